@@ -1,0 +1,171 @@
+// The drag-resize object: a window-less control that the user selects, moves and
+// resizes with the mouse, with eight grab handles and a dotted frame (rubber band)
+// as sibling shapes on its parent.
+#pragma once
+
+#include <memory>
+
+#include "gdiplus/GdiPlus.h"
+#include "vcl/Controls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Graphics.h"
+#include "vcl/Menus.h"
+
+class TdzBaseDragResize;
+class TdzContainerPanel;
+
+// The registration message an object posts once to its first parent's window
+// (WParam = the object, LParam = 0).
+constexpr vcl::UINT DZ_REGISTER_MESSAGE = vcl::WM_APP + 10;
+
+// One square resize handle. It forwards its mouse events to the object that created
+// it, in the parent's client coordinates, while that object is selected.
+class TdzBaseGrabHandle : public vcl::TShape {
+public:
+    explicit TdzBaseGrabHandle(vcl::TComponent* AOwner);
+
+protected:
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+
+    TdzBaseDragResize* FResizeBase;
+};
+
+// The dotted selection frame; never hit by the mouse.
+class TdzBaseRubberBand : public vcl::TShape {
+public:
+    explicit TdzBaseRubberBand(vcl::TComponent* AOwner);
+    void WndProc(vcl::TMessage& Message) override;
+};
+
+class TdzBaseDragResize : public vcl::TGraphicControl {
+public:
+    explicit TdzBaseDragResize(vcl::TComponent* AOwner);
+    // Releases a cursor confinement left by a drag that the object did not live to end.
+    ~TdzBaseDragResize() override;
+
+    // The first non-nil parent also receives the rubber band and the eight handles,
+    // and the registration message.
+    void SetParent(vcl::TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    using vcl::TGraphicControl::BringToFront;
+    using vcl::TGraphicControl::SendToBack;
+    // Restack the object with its optional companion, its rubber band and its handles,
+    // processing pending messages after each handle.
+    void BringToFront(vcl::TGraphicControl* AControl);
+    void SendToBack(vcl::TGraphicControl* AControl);
+
+    void ResetInverseDisp();
+    // The single drawing entry point: exactly one of ACanvas and AGPBitmap is given.
+    // The base computes the drawing rectangle; descendants call it, then draw.
+    virtual void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY);
+
+    TdzBaseRubberBand* RubberBand() const { return FRubberBand; }
+    // The handle of grab index AIndex (0..7), nullptr before the first parent.
+    TdzBaseGrabHandle* GrabHandle(int AIndex) const;
+
+    vcl::TColor GrabBrushColor() const { return FGrabBrushColor; }
+    void SetGrabBrushColor(vcl::TColor Value);
+    int GrabHandleSize() const { return FGrabHandleSize; }
+    void SetGrabHandleSize(int Value);
+    bool GrabCornerOnly() const { return FGrabCornerOnly; }
+    void SetGrabCornerOnly(bool Value);
+    bool GrabHorzOnly() const { return FGrabHorzOnly; }
+    void SetGrabHorzOnly(bool Value);
+    bool GrabVertOnly() const { return FGrabVertOnly; }
+    void SetGrabVertOnly(bool Value);
+
+    vcl::TRect DrawRect() const { return FDrawRect; }
+    int DrawLeft() const { return FDrawLeft; }
+    int DrawTop() const { return FDrawTop; }
+    int DrawRight() const { return FDrawRight; }
+    int DrawBottom() const { return FDrawBottom; }
+    int DrawWidth() const { return FDrawWidth; }
+    int DrawHeight() const { return FDrawHeight; }
+
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool Value);
+    bool MoveOnly() const { return FMoveOnly; }
+    void SetMoveOnly(bool Value);
+    bool DispOnly() const { return FDispOnly; }
+    void SetDispOnly(bool Value);
+    bool InverseDisp() const { return FInverseDisp; }
+    void SetInverseDisp(bool Value) { FInverseDisp = Value; }
+    bool Mousethrough() const { return FMousethrough; }
+    void SetMousethrough(bool Value) { FMousethrough = Value; }
+    bool AntiAliasing() const { return FAntiAliasing; }
+    void SetAntiAliasing(bool Value);
+
+protected:
+    void Paint() override;
+    void DoContextPopup(vcl::TPoint MousePos, bool& Handled) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void WndProc(vcl::TMessage& Message) override;
+    void CMHitTest(vcl::TMessage& Message);
+    void CMVisibleChanged(vcl::TMessage& Message);
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
+
+    // The zoom percentage the container panel gives the object.
+    void SetZoomValue(int Value);
+    int ZoomValue() const { return FZoomValue; }
+
+    // Read access to the interaction state, for descendants.
+    int GrabIndex() const { return FGrabIndex; }
+    bool OperateMouse() const { return FOperateMouse; }
+    bool IsInSelfRect() const { return FIsInSelfRect; }
+    bool InverseHolz() const { return FInverseHolz; }
+    bool InverseVert() const { return FInverseVert; }
+    vcl::TPoint GrabPoint(int AIndex) const;
+    bool ParentIsScrBox() const { return FParentIsScrBox; }
+    bool ParentAutoScr() const { return FParentAutoScr; }
+    bool EnabledUseMsg() const { return FEnabledUseMsg; }
+
+private:
+    friend class TdzBaseGrabHandle;
+    friend class TdzContainerPanel;
+
+    void UpdateGrabHandles();
+    void CalcGrabPoints(const vcl::TRect& R);
+    void EndMouseOperation();
+
+    vcl::TPoint FGrabPoints[8];
+    TdzBaseGrabHandle* FGrabHandle[8] = {};
+    TdzBaseRubberBand* FRubberBand = nullptr;
+    int FGrabHandleSize = 8;
+    vcl::TColor FGrabBrushColor = vcl::clWhite;
+    bool FGrabCornerOnly = false;
+    bool FGrabHorzOnly = false;
+    bool FGrabVertOnly = false;
+    int FGrabIndex = -1;
+    bool FOperateMouse = false;
+    bool FIsInSelfRect = false;
+    int FCurrentX = 0;
+    int FCurrentY = 0;
+    vcl::TRect FDrawRect;
+    int FDrawLeft = 0;
+    int FDrawTop = 0;
+    int FDrawRight = 0;
+    int FDrawBottom = 0;
+    int FDrawWidth = 0;
+    int FDrawHeight = 0;
+    bool FInverseHolz = false;
+    bool FInverseVert = false;
+    bool FSelected = false;
+    bool FMousethrough = false;
+    bool FMoveOnly = false;
+    bool FDispOnly = false;
+    bool FInverseDisp = false;
+    int FZoomValue = 100;
+    bool FAntiAliasing = true;
+    bool FEnabledUseMsg = false;
+    bool FParentIsScrBox = false;
+    bool FParentAutoScr = false;
+
+    // Cleared by the destructor: a walk that lets messages run part-way (the z-order
+    // moves) checks it to learn whether the object survived.
+    std::shared_ptr<bool> FAlive;
+};

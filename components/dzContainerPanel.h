@@ -1,0 +1,108 @@
+// The design surface: a panel that enrols the drag-resize objects parented on it,
+// selects, moves, arranges, zooms and exports them.
+#pragma once
+
+#include <string>
+
+#include "components/dzBaseDragResize.h"
+#include "gdiplus/GdiPlus.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Generics.h"
+#include "vcl/Graphics.h"
+
+class TdzContainerPanel;
+
+// The registered objects in stacking order (index 0 backmost). The list owns them:
+// removing an object frees it, extracting does not.
+class TdzCtrlList : public vcl::TList<TdzBaseDragResize*> {
+public:
+    TdzCtrlList() = default;
+    // Frees every object, first to last, without touching the zoom.
+    ~TdzCtrlList() override;
+    // Returns the current panel to zoom 100, then frees every object.
+    void Clear();
+    int SelCount() const;
+    // The first selected index, -1 when none; writing selects exactly that object.
+    int ItemIndex() const;
+    void SetItemIndex(int Value);
+
+protected:
+    void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
+};
+
+class TdzContainerPanel : public vcl::TCustomPanel {
+public:
+    explicit TdzContainerPanel(vcl::TComponent* AOwner);
+    ~TdzContainerPanel() override;
+
+    bool PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) const;
+    void SelectAllCtrls();
+    void DeSelectAllCtrls();
+    void DeleteCtrl(int AIndex);
+    void DeleteAllCtrls();
+    void BringToFrontCtrl(int AIndex);
+    void SendToBackCtrl(int AIndex);
+    void SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex);
+    void SetZOrderCtrl(int OldIndex, int NewIndex);
+    void SetZoomValue(int AZoomValue);
+    vcl::TRect SelectedCtrlsRect();
+    vcl::TPoint LocatedCtrlsRange();
+    void AlignSelectedCtrls(vcl::TAlign AType);
+    void CascadeSelectedCtrls(int ADistance);
+    // A new bitmap of the selection, owned by the caller; without a selection an
+    // image object whose status reports the failure.
+    gdiplus::TGPBitmap* GPBitmapFromSelectedCtrls();
+    // The selection's picture, alpha included, into ABitmap. Raises a vcl::Exception
+    // descendant (and leaves ABitmap unchanged) when there is nothing to export or the
+    // picture cannot be written or read back.
+    void BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap);
+
+    TdzCtrlList* CtrlList() const { return FCtrlList; }
+    bool BackImage() const { return FBackImage; }
+    void SetBackImage(bool Value);
+    bool SelectMode() const { return FSelectMode; }
+    void SetSelectMode(bool Value) { FSelectMode = Value; }
+    int ZoomValue() const { return FZoomValue; }
+
+protected:
+    void Paint() override;
+    void KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void DoContextPopup(vcl::TPoint MousePos, bool& Handled) override;
+    void WndProc(vcl::TMessage& Message) override;
+    void WMGetDlgCode(vcl::TMessage& Message);
+    void WMRegisterCtrl(vcl::TMessage& Message);
+    void CMColorChanged(vcl::TMessage& Message);
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
+
+    // Read access to the panel's state, for descendants.
+    const std::string& BackImagePath() const { return FBackImagePath; }
+    vcl::TBitmap* BackBitmap() const { return FBackBitmap; }
+    bool DragFlag() const { return FDragFlag; }
+    vcl::TShape* RubberShape() const { return FRubberShape; }
+    bool PtInAnyCtrlRect() const { return FPtInAnyCtrlRect; }
+    int ZoomCurrensValue() const { return FZoomCurrensValue; }
+
+private:
+    friend class TdzCtrlList;
+
+    void NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH);
+    void EndPanelDrag();
+
+    TdzCtrlList* FCtrlList = nullptr;
+    std::string FBackImagePath;
+    vcl::TBitmap* FBackBitmap = nullptr;
+    bool FBackImage = false;
+    bool FDragFlag = false;
+    int FDragStartY = 0;
+    int FDragStartX = 0;
+    vcl::TShape* FRubberShape = nullptr;
+    bool FSelectMode = false;
+    bool FPtInAnyCtrlRect = false;
+    int FZoomOriginValue = 100;
+    int FZoomBeforeValue = 100;
+    int FZoomCurrensValue = 100;
+    int FZoomValue = 100;
+};

@@ -1,0 +1,74 @@
+// Objects, components and ownership.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vcl/SysUtils.h"
+#include "vcl/Types.h"
+
+namespace vcl {
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+    // Runs before the destructor when an owner or the application frees the object,
+    // while every override is still reachable (a destructor cannot reach them).
+    virtual void BeforeDestruction() {}
+};
+
+// Frees AObject the way its owner would: BeforeDestruction, then delete. Null is ignored.
+void FreeAndNil(TObject*& AObject);
+void Free(TObject* AObject);
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateItem { csLoading = 1, csDestroying = 2, csDesigning = 4 };
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return int(FComponents.size()); }
+    TComponent* Components(int AIndex) const;
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& AName) { FName = AName; }
+    int Tag() const { return FTag; }
+    void SetTag(int AValue) { FTag = AValue; }
+    bool Destroying() const { return (FComponentState & csDestroying) != 0; }
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    // Frees every owned component, last created first.
+    void DestroyComponents();
+
+    // Asks for Notification(this-or-AComponent, opRemove) when AComponent is freed; mutual.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+protected:
+    // Told when a component this one owns, or one it asked to be notified about,
+    // is inserted or removed. Runs while the departing component is being destroyed:
+    // compare its address, never call into it.
+    virtual void Notification(TComponent* AComponent, TOperation AOperation);
+    // Marks the component as being destroyed (idempotent).
+    void MarkDestroying() { FComponentState |= csDestroying; }
+
+private:
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    std::string FName;
+    int FTag = 0;
+    int FComponentState = 0;
+};
+
+}  // namespace vcl

@@ -1,0 +1,305 @@
+// The control model: controls with parents and bounds, window-less graphic
+// controls painted by their parent, windowed controls backed by a native widget,
+// messages, mouse routing with capture, keyboard delivery and alignment.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+#include "vcl/Messages.h"
+#include "vcl/Types.h"
+
+class QWidget;
+class QPainter;
+
+namespace vcl {
+
+class TWinControl;
+class TPopupMenu;
+
+namespace detail {
+// The native-widget glue's access to the protected handlers of controls.
+struct ControlAccess;
+}
+
+enum TControlStyleItem : unsigned {
+    csAcceptsControls = 1u << 0,
+    csCaptureMouse = 1u << 1,
+    csOpaque = 1u << 2,
+    csClickEvents = 1u << 3,
+    csSetCaption = 1u << 4,
+    csDoubleClicks = 1u << 5,
+    csParentBackground = 1u << 6,
+};
+using TControlStyle = unsigned;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    // Removes the control from its old parent and appends it to the new one
+    // (graphic controls on top of the graphic ones, windowed on top of the windowed).
+    virtual void SetParent(TWinControl* AParent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int AValue);
+    void SetTop(int AValue);
+    void SetWidth(int AValue);
+    void SetHeight(int AValue);
+    // The one funnel of every bounds change. Stores exactly what it is given, negative
+    // sizes included; does nothing when nothing changes.
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const;
+    void SetBoundsRect(const TRect& ARect);
+
+    bool Visible() const { return FVisible; }
+    // Sends CM_VISIBLECHANGED when the value really changes.
+    void SetVisible(bool AValue);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+    // Visible and every parent visible.
+    bool IsVisibleOnScreen() const;
+
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor AValue);
+    // The colour; with ParentColor on, the parent's colour. Sends CM_COLORCHANGED on a real change.
+    TColor Color() const;
+    void SetColor(TColor AValue);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool AValue);
+    TFont* Font() const { return FFont.get(); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool AValue);
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* AValue);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign AValue);
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle AValue) { FControlStyle = AValue; }
+    // Caption and Text are the same string; a change sends CM_TEXTCHANGED.
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& AValue);
+    const std::string& Text() const { return FCaption; }
+    void SetText(const std::string& AValue) { SetCaption(AValue); }
+
+    TRect ClientRect() const { return GetClientRect(); }
+    virtual TRect GetClientRect() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int AValue);
+    void SetClientHeight(int AValue);
+    // Screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
+    TPoint ClientToScreen(const TPoint& APoint) const;
+    TPoint ScreenToClient(const TPoint& APoint) const;
+    // Converts a client point to AParent's client coordinates (the direct parent when nullptr).
+    TPoint ClientToParent(const TPoint& APoint, TWinControl* AParent = nullptr) const;
+    TPoint ParentToClient(const TPoint& APoint, TWinControl* AParent = nullptr) const;
+
+    // Asks for a repaint of the control's area.
+    virtual void Invalidate();
+    void Repaint();
+    virtual void Update();
+    // Moves the control to the top (bottom) of its parent's z-order among its kind.
+    void BringToFront();
+    void SendToBack();
+    // Scales the size about the control's own position (see ChangeScale): bounds are set
+    // to the MulDiv-scaled left, top and edges, then back to the old left and top with
+    // the new size. A font of its own is scaled too.
+    void ScaleBy(int AM, int AD);
+
+    // Sends a message synchronously to WndProc.
+    LRESULT Perform(UINT AMsg, WPARAM AWParam = 0, LPARAM ALParam = 0);
+    // Message handling: overrides switch on Msg, handle theirs, and call the inherited
+    // WndProc for the rest.
+    virtual void WndProc(TMessage& AMessage);
+
+    bool MouseCapture() const;
+    void SetMouseCapture(bool AValue);
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
+
+protected:
+    // Mouse handlers: the base raises the matching event. X and Y are client coordinates.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void Click();
+    virtual void DblClick();
+    // Raises OnContextPopup; the layer then shows PopupMenu at the mouse when it is
+    // assigned, its AutoPopup is on and Handled stayed false.
+    virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+    virtual void Resize();
+    virtual void ChangeScale(int AM, int AD);
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+private:
+    friend class TWinControl;
+    friend struct detail::ControlAccess;
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TCursor FCursor = crDefault;
+    TColor FColor = clBtnFace;
+    bool FParentColor = false;
+    std::unique_ptr<TFont> FFont;
+    bool FParentFont = true;
+    TPopupMenu* FPopupMenu = nullptr;
+    TAlign FAlign = alNone;
+    TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+    std::string FCaption;
+
+    // Z-order links among the parent's graphic children (an intrusive list, so that
+    // restacking one control costs O(1) however many siblings it has).
+    TControl* FZPrev = nullptr;
+    TControl* FZNext = nullptr;
+};
+
+// A control without a native widget. Its parent paints it after its own painting,
+// back to front, on a canvas whose origin is the control's top-left corner and
+// whose clip is the control's rectangle.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint();
+
+private:
+    friend struct detail::ControlAccess;
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A control with its own native widget, created on demand. Children's widgets are
+// children of its widget. Controls(i) lists the graphic children in z-order
+// (backmost first), then the windowed ones.
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    // Frees the child controls first (last first), then the owned components.
+    ~TWinControl() override;
+
+    int ControlCount() const;
+    // Sequential walks (ascending or descending) cost O(1) per step.
+    TControl* Controls(int AIndex) const;
+    // The position of AControl in Controls, -1 when it is not a child.
+    int ControlIndex(const TControl* AControl) const;
+    // True when AControl is a child of this control or of one of its windowed
+    // descendants. Never dereferences AControl, so a stale pointer is safe to ask about.
+    bool ContainsControl(const TControl* AControl) const;
+    // The frontmost visible graphic child at APos (client coordinates) that does not
+    // answer CM_HITTEST with 0, else the frontmost visible windowed child there.
+    TControl* ControlAtPos(const TPoint& APos, bool AAllowDisabled = false) const;
+
+    // The window handle (the native widget is created on demand).
+    winapi::HWND Handle();
+    bool HandleAllocated() const;
+    QWidget* NativeWidget();
+
+    bool Focused() const;
+    virtual bool CanFocus() const;
+    void SetFocus();
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool AValue) { FTabStop = AValue; }
+
+    // Shifts every child control by (ADeltaX, ADeltaY) and the painted image with them.
+    void ScrollBy(int ADeltaX, int ADeltaY);
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool AValue) { FDoubleBuffered = AValue; }
+    bool ParentBackground() const { return FParentBackground; }
+    void SetParentBackground(bool AValue) { FParentBackground = AValue; }
+
+    // Lays out the aligned children again (alTop, alBottom, alLeft, alRight, then alClient).
+    void Realign();
+    void DisableAlign();
+    void EnableAlign();
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void Invalidate() override;
+    void Update() override;
+    TPoint ClientOrigin() const override;
+    void WndProc(TMessage& AMessage) override;
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+
+protected:
+    // Key handlers: the base raises the matching event, which may change the key.
+    virtual void KeyDown(WORD& Key, TShiftState Shift);
+    virtual void KeyUp(WORD& Key, TShiftState Shift);
+    // Places the aligned children inside ARect, shrinking it as they take their place.
+    virtual void AlignControls(TControl* AControl, TRect& ARect);
+    // Creates the native widget; native Qt controls (buttons, check boxes) override it.
+    virtual QWidget* CreateNativeWidget();
+    // Paints the control's own surface on APainter (widget coordinates) inside AClip,
+    // before its graphic children. The base fills the colour unless the control
+    // lets its parent's background show.
+    virtual void PaintWindow(QPainter& APainter, const TRect& AClip);
+    // Asks for a repaint of ARect (client coordinates) of this control's widget.
+    void InvalidateRect(const TRect& ARect);
+
+private:
+    friend class TControl;
+    friend struct detail::ControlAccess;
+    struct TState;
+    std::unique_ptr<TState> FState;
+    bool FTabStop = false;
+    bool FDoubleBuffered = false;
+    bool FParentBackground = true;
+};
+
+// A windowed control that paints itself through Paint on its Canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+protected:
+    virtual void Paint();
+    void PaintWindow(QPainter& APainter, const TRect& AClip) override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
+// The control that receives every mouse event until the last button is released.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* AControl);
+
+}  // namespace vcl

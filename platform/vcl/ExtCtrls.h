@@ -1,0 +1,69 @@
+// Shapes and panels.
+#pragma once
+
+#include <memory>
+
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+
+namespace vcl {
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A graphic control that draws one shape with its pen and brush. The outline lies
+// inside the bounds: a pen of width w draws a frame w pixels wide along the edges.
+class TShape : public TGraphicControl {
+public:
+    explicit TShape(TComponent* AOwner);
+    ~TShape() override;
+    TPen* Pen() const { return FPen.get(); }
+    TBrush* Brush() const { return FBrush.get(); }
+    TShapeType Shape() const { return FShape; }
+    void SetShape(TShapeType AValue);
+
+protected:
+    void Paint() override;
+
+private:
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+    TShapeType FShape = stRectangle;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+// A windowed container that paints its colour, a bevel and its caption, centred.
+// Its mouse press captures the mouse until the release.
+class TCustomPanel : public TCustomControl {
+public:
+    explicit TCustomPanel(TComponent* AOwner);
+    ~TCustomPanel() override;
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut AValue);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut AValue);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int AValue);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle AValue);
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool AValue);
+    TRect GetClientRect() const override;
+
+protected:
+    void Paint() override;
+
+private:
+    TBevelCut FBevelOuter = bvRaised;
+    TBevelCut FBevelInner = bvNone;
+    int FBevelWidth = 1;
+    TBorderStyle FBorderStyle = bsNone;
+    bool FShowCaption = true;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    explicit TPanel(TComponent* AOwner);
+};
+
+}  // namespace vcl

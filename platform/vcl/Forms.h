@@ -1,0 +1,187 @@
+// Scrolling controls, forms, the application object and the screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/Controls.h"
+
+namespace vcl {
+
+class TScrollingWinControl;
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// One scroll bar of a scrolling control. Writing Position shifts every child of the
+// control by the distance scrolled; writing Range switches the control's AutoScroll off.
+class TControlScrollBar {
+public:
+    TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind);
+    TScrollBarKind Kind() const { return FKind; }
+    // 0 .. max(0, Range - client extent).
+    int Position() const { return FPosition; }
+    void SetPosition(int AValue);
+    int Range() const { return FRange; }
+    void SetRange(int AValue);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool AValue);
+    int Increment() const { return FIncrement; }
+    void SetIncrement(int AValue) { FIncrement = AValue; }
+    // Layer internals: sets the range without touching AutoScroll.
+    void SetRangeInternal(int AValue);
+    int ScrollPos() const { return FPosition; }
+
+private:
+    TScrollingWinControl* FControl;
+    TScrollBarKind FKind;
+    int FPosition = 0;
+    int FRange = 0;
+    bool FVisible = true;
+    int FIncrement = 8;
+};
+
+class TScrollingWinControl : public TWinControl {
+public:
+    explicit TScrollingWinControl(TComponent* AOwner);
+    ~TScrollingWinControl() override;
+    TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
+    TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+    // While on, the ranges follow the children's extent (plus the scroll positions).
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool AValue);
+    // Recomputes the ranges from the children (only while AutoScroll is on).
+    void UpdateScrollRanges();
+    void ScrollInView(TControl* AControl);
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void WndProc(TMessage& AMessage) override;
+
+protected:
+    QWidget* CreateNativeWidget() override;
+
+private:
+    friend class TControlScrollBar;
+    std::unique_ptr<TControlScrollBar> FHorzScrollBar;
+    std::unique_ptr<TControlScrollBar> FVertScrollBar;
+    bool FAutoScroll = true;
+};
+
+class TScrollBox : public TScrollingWinControl {
+public:
+    explicit TScrollBox(TComponent* AOwner);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle AValue) { FBorderStyle = AValue; }
+private:
+    TBorderStyle FBorderStyle = bsSingle;
+};
+
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+// A top-level window. Left/Top are screen coordinates; the client area is the
+// window's inside.
+class TCustomForm : public TScrollingWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition AValue) { FPosition = AValue; }
+    // The control that has (or gets, once the form is shown) the keyboard focus.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* AControl);
+    // Moves the focus to the next (previous) focusable control in tab order.
+    void SelectNext(TWinControl* ACurrent, bool AGoForward);
+    void Show();
+    void Close();
+    bool Showing() const;
+    // Raises OnCreate; the application calls it once the form is fully constructed.
+    virtual void DoCreate();
+    // Raises OnDestroy; runs from BeforeDestruction.
+    virtual void DoDestroy();
+    void BeforeDestruction() override;
+    void WndProc(TMessage& AMessage) override;
+    TRect GetClientRect() const override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TCloseEvent OnClose;
+
+protected:
+    QWidget* CreateNativeWidget() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+private:
+    TPosition FPosition = poDesigned;
+    TWinControl* FActiveControl = nullptr;
+    bool FDestroyCalled = false;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* AOwner);
+};
+
+// The top-level form that contains AControl (the form itself for a form), or nullptr.
+TCustomForm* GetParentForm(TControl* AControl, bool ATopForm = true);
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+    // Creates the native application once; later calls do nothing.
+    void Initialize();
+    bool Initialized() const;
+    bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
+    void SetMainFormOnTaskBar(bool AValue) { FMainFormOnTaskBar = AValue; }
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& AValue) { FTitle = AValue; }
+    TCustomForm* MainForm() const { return FMainForm; }
+    // Constructs a form owned by the application into AReference, makes the first one
+    // the main form and raises its OnCreate (an error there goes to HandleException).
+    template <class T>
+    void CreateForm(T*& AReference) {
+        AReference = new T(this);
+        RegisterForm(AReference);
+    }
+    // Shows the main form and runs the message loop until the main form closes, then
+    // frees the forms.
+    void Run();
+    // Dispatches every pending message and event, then returns.
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Shows the current exception to the user (a message box that does not block) and on
+    // standard error; the program goes on.
+    void HandleException(TObject* Sender);
+    // What HandleException last reported (empty before).
+    const std::string& LastExceptionMessage() const { return FLastExceptionMessage; }
+
+private:
+    void RegisterForm(TCustomForm* AForm);
+    bool FMainFormOnTaskBar = false;
+    std::string FTitle;
+    TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    std::string FLastExceptionMessage;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* AOwner);
+    // crDefault ends the application-wide override.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor AValue);
+    int Width() const;
+    int Height() const;
+    TCustomForm* ActiveForm() const;
+private:
+    TCursor FCursor = crDefault;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+}  // namespace vcl

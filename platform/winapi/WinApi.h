@@ -1,0 +1,73 @@
+// The OS services the components use: posted window messages, cursor
+// confinement, window rectangles, rectangle arithmetic, MulDiv, Sleep,
+// environment variables and files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vcl/Types.h"
+
+namespace winapi {
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using BOOL = bool;
+
+// Opaque window handle. Its value is a key into the layer's handle table, never
+// the address of anything: a handle whose window is gone simply finds nothing.
+struct HWND__;
+using HWND = HWND__*;
+// Opaque device-context handle of a canvas.
+struct HDC__;
+using HDC = HDC__*;
+
+using TRect = vcl::TRect;
+using TPoint = vcl::TPoint;
+
+// Queues the message for HWnd; the message loop (or Application->ProcessMessages)
+// dispatches it in posting order. False, and nothing queued, for an unknown handle.
+// A message whose window is destroyed before dispatch is dropped.
+bool PostMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+// Synchronous delivery to the window's control; 0 for an unknown handle.
+LRESULT SendMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam);
+bool IsWindow(HWND AWnd);
+
+// Confines the pointer to ARect (screen coordinates); nullptr releases it.
+bool ClipCursor(const TRect* ARect);
+// The confinement rectangle, or the whole virtual screen when there is none.
+bool GetClipCursor(TRect* ARect);
+bool GetCursorPos(TPoint* APoint);
+bool SetCursorPos(int AX, int AY);
+
+// The window's outer rectangle in screen coordinates.
+bool GetWindowRect(HWND AWnd, TRect* ARect);
+
+// Intersection of two rectangles; an empty result is set to (0, 0, 0, 0) and returns false.
+bool IntersectRect(TRect* ADst, const TRect* ASrc1, const TRect* ASrc2);
+bool UnionRect(TRect* ADst, const TRect* ASrc1, const TRect* ASrc2);
+bool PtInRect(const TRect* ARect, TPoint APoint);
+bool IsRectEmpty(const TRect* ARect);
+bool OffsetRect(TRect* ARect, int ADX, int ADY);
+
+// ANumber * ANumerator / ADenominator with a 64-bit product, rounded to the nearest
+// integer with halves away from zero; -1 when ADenominator is 0 or the result
+// does not fit in 32 bits.
+int MulDiv(int ANumber, int ANumerator, int ADenominator);
+
+void Sleep(DWORD AMilliseconds);
+
+// Environment variables; an absent variable reads as the empty string.
+std::string GetEnvironmentVariable(const std::string& AName);
+bool SetEnvironmentVariable(const std::string& AName, const std::string& AValue);
+bool FileExists(const std::string& APath);
+bool DeleteFile(const std::string& APath);
+// The directory for temporary files: TEMP when set and non-empty, else the system's.
+std::string GetTempPath();
+
+}  // namespace winapi

@@ -1,0 +1,27 @@
+// Drives windowed controls with real Qt input events sent to their native widgets,
+// so that the layer's routing, capture and hit testing take part.
+#pragma once
+
+#include "vcl/Controls.h"
+
+namespace dztest {
+
+// Points are in the control's client coordinates.
+void MousePress(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton = vcl::mbLeft,
+                vcl::TShiftState AShift = {});
+void MouseMove(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftState AShift = {});
+void MouseRelease(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton = vcl::mbLeft,
+                  vcl::TShiftState AShift = {});
+// Press at the start, ASteps moves along the straight line, release at the end.
+void MouseDrag(vcl::TWinControl* AControl, int AX1, int AY1, int AX2, int AY2, int ASteps = 4,
+               vcl::TShiftState AShift = {});
+void MouseClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton = vcl::mbLeft,
+                vcl::TShiftState AShift = {});
+// A key press (and its release) with a virtual-key code.
+void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
+// Dispatches posted messages, pending paints included.
+void ProcessMessages();
+// Forgets the buttons held by earlier calls (between tests).
+void ResetInput();
+
+}  // namespace dztest
