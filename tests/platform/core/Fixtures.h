@@ -78,7 +78,7 @@ public:
 
 protected:
     void WndProc(vcl::TMessage& M) override {
-        if (M.Msg >= vcl::WM_APP) {
+        if (M.Msg >= vcl::WM_APP && M.Msg < vcl::CM_BASE) {
             Messages.push_back(M);
             return;
         }
