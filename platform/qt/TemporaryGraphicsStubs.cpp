@@ -1,7 +1,10 @@
 // Minimal stand-ins for the canvas, pen, brush and font until the graphics unit lands.
+#include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 #include "vcl/Graphics.h"
+#include "vcl/Menus.h"
 
 namespace vcl {
 
@@ -49,5 +52,21 @@ void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
 void TCanvas::UnbindPainter() { FState->Painter = nullptr; }
 QPainter* TCanvas::Painter() const { return FState->Painter; }
 TRect TCanvas::ClipRect() const { return FState->Clip; }
+
+TBitmap::TBitmap() : FImage(std::make_unique<QImage>()), FCanvas(std::make_unique<TCanvas>()) {}
+TBitmap::~TBitmap() = default;
+int TBitmap::Width() const { return FImage->width(); }
+int TBitmap::Height() const { return FImage->height(); }
+bool TBitmap::Empty() const { return FImage->isNull(); }
+void TBitmap::LoadFromFile(const std::string& AFileName) { throw EFOpenError("Cannot open " + AFileName); }
+void TBitmap::SaveToFile(const std::string& AFileName) const { throw EWriteError("Cannot write " + AFileName); }
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FItems(nullptr) {}
+TPopupMenu::~TPopupMenu() = default;
+void TPopupMenu::Popup(int AX, int AY) {
+    ++FPopupCount;
+    FLastPopupPoint = TPoint(AX, AY);
+    if (OnPopup) OnPopup(this);
+}
 
 }  // namespace vcl

@@ -70,11 +70,10 @@ TEST(Components, FreeNotificationIsMutualAndCheapToUndo) {
 TEST(Components, AControlForgetsItsPopupMenuWhenTheMenuGoes) {
     TComponent Owner(nullptr);
     auto* C = new TGraphicControl(&Owner);
-    // A bare component stands in for the menu: only its address is compared.
-    auto* Menu = reinterpret_cast<TPopupMenu*>(new TComponent(nullptr));
+    auto* Menu = new TPopupMenu(nullptr);
     C->SetPopupMenu(Menu);
     EXPECT_EQ(C->PopupMenu(), Menu);
-    Free(reinterpret_cast<TComponent*>(Menu));
+    Free(Menu);
     EXPECT_EQ(C->PopupMenu(), nullptr);
 }
 

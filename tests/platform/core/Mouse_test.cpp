@@ -9,6 +9,7 @@
 
 #include "Fixtures.h"
 #include "common/QtInput.h"
+#include "vcl/Menus.h"
 #include "winapi/WinApi.h"
 
 using namespace vcl;
@@ -143,6 +144,19 @@ TEST_F(MouseTest, RightReleaseAsksTheControlUnderTheMouseThenItsParent) {
     EXPECT_EQ(Surface->ContextPoints.size(), 1u);
     dztest::MouseClick(Surface, 15, 16, mbLeft);
     EXPECT_EQ(Asked.size(), 2u);
+
+    // Unhandled, a control's own menu pops up at the mouse (screen coordinates) if AutoPopup is on.
+    HandledByChild = false;
+    auto* Menu = new TPopupMenu(Surface);
+    Target->SetPopupMenu(Menu);
+    dztest::MouseClick(Surface, 15, 16, mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 1);
+    EXPECT_EQ(Menu->LastPopupPoint(), Surface->ClientToScreen(TPoint(15, 16)));
+    EXPECT_EQ(Surface->ContextPoints.size(), 1u);  // the parent was not asked
+    Menu->SetAutoPopup(false);
+    dztest::MouseClick(Surface, 15, 16, mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 1);
+    EXPECT_EQ(Surface->ContextPoints.size(), 2u);
 }
 
 TEST_F(MouseTest, HoverSetsTheCursorOfTheControlUnderTheMouse) {
