@@ -140,9 +140,12 @@ bool DecodeBmp(const std::uint8_t* AData, std::size_t ASize, QImage& AImage, std
     std::vector<QRgb> Palette;
     if (Paletted) {
         const std::uint32_t MaxColors = 1u << Bits;
+        const std::size_t EntrySize = Core ? 3 : 4;
         std::uint32_t Count = Core || H.ColorsUsed == 0 ? MaxColors : H.ColorsUsed;
         if (Count > MaxColors) Count = MaxColors;
-        const std::size_t EntrySize = Core ? 3 : 4;
+        // A table shorter than the full one ends where the pixels begin.
+        if (PixelOffset > After && (PixelOffset - After) / EntrySize < Count)
+            Count = std::uint32_t((PixelOffset - After) / EntrySize);
         if (ASize < After + std::size_t(Count) * EntrySize) return Fail(AReason, "truncated colour table");
         Palette.assign(MaxColors, qRgb(0, 0, 0));
         for (std::uint32_t I = 0; I < Count; ++I) {
