@@ -25,6 +25,12 @@ TColor ColorToRGB(TColor AColor) {
 TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {}
 TComponent::~TComponent() = default;
 void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::FreeNotification(TComponent*) {}
+void Free(TObject* AObject) {
+    if (AObject == nullptr) return;
+    AObject->BeforeDestruction();
+    delete AObject;
+}
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 TApplication::~TApplication() = default;
