@@ -24,9 +24,10 @@ namespace vcl {
 namespace {
 
 // Live canvases by handle, so that a device-context handle never has to be a pointer.
+// Never destroyed, so that canvases of static lifetime may outlive every other static.
 std::unordered_map<std::uintptr_t, TCanvas*>& CanvasHandles() {
-    static std::unordered_map<std::uintptr_t, TCanvas*> Handles;
-    return Handles;
+    static auto* Handles = new std::unordered_map<std::uintptr_t, TCanvas*>();
+    return *Handles;
 }
 std::uintptr_t GNextCanvasHandle = 0x10000;
 
@@ -249,7 +250,7 @@ TCanvas::TCanvas()
 
 TCanvas::~TCanvas() {
     CanvasHandles().erase(FState->HandleId);
-    if (FState->Own) FState->Own->end();
+    if (FState->Own && FState->Own->isActive()) FState->Own->end();
 }
 
 TRect TCanvas::ClipRect() const {
@@ -548,7 +549,7 @@ TCanvas* TBitmap::Canvas() const { return FCanvas.get(); }
 void TBitmap::EndPainting() const {
     TCanvas::TState& State = *FCanvas->FState;
     if (State.Own) {
-        State.Own->end();
+        if (State.Own->isActive()) State.Own->end();
         State.Own.reset();
     }
 }
