@@ -76,7 +76,10 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
                 return;
             }
         }
-        for (int I = 0; I < Last; ++I) Items(I)->SetSelected(false);
+        // Only the previously selected objects change; the others are not touched, so
+        // a registration costs no repaint or handle update of earlier objects.
+        for (int I = 0; I < Last; ++I)
+            if (Items(I)->Selected()) Items(I)->SetSelected(false);
         Item->SetSelected(true);
         break;
     }
