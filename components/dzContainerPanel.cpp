@@ -68,9 +68,9 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
     switch (Action) {
     case vcl::cnAdded: {
         // The new entry is the last one; an earlier occurrence means a re-registration.
-        const int Last = Count() - 1;
-        for (int I = Last - 1; I >= 0; --I) {
-            if (Items(I) == Item) {
+        const auto Earlier = end() - 1;
+        for (auto It = Earlier; It != begin();) {
+            if (*--It == Item) {
                 TdzBaseDragResize* Same = Item;  // Item may alias storage that Extract moves
                 Extract(Same);
                 return;
@@ -78,8 +78,8 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
         }
         // Only the previously selected objects change; the others are not touched, so
         // a registration costs no repaint or handle update of earlier objects.
-        for (int I = 0; I < Last; ++I)
-            if (Items(I)->Selected()) Items(I)->SetSelected(false);
+        for (auto It = begin(); It != Earlier; ++It)
+            if ((*It)->Selected()) (*It)->SetSelected(false);
         Item->SetSelected(true);
         break;
     }
