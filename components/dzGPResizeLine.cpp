@@ -171,8 +171,10 @@ std::unique_ptr<TGPBitmap> TdzGPResizeLine::RenderLine(const vcl::TRect& AWindow
     gdiplus::TGPGraphics Graphics(Image.get());
     Graphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
     const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
-    Graphics.DrawLine(&Pen, float(AX1 - AWindow.Left), float(AY1 - AWindow.Top), float(AX2 - AWindow.Left),
-                      float(AY2 - AWindow.Top));
+    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
+    // coordinates, half a pixel further on.
+    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
+    Graphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
     Graphics.Flush();
     return Image;
 }
@@ -215,16 +217,9 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
         Graphics.Flush();
     }
     if (ACanvas != nullptr) {
-        const int W = Window.Right - Window.Left, H = Window.Bottom - Window.Top;
-        vcl::TBitmap Picture;
-        Picture.SetPixelFormat(vcl::pf32bit);
-        Picture.SetSize(W, H);
-        TLockedPixels Pixels(*Line, TGPRect(0, 0, W, H), gdiplus::ImageLockModeRead);
-        if (!Pixels.Locked()) return;
-        const auto* Row = static_cast<const unsigned char*>(Pixels.Data().Scan0);
-        for (int Y = 0; Y < H; ++Y, Row += static_cast<std::ptrdiff_t>(Pixels.Data().Stride))
-            std::memcpy(Picture.ScanLine(Y), Row, std::size_t(W) * 4);
-        ACanvas->Draw(Window.Left, Window.Top, &Picture);
+        gdiplus::TGPGraphics Graphics(ACanvas->Handle());
+        Graphics.DrawImage(Line.get(), Window.Left, Window.Top);
+        Graphics.Flush();
     }
 }
 
