@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vcl/Graphics.h"
 #include "winapi/WinApi.h"
 
@@ -42,9 +46,10 @@ private:
 };
 
 // The alpha byte is the fourth byte of each pixel in memory; read as a little-endian
-// 32-bit word it is the top byte.
+// 32-bit word it is the top byte. Long stretches are skipped a block of pixels (one
+// cache line) at a time, the rest pixel by pixel.
 constexpr std::uint32_t kAlphaMask32 = 0xFF000000u;
-constexpr std::uint64_t kAlphaMask64 = 0xFF000000FF000000ull;
+constexpr int kBlock = 16;
 
 inline std::uint32_t LoadPixel(const unsigned char* APixel) {
     std::uint32_t V;
@@ -52,35 +57,40 @@ inline std::uint32_t LoadPixel(const unsigned char* APixel) {
     return V;
 }
 
-inline std::uint64_t LoadPixelPair(const unsigned char* APixel) {
-    std::uint64_t V;
-    std::memcpy(&V, APixel, sizeof V);
-    return V;
+#if defined(__SSE2__)
+// Bit i of the result is set when pixel i of the block has alpha 0.
+inline unsigned TransparentMask(const unsigned char* ABlock) {
+    const __m128i Mask = _mm_set1_epi32(int(kAlphaMask32));
+    const __m128i Zero = _mm_setzero_si128();
+    unsigned Bits = 0;
+    for (int I = 0; I < kBlock / 4; ++I) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABlock + 16 * I));
+        const __m128i IsZero = _mm_cmpeq_epi32(_mm_and_si128(V, Mask), Zero);
+        Bits |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(IsZero))) << (4 * I);
+    }
+    return Bits;
 }
+#else
+inline unsigned TransparentMask(const unsigned char* ABlock) {
+    unsigned Bits = 0;
+    for (int I = 0; I < kBlock; ++I)
+        Bits |= unsigned((LoadPixel(ABlock + 4 * I) & kAlphaMask32) == 0) << I;
+    return Bits;
+}
+#endif
+
+constexpr unsigned kAllTransparent = (1u << kBlock) - 1;
 
 // The first column from AX on whose alpha is not 0 (AWidth when there is none).
-// Transparent stretches are skipped four pixels per step.
 int NextOpaque(const unsigned char* ARow, int AX, int AWidth) {
-    while (AX + 4 <= AWidth) {
-        const unsigned char* P = ARow + std::size_t(AX) * 4;
-        if (((LoadPixelPair(P) | LoadPixelPair(P + 8)) & kAlphaMask64) != 0) break;
-        AX += 4;
-    }
+    while (AX + kBlock <= AWidth && TransparentMask(ARow + std::size_t(AX) * 4) == kAllTransparent) AX += kBlock;
     while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) == 0) ++AX;
     return AX;
 }
 
 // The first column from AX on whose alpha is 0 (AWidth when there is none).
-// Drawn stretches are skipped four pixels per step.
 int NextTransparent(const unsigned char* ARow, int AX, int AWidth) {
-    while (AX + 4 <= AWidth) {
-        const unsigned char* P = ARow + std::size_t(AX) * 4;
-        const std::uint64_t A = LoadPixelPair(P) & kAlphaMask64;
-        const std::uint64_t B = LoadPixelPair(P + 8) & kAlphaMask64;
-        // Every one of the four alpha bytes is non-zero.
-        if ((A & 0xFF000000ull) == 0 || (A >> 32) == 0 || (B & 0xFF000000ull) == 0 || (B >> 32) == 0) break;
-        AX += 4;
-    }
+    while (AX + kBlock <= AWidth && TransparentMask(ARow + std::size_t(AX) * 4) == 0) AX += kBlock;
     while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) != 0) ++AX;
     return AX;
 }

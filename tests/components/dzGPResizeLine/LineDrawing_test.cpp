@@ -2,6 +2,7 @@
 // drawing rectangle, and the same pixels on a canvas as on a GDI+ bitmap.
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ struct TDirectionCase {
     bool FlipVert;
     bool InverseDisp;
     bool Falling;  // top-left to bottom-right ("\"), else top-right to bottom-left ("/")
+    friend void PrintTo(const TDirectionCase& C, std::ostream* AOut) { *AOut << C.Name; }
 };
 
 class LineDirection : public ::testing::TestWithParam<TDirectionCase> {};

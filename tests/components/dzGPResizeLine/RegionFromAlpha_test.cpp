@@ -1,4 +1,5 @@
 // The region of the drawn (non-transparent) pixels of a bitmap.
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct TRegionCase {
     const char* Name;
     std::vector<std::string> Rows;
     TGPRect ExpectedBounds;
+    friend void PrintTo(const TRegionCase& C, std::ostream* AOut) { *AOut << C.Name; }
 };
 
 class RegionFromAlphaCases : public ::testing::TestWithParam<TRegionCase> {};
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TRegionCase{"SinglePixel", {"..........", "..........", "...#......", "..........", ".........."}, {3, 2, 1, 1}},
         TRegionCase{"TwoRunsOfWidthsTwoAndSix", {"##..######"}, {0, 0, 10, 1}},
-        TRegionCase{"RunsReachingTheLastColumn", {".....#####", "#########", "........##"}, {0, 0, 10, 3}},
+        TRegionCase{"RunsReachingTheLastColumn", {".....#####", "##########", "........##"}, {0, 0, 10, 3}},
         TRegionCase{"FullRowThenGaps", {"#######", "#.#.#.#", "......."}, {0, 0, 7, 2}},
         TRegionCase{"SingleColumnBitmap", {"#", ".", "#"}, {0, 0, 1, 3}},
         TRegionCase{"LongRunsAcrossWordSteps", {"...#############.#", "#################.", ".................#"},
