@@ -200,13 +200,19 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     if (ACanvas == nullptr && AGPBitmap == nullptr) return;
 
     // The line runs from the drawing rectangle's start corner (DrawLeft, DrawTop) to
-    // its opposite corner (DrawRight, DrawBottom); each end sits half a pen width
-    // inside the rectangle (less when the rectangle is thinner than the pen), so that
-    // the stroke stays within it.
+    // its opposite corner (DrawRight, DrawBottom). Each end sits half a pen width
+    // inside the rectangle (less when the rectangle is thinner than the pen) and the
+    // stroke goes on half a pen width past it, as a square cap would, and is clipped
+    // to the rectangle: it stays within the rectangle and reaches its edges, so that
+    // the measured extent of the line is its drawing rectangle.
     const double SX = DrawLeft(), SY = DrawTop(), EX = DrawRight(), EY = DrawBottom();
     const double Half = double(FPenWidth) / 2.0;
-    const double InsetX = std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
-    const double InsetY = std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
+    const double X1 = SX + std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
+    const double Y1 = SY + std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
+    const double X2 = EX - (X1 - SX), Y2 = EY - (Y1 - SY);
+    const double Length = std::hypot(X2 - X1, Y2 - Y1);
+    const double CapX = Length > 0 ? (X2 - X1) / Length * Half : 0.0;
+    const double CapY = Length > 0 ? (Y2 - Y1) / Length * Half : 0.0;
 
     // Only the part of the drawing rectangle that the target can show is rasterised,
     // once, in the same way for both targets, so that the screen and a bitmap export
@@ -218,7 +224,7 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     vcl::TRect Window;
     if (!winapi::IntersectRect(&Window, &Box, &Target)) return;
 
-    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, SX + InsetX, SY + InsetY, EX - InsetX, EY - InsetY);
+    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - CapX, Y1 - CapY, X2 + CapX, Y2 + CapY);
     if (!Line) return;
 
     if (AGPBitmap != nullptr) {

@@ -1,6 +1,7 @@
 // The measured extent of a line object: what it draws, where the reference control is.
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,25 @@ TEST(OpaqueRect, DrawingFlagFalseOnlyDuringTheMeasuringPass) {
     TGPBitmap Target(10, 10);
     Line.DrawRoutine(nullptr, &Target, 0, 0);
     EXPECT_EQ(Line.FlagSeen, std::vector<bool>{true});
+}
+
+// The stroke reaches the edges of the line's rectangle, so a real line measures as
+// its bounds, whatever its pen, smoothing, shape or direction.
+TEST(OpaqueRect, RealLineMeasuresAsItsBounds) {
+    struct TShapeCase { int W, H; bool Mirrored; };
+    for (const TShapeCase Shape : {TShapeCase{40, 20, false}, TShapeCase{20, 40, true}, TShapeCase{7, 30, false},
+                                   TShapeCase{50, 3, true}, TShapeCase{1, 1, false}})
+        for (int PenWidth : {1, 2, 3, 8})
+            for (bool AntiAliasing : {true, false}) {
+                SCOPED_TRACE(std::to_string(Shape.W) + "x" + std::to_string(Shape.H) + " pen " +
+                             std::to_string(PenWidth) + (AntiAliasing ? " smoothed" : " aliased"));
+                TdzGPResizeLine Line(nullptr);
+                Line.SetBounds(-5, 12, Shape.W, Shape.H);
+                Line.SetPenWidth(PenWidth);
+                Line.SetAntiAliasing(AntiAliasing);
+                Line.SetInverseDisp(Shape.Mirrored);
+                EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(-5, 12, -5 + Shape.W, 12 + Shape.H));
+            }
 }
 
 TEST(OpaqueRect, AnotherReferenceControlGivesTheSameExtentInParentCoordinates) {
