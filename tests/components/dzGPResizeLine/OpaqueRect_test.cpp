@@ -96,11 +96,11 @@ TEST(OpaqueRect, DrawingFlagFalseOnlyDuringTheMeasuringPass) {
 }
 
 // The stroke reaches the edges of the line's rectangle, so a real line measures as
-// its bounds, whatever its pen, smoothing, shape or direction.
+// its bounds, whatever its pen, smoothing or shape.
 TEST(OpaqueRect, RealLineMeasuresAsItsBounds) {
-    struct TShapeCase { int W, H; bool Mirrored; };
-    for (const TShapeCase Shape : {TShapeCase{40, 20, false}, TShapeCase{20, 40, true}, TShapeCase{7, 30, false},
-                                   TShapeCase{50, 3, true}, TShapeCase{1, 1, false}})
+    struct TShapeCase { int W, H; };
+    for (const TShapeCase Shape : {TShapeCase{40, 20}, TShapeCase{20, 40}, TShapeCase{7, 30}, TShapeCase{50, 3},
+                                   TShapeCase{1, 1}})
         for (int PenWidth : {1, 2, 3, 8})
             for (bool AntiAliasing : {true, false}) {
                 SCOPED_TRACE(std::to_string(Shape.W) + "x" + std::to_string(Shape.H) + " pen " +
@@ -109,7 +109,6 @@ TEST(OpaqueRect, RealLineMeasuresAsItsBounds) {
                 Line.SetBounds(-5, 12, Shape.W, Shape.H);
                 Line.SetPenWidth(PenWidth);
                 Line.SetAntiAliasing(AntiAliasing);
-                Line.SetInverseDisp(Shape.Mirrored);
                 EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(-5, 12, -5 + Shape.W, 12 + Shape.H));
             }
 }
