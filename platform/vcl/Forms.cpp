@@ -205,7 +205,6 @@ void TCustomForm::Show() {
     NativeWidget();
     if (!Showing()) PlaceOnScreen();
     SetVisible(true);
-    NativeWidget()->raise();
     if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
     if (OnShow) OnShow(this);
 }
