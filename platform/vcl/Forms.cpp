@@ -87,9 +87,9 @@ int TScrollingWinControl::ClientExtent(TScrollBarKind AKind) const {
 }
 
 void TScrollingWinControl::SetAutoScroll(bool AValue) {
-    if (FAutoScroll == AValue) return;
+    // Switching it on keeps the ranges as they are (a drag that set them restores the
+    // flag afterwards); they follow the children from their next change on.
     FAutoScroll = AValue;
-    if (AValue) UpdateScrollRanges();
 }
 
 void TScrollingWinControl::UpdateScrollRanges() {
