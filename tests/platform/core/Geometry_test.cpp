@@ -1,6 +1,8 @@
 // Bounds, scaling, alignment, scrolling and z-order of controls.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QWidget>
 #include <memory>
 #include <tuple>
 
@@ -170,6 +172,32 @@ TEST(Bounds, ScrollByAndScrollBarsShiftEveryChildThroughSetBounds) {
     EXPECT_EQ(Box.VertScrollBar()->Range(), 110);
     B->SetTop(401);
     EXPECT_EQ(Box.VertScrollBar()->Range(), 411 + 10);
+}
+
+TEST(Bounds, NativeScrollBarsShowLongRangesAndScrollTheChildren) {
+    TScrollBox Box(nullptr);
+    Box.SetBounds(0, 0, 100, 100);
+    auto* A = new Counting(&Box);
+    A->SetParent(&Box);
+    A->SetBounds(10, 10, 30, 30);
+    QWidget* W = Box.NativeWidget();
+    auto Bar = [W](Qt::Orientation O) {
+        for (QScrollBar* B : W->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (B->orientation() == O) return B;
+        return static_cast<QScrollBar*>(nullptr);
+    };
+    ASSERT_NE(Bar(Qt::Vertical), nullptr);
+    ASSERT_NE(Bar(Qt::Horizontal), nullptr);
+    EXPECT_TRUE(Bar(Qt::Vertical)->isHidden());
+    A->SetTop(150);
+    EXPECT_FALSE(Bar(Qt::Vertical)->isHidden());
+    EXPECT_TRUE(Bar(Qt::Horizontal)->isHidden());
+    EXPECT_EQ(Bar(Qt::Vertical)->maximum(), 80);
+    Bar(Qt::Vertical)->setValue(20);  // as the user would
+    EXPECT_EQ(Box.VertScrollBar()->Position(), 20);
+    EXPECT_EQ(A->Top(), 130);
+    Box.VertScrollBar()->SetPosition(5);
+    EXPECT_EQ(Bar(Qt::Vertical)->value(), 5);
 }
 
 TEST(ZOrder, ManyChildrenRestackAndWalkInOrder) {
