@@ -141,7 +141,11 @@ protected:
         if (!ACondition || std::getenv("DZ_KEEP_SHOTS")) {
             const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string Path = SaveArtifact(Shot, std::string("demo_") + Info->name() + "_" + AName);
-            if (!ACondition) ADD_FAILURE() << "screenshot kept: " << Path;
+            if (!ACondition) {
+                ADD_FAILURE() << "screenshot kept: " << Path;
+                if (App && !App->Running())
+                    ADD_FAILURE() << "the demo has ended (status " << App->Wait(0) << "); stderr:\n" << App->Stderr();
+            }
         }
         return ACondition;
     }
