@@ -142,7 +142,7 @@ protected:
             const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string Path = SaveArtifact(Shot, std::string("demo_") + Info->name() + "_" + AName);
             if (!ACondition) {
-                ADD_FAILURE() << "screenshot kept: " << Path;
+                ADD_FAILURE() << "check \"" << AName << "\" failed; screenshot kept: " << Path;
                 if (App && !App->Running())
                     ADD_FAILURE() << "the demo has ended (status " << App->Wait(0) << "); stderr:\n" << App->Stderr();
             }
