@@ -4,6 +4,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QImage>
+
+#include "BmpFiles.h"
 
 #include "gdiplus/GdiPlus.h"
 #include "gdiplus/GdiPlusUtil.h"
@@ -198,6 +201,17 @@ TEST(GdiPlusEncoderTest, FindsEncodersByExactMimeType) {
     ASSERT_EQ(GetImageEncodersSize(&Count, &Size), Ok);
     std::vector<ImageCodecInfo> Codecs(Count);
     EXPECT_EQ(GetImageEncoders(Count, Size - 1, Codecs.data()), InvalidParameter);
+
+    // The other encoders write their formats; an unknown class id writes nothing.
+    dztest::TTempDir Dir;
+    TGPBitmap Picture(3, 2);
+    Picture.SetPixel(2, 1, TGPColor(0x40, 0xFF, 0x00, 0x00));
+    ASSERT_EQ(Picture.Save(Dir.File("p.png"), Png), Ok);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("p.png"))).pixel(2, 1), qRgba(0xFF, 0, 0, 0x40));
+    TGUID Unknown = Png;
+    Unknown.D1 = 0x12345678;
+    EXPECT_EQ(Picture.Save(Dir.File("u.bmp"), Unknown), FileNotFound);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("u.bmp"))).isNull(), true);
 }
 
 TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
