@@ -6,6 +6,8 @@
 #include <functional>
 #include <typeinfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <QImage>
 
@@ -322,6 +324,12 @@ std::vector<TMalformedCase> MalformedCases() {
         {"missing file", TErrorKind::FileOpen, "",
          [](const dztest::TTempDir& D) { return D.File("missing.bmp"); }},
         {"a directory", TErrorKind::FileOpen, "", [](const dztest::TTempDir& D) { return D.Path(); }},
+        {"a pipe", TErrorKind::FileOpen, "",
+         [](const dztest::TTempDir& D) {
+             const std::string Name = D.File("pipe.bmp");
+             mkfifo(Name.c_str(), 0600);
+             return Name;
+         }},
         {"zero-length file", TErrorKind::InvalidGraphic, "empty", Content({})},
         {"not a bitmap", TErrorKind::InvalidGraphic, "signature", Content(Bytes(Text.begin(), Text.end()))},
         {"signature only", TErrorKind::InvalidGraphic, "truncated", Content({'B', 'M'})},
