@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "XSession.h"
+#include "support/XSession.h"
 
 using namespace dzwin;
 
