@@ -406,7 +406,9 @@ TEST_F(ScrollBoxTest, DragUpAtTheTopScrollsBackAndReleaseSetsTheRanges) {
         Box->HorzScrollBar()->SetRange(1000);
         dztest::MouseClick(Box, 20, 10, vcl::mbRight);
         EXPECT_EQ(Box->AutoScroll(), AutoScroll);
-        if (!AutoScroll) EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+        if (!AutoScroll) {
+            EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+        }
         vcl::Free(A);
         vcl::Free(B);
         Box->VertScrollBar()->SetPosition(0);
