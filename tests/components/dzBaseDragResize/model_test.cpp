@@ -439,6 +439,16 @@ TEST_F(PopupTest, MenuOnlyOverASelectedObjectAndAutoPopupSwitchedOff) {
     EXPECT_FALSE(Handled);
     EXPECT_EQ(Menu->PopupCount(), 1);
     EXPECT_EQ(Menu->LastPopupPoint(), Obj->ClientToScreen({10, 12}));
+
+    // A real right-click: the menu opens once at the mouse on the selected object, and
+    // not at all on an unselected one.
+    dztest::MouseClick(Panel, 120, 115, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 2);
+    EXPECT_EQ(Menu->LastPopupPoint(), Panel->ClientToScreen({120, 115}));
+    EXPECT_TRUE(Obj->Selected());
+    Obj->SetSelected(false);
+    dztest::MouseClick(Panel, 120, 115, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 2);
 }
 
 // Positions and sizes near the 32-bit limits wrap like the machine; under the
