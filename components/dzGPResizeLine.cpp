@@ -200,19 +200,23 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     if (ACanvas == nullptr && AGPBitmap == nullptr) return;
 
     // The line runs from the drawing rectangle's start corner (DrawLeft, DrawTop) to
-    // its opposite corner (DrawRight, DrawBottom). Each end sits half a pen width
-    // inside the rectangle (less when the rectangle is thinner than the pen) and the
-    // stroke goes on half a pen width past it, as a square cap would, and is clipped
-    // to the rectangle: it stays within the rectangle and reaches its edges, so that
-    // the measured extent of the line is its drawing rectangle.
+    // its opposite corner (DrawRight, DrawBottom): a band as wide as the pen along the
+    // line through the points half a pen width inside those corners (less when the
+    // rectangle is thinner than the pen), clipped to the rectangle. The band is drawn
+    // on past both points far enough to reach the rectangle's edges, so the line
+    // stays within its rectangle and its measured extent is the rectangle.
     const double SX = DrawLeft(), SY = DrawTop(), EX = DrawRight(), EY = DrawBottom();
     const double Half = double(FPenWidth) / 2.0;
     const double X1 = SX + std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
     const double Y1 = SY + std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
     const double X2 = EX - (X1 - SX), Y2 = EY - (Y1 - SY);
     const double Length = std::hypot(X2 - X1, Y2 - Y1);
-    const double CapX = Length > 0 ? (X2 - X1) / Length * Half : 0.0;
-    const double CapY = Length > 0 ? (Y2 - Y1) / Length * Half : 0.0;
+    // Half a pen width times the square root of 2 reaches the edges at any slope; one
+    // more pixel covers the last pixel that aliased drawing leaves out. A rectangle
+    // too small for a direction gets a square dot.
+    const double Run = 2.0 * Half + 1.0;
+    const double RunX = Length > 0 ? (X2 - X1) / Length * Run : Run;
+    const double RunY = Length > 0 ? (Y2 - Y1) / Length * Run : 0.0;
 
     // Only the part of the drawing rectangle that the target can show is rasterised,
     // once, in the same way for both targets, so that the screen and a bitmap export
@@ -224,7 +228,7 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     vcl::TRect Window;
     if (!winapi::IntersectRect(&Window, &Box, &Target)) return;
 
-    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - CapX, Y1 - CapY, X2 + CapX, Y2 + CapY);
+    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
     if (!Line) return;
 
     if (AGPBitmap != nullptr) {
