@@ -1,1 +1,644 @@
 #include "components/dzBaseDragResize.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "vcl/Forms.h"
+#include "winapi/WinApi.h"
+
+using namespace vcl;
+
+namespace {
+
+// 32-bit integer arithmetic that wraps like the machine does, without signed-overflow
+// undefined behaviour: computed in 64 bits, then reduced modulo 2^32.
+int Wrap32(std::int64_t AValue) { return static_cast<int>(static_cast<std::int32_t>(AValue)); }
+int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
+int Sub32(int A, int B) { return Wrap32(std::int64_t(A) - B); }
+int Neg32(int A) { return Wrap32(-std::int64_t(A)); }
+int Mul32(int A, int B) { return Wrap32(std::int64_t(A) * B); }
+// AValue rounded toward zero to a multiple of AUnit (AUnit != 0).
+int SnapTo(int AValue, int AUnit) { return Wrap32((std::int64_t(AValue) / AUnit) * AUnit); }
+
+constexpr TCursor GrabCursors[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
+                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+
+// Grab index after a horizontal (vertical) mirror of the object.
+int MirrorHorz(int AIndex) {
+    switch (AIndex) {
+        case 0: return 2;
+        case 2: return 0;
+        case 3: return 7;
+        case 7: return 3;
+        case 4: return 6;
+        case 6: return 4;
+        default: return AIndex;
+    }
+}
+
+int MirrorVert(int AIndex) {
+    switch (AIndex) {
+        case 0: return 6;
+        case 6: return 0;
+        case 1: return 5;
+        case 5: return 1;
+        case 2: return 4;
+        case 4: return 2;
+        default: return AIndex;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TdzBaseGrabHandle
+
+TdzBaseGrabHandle::TdzBaseGrabHandle(TComponent* AOwner)
+    : TShape(AOwner), FResizeBase(dynamic_cast<TdzBaseDragResize*>(AOwner)), FAlive(std::make_shared<bool>(true)) {
+    Brush()->SetStyle(bsSolid);
+    Brush()->SetColor(clWhite);
+    Pen()->SetColor(clBlack);
+    Pen()->SetWidth(2);
+    Pen()->SetStyle(psSolid);
+}
+
+TdzBaseGrabHandle::~TdzBaseGrabHandle() { *FAlive = false; }
+
+// The three forwarders run the handle's own handler first (which raises its events);
+// that handler may free the handle, its owner with it, so they check before going on.
+void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TShape::MouseDown(Button, Shift, X, Y);
+    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+}
+
+void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TShape::MouseMove(Shift, X, Y);
+    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    FResizeBase->MouseMove(Shift, Add32(X, Left()), Add32(Y, Top()));
+}
+
+void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TShape::MouseUp(Button, Shift, X, Y);
+    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    FResizeBase->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+}
+
+// ---------------------------------------------------------------------------
+// TdzBaseRubberBand
+
+TdzBaseRubberBand::TdzBaseRubberBand(TComponent* AOwner) : TShape(AOwner) {
+    Brush()->SetStyle(bsClear);
+    Pen()->SetColor(clBlack);
+    Pen()->SetWidth(1);
+    Pen()->SetStyle(psDot);
+}
+
+void TdzBaseRubberBand::WndProc(TMessage& Message) {
+    if (Message.Msg == CM_HITTEST) {
+        Message.Result = HTNOWHERE;  // the frame is never hit
+        return;
+    }
+    TShape::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TdzBaseDragResize: construction, parent, bounds
+
+TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwner) {
+    SetParentColor(false);
+    Canvas()->Brush()->SetStyle(bsClear);
+    SetWidth(100);
+    SetHeight(100);
+    // The remaining fields already hold their initial values (member initialisers).
+    SetCursor(crSizeAll);
+    FAlive = std::make_shared<bool>(true);
+}
+
+TdzBaseDragResize::~TdzBaseDragResize() {
+    *FAlive = false;
+    // A drag that the object does not live to finish must not leave the pointer confined.
+    if (FOperateMouse) winapi::ClipCursor(nullptr);
+}
+
+TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
+    return (AIndex >= 0 && AIndex < 8) ? FGrabHandle[AIndex] : nullptr;
+}
+
+TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
+    return (AIndex >= 0 && AIndex < 8) ? FGrabPoints[AIndex] : TPoint();
+}
+
+void TdzBaseDragResize::SetParent(TWinControl* AParent) {
+    TGraphicControl::SetParent(AParent);
+    // Frame, handles and registration belong to the first non-nil parent only.
+    if (!AParent || FCompanionsCreated) return;
+    FCompanionsCreated = true;
+
+    FRubberBand = new TdzBaseRubberBand(this);
+    FRubberBand->SetParent(AParent);
+    FRubberBand->SetVisible(false);
+
+    for (int I = 0; I < 8; ++I) {
+        auto* Handle = new TdzBaseGrabHandle(this);
+        Handle->SetParent(AParent);
+        Handle->SetWidth(FGrabHandleSize);
+        Handle->SetHeight(FGrabHandleSize);
+        Handle->SetVisible(false);
+        Handle->SetCursor(GrabCursors[I]);
+        FGrabHandle[I] = Handle;
+    }
+
+    auto* ScrollBox = dynamic_cast<TScrollBox*>(AParent);
+    FParentIsScrBox = ScrollBox != nullptr;
+    if (ScrollBox) FParentAutoScr = ScrollBox->AutoScroll();
+
+    if (!FEnabledUseMsg) {
+        FEnabledUseMsg = true;
+        winapi::PostMessage(AParent->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<WPARAM>(this), 0);
+    }
+}
+
+void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    TWinControl* P = Parent();
+    if (!P) return;
+
+    if (P->ClientHeight() > Top() || Add32(Top(), Height()) > 0 || Add32(Left(), Width()) < 0 ||
+        P->ClientWidth() < Left())
+        UpdateGrabHandles();
+
+    // Outside a mouse operation the object is at least one pixel wide and high; during
+    // one, sizes of 0 and less stand until the next paint flips them.
+    if (!FOperateMouse && (AWidth <= 0 || AHeight <= 0))
+        SetBounds(ALeft, ATop, std::max(AWidth, 1), std::max(AHeight, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Grab points and the handle update
+
+void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
+    const int H = FGrabHandleSize / 2;
+    const int CX = Add32(R.Left, Sub32(R.Right, R.Left) / 2);
+    const int CY = Add32(R.Top, Sub32(R.Bottom, R.Top) / 2);
+    const int L = Sub32(R.Left, H), T = Sub32(R.Top, H);
+    const int Rt = Sub32(R.Right, H), B = Sub32(R.Bottom, H);
+    const int MX = Sub32(CX, H), MY = Sub32(CY, H);
+    FGrabPoints[0] = {L, T};
+    FGrabPoints[1] = {MX, T};
+    FGrabPoints[2] = {Rt, T};
+    FGrabPoints[3] = {Rt, MY};
+    FGrabPoints[4] = {Rt, B};
+    FGrabPoints[5] = {MX, B};
+    FGrabPoints[6] = {L, B};
+    FGrabPoints[7] = {L, MY};
+}
+
+void TdzBaseDragResize::UpdateGrabHandles() {
+    auto ShowHandle = [this](int AIndex, bool AShow) {
+        if (FGrabHandle[AIndex]) FGrabHandle[AIndex]->SetVisible(AShow);
+    };
+
+    if (!FSelected) {
+        if (FRubberBand) FRubberBand->SetVisible(false);
+        for (int I = 0; I < 8; ++I) ShowHandle(I, false);
+        return;
+    }
+
+    const bool Shown = Visible() && !FDispOnly;
+    if (FRubberBand) {
+        FRubberBand->SetBounds(Left(), Top(), Width(), Height());
+        FRubberBand->SetVisible(Shown);
+    }
+    if (FMoveOnly) return;
+
+    CalcGrabPoints(Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())));
+    for (int I = 0; I < 8; ++I) {
+        if (TdzBaseGrabHandle* Handle = FGrabHandle[I]) {
+            Handle->SetLeft(FGrabPoints[I].X);
+            Handle->SetTop(FGrabPoints[I].Y);
+            Handle->SetVisible(Shown);
+        }
+    }
+    if (!Shown) return;
+
+    auto Repaint = [this](int AIndex) {
+        if (FGrabHandle[AIndex]) FGrabHandle[AIndex]->Invalidate();
+    };
+    if (FGrabCornerOnly) {
+        for (int I : {1, 3, 5, 7}) ShowHandle(I, false);
+    } else if (FGrabHorzOnly) {
+        for (int I : {0, 1, 2, 4, 5, 6}) ShowHandle(I, false);
+        Repaint(3);
+        Repaint(7);
+    } else if (FGrabVertOnly) {
+        for (int I : {0, 2, 3, 4, 6, 7}) ShowHandle(I, false);
+        Repaint(1);
+        Repaint(5);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TdzBaseDragResize::SetGrabBrushColor(TColor Value) {
+    if (!FCompanionsCreated || Value == FGrabBrushColor) return;  // no handles to colour yet
+    FGrabBrushColor = Value;
+    for (TdzBaseGrabHandle* Handle : FGrabHandle)
+        if (Handle) Handle->Brush()->SetColor(Value);
+}
+
+void TdzBaseDragResize::SetGrabHandleSize(int Value) {
+    if (!FCompanionsCreated || Value == FGrabHandleSize) return;  // no handles to size yet
+    FGrabHandleSize = Value;
+    // The handles are re-placed by the next handle update.
+    for (TdzBaseGrabHandle* Handle : FGrabHandle) {
+        if (Handle) {
+            Handle->SetWidth(Value);
+            Handle->SetHeight(Value);
+        }
+    }
+}
+
+void TdzBaseDragResize::SetGrabCornerOnly(bool Value) {
+    if (Value == FGrabCornerOnly) return;
+    FGrabCornerOnly = Value;
+    FGrabHorzOnly = false;
+    FGrabVertOnly = false;
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::SetGrabHorzOnly(bool Value) {
+    if (Value == FGrabHorzOnly) return;
+    FGrabHorzOnly = Value;
+    FGrabCornerOnly = false;
+    FGrabVertOnly = false;
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::SetGrabVertOnly(bool Value) {
+    if (Value == FGrabVertOnly) return;
+    FGrabVertOnly = Value;
+    FGrabCornerOnly = false;
+    FGrabHorzOnly = false;
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::SetSelected(bool Value) {
+    if (Value == FSelected) return;
+    FSelected = Value;
+    if (!Value || FDispOnly) {
+        FGrabIndex = -1;
+        FIsInSelfRect = false;
+    }
+    UpdateGrabHandles();
+    Invalidate();
+}
+
+void TdzBaseDragResize::SetMoveOnly(bool Value) {
+    if (Value == FMoveOnly) return;
+    FMoveOnly = Value;
+    // Whatever the selection; the next paint's handle update hides them again when
+    // the object is not selected.
+    for (TdzBaseGrabHandle* Handle : FGrabHandle)
+        if (Handle) Handle->SetVisible(!Value);
+    Invalidate();
+}
+
+void TdzBaseDragResize::SetDispOnly(bool Value) {
+    if (Value == FDispOnly) return;
+    FDispOnly = Value;
+    if (Value) {
+        SetSelected(false);
+        SetCursor(crDefault);
+    } else {
+        SetCursor(crSizeAll);
+    }
+}
+
+void TdzBaseDragResize::SetAntiAliasing(bool Value) {
+    if (Value == FAntiAliasing) return;
+    FAntiAliasing = Value;
+    Invalidate();
+}
+
+void TdzBaseDragResize::SetZoomValue(int Value) {
+    if (Value == FZoomValue) return;
+    FZoomValue = Value;
+    FAntiAliasing = (Value == 100);
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Messages, notifications, context menu
+
+void TdzBaseDragResize::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+        case CM_HITTEST: CMHitTest(Message); break;
+        case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
+        default: TGraphicControl::WndProc(Message); break;
+    }
+}
+
+void TdzBaseDragResize::CMHitTest(TMessage& Message) {
+    if (FMousethrough)
+        Message.Result = HTNOWHERE;  // let the mouse reach what lies beneath
+    else
+        TGraphicControl::WndProc(Message);
+}
+
+void TdzBaseDragResize::CMVisibleChanged(TMessage& Message) {
+    TGraphicControl::WndProc(Message);
+    // A hidden control gets no more mouse events, so a drag it was in cannot end by a
+    // release: end it here.
+    if (!Visible() && FOperateMouse) EndMouseOperation();
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::Notification(TComponent* AComponent, TOperation AOperation) {
+    TGraphicControl::Notification(AComponent, AOperation);
+    if (AOperation != opRemove) return;
+    // Companions freed by someone else (their parent, for instance) must not dangle.
+    if (AComponent == FRubberBand) FRubberBand = nullptr;
+    for (TdzBaseGrabHandle*& Handle : FGrabHandle)
+        if (AComponent == Handle) Handle = nullptr;
+    if (AComponent == FZCompanion) FZCompanion = nullptr;
+}
+
+void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
+    const TPoint Pos = MousePos;
+    TGraphicControl::DoContextPopup(Pos, Handled);
+    TPopupMenu* Menu = PopupMenu();
+    if (!Menu) return;
+    Menu->SetAutoPopup(false);
+    if (FSelected) {
+        const TPoint ScreenPos = ClientToScreen(Pos);
+        Menu->Popup(ScreenPos.X, ScreenPos.Y);
+    } else {
+        Handled = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Z-order
+
+// Pending messages run after each handle; one of them may free the object (checked
+// through FAlive), a handle (cleared by Notification) or the companion (likewise).
+void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TControl::BringToFront();
+    if (AControl) AControl->BringToFront();
+    if (FRubberBand) FRubberBand->BringToFront();
+    for (int I = 0; I < 8; ++I) {
+        if (FGrabHandle[I]) FGrabHandle[I]->BringToFront();
+        Application->ProcessMessages();
+        if (!*Alive) return;
+    }
+}
+
+void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    FZCompanion = AControl;
+    if (AControl) AControl->FreeNotification(this);
+    for (int I = 7; I >= 0; --I) {
+        if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
+        Application->ProcessMessages();
+        if (!*Alive) return;
+    }
+    if (FZCompanion) {
+        FZCompanion->SendToBack();
+        FZCompanion->RemoveFreeNotification(this);
+        FZCompanion = nullptr;
+    }
+    if (FRubberBand) FRubberBand->SendToBack();
+    TControl::SendToBack();
+}
+
+// ---------------------------------------------------------------------------
+// Painting and the drawing rectangle
+
+void TdzBaseDragResize::Paint() {
+    TGraphicControl::Paint();
+    if (!Parent()) return;
+
+    // A resize may have dragged an edge past the opposite one: mirror the object so that
+    // it covers the same pixels, and carry a running resize over to the mirrored handle.
+    if (Width() < 0) {
+        FInverseHolz = !FInverseHolz;
+        SetWidth(Neg32(Width()));
+        SetLeft(Sub32(Left(), Width()));
+        if (FSelected) FGrabIndex = MirrorHorz(FGrabIndex);
+    }
+    if (Height() < 0) {
+        FInverseVert = !FInverseVert;
+        SetHeight(Neg32(Height()));
+        SetTop(Sub32(Top(), Height()));
+        if (FSelected) FGrabIndex = MirrorVert(FGrabIndex);
+    }
+
+    UpdateGrabHandles();
+    DrawRoutine(Canvas(), nullptr, 0, 0);
+}
+
+void TdzBaseDragResize::DrawRoutine(TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
+    if (!ACanvas && !AGPBitmap) return;
+    const TRect CR = GetClientRect();
+    const int OX = AOffsetX, OY = AOffsetY;
+    const bool MirrorX = FInverseDisp && FInverseHolz;
+    const bool MirrorY = FInverseDisp && FInverseVert;
+
+    FDrawLeft = Add32(MirrorX ? CR.Right : CR.Left, OX);
+    FDrawRight = Add32(MirrorX ? CR.Left : CR.Right, OX);
+    FDrawWidth = MirrorX ? Neg32(Width()) : Width();
+    FDrawTop = Add32(MirrorY ? CR.Bottom : CR.Top, OY);
+    FDrawBottom = Add32(MirrorY ? CR.Top : CR.Bottom, OY);
+    FDrawHeight = MirrorY ? Neg32(Height()) : Height();
+
+    FDrawRect = Rect(FDrawLeft, FDrawTop, Add32(FDrawLeft, FDrawWidth), Add32(FDrawTop, FDrawHeight));
+}
+
+void TdzBaseDragResize::ResetInverseDisp() {
+    FInverseHolz = false;
+    FInverseVert = false;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse interaction
+
+void TdzBaseDragResize::EndMouseOperation() {
+    winapi::ClipCursor(nullptr);
+    FGrabIndex = -1;
+    FIsInSelfRect = false;
+    FOperateMouse = false;
+}
+
+void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (!*Alive) return;  // freed by the host's OnMouseDown
+    if (FDispOnly || Button != mbLeft) return;
+    TWinControl* P = Parent();
+    if (!P) return;
+
+    FOperateMouse = true;
+    if (TCustomForm* Form = GetParentForm(this)) {
+        Form->SetActiveControl(P);
+        if (!*Alive) return;  // a focus handler freed the object
+    }
+
+    FGrabIndex = -1;
+    if (!FMoveOnly) {
+        // Hit squares: the handle plus one pixel before it and size + 1 pixels after it;
+        // the lower grab index wins where squares overlap.
+        const int Side = Mul32(2, Add32(FGrabHandleSize, 1));
+        for (int I = 0; I < 8; ++I) {
+            if (!FGrabHandle[I] || !FGrabHandle[I]->Visible()) continue;
+            const int HL = Sub32(FGrabPoints[I].X, 1), HT = Sub32(FGrabPoints[I].Y, 1);
+            if (HL <= X && X < Add32(HL, Side) && HT <= Y && Y < Add32(HT, Side)) {
+                FCurrentX = X;
+                FCurrentY = Y;
+                FGrabIndex = I;
+                break;
+            }
+        }
+    }
+
+    const TPoint PP(Add32(X, Left()), Add32(Y, Top()));
+    if (FGrabIndex == -1) {
+        FIsInSelfRect = Left() <= PP.X && PP.X < Add32(Left(), Width()) && Top() <= PP.Y &&
+                        PP.Y < Add32(Top(), Height());
+        if (FIsInSelfRect) {
+            FCurrentX = PP.X;
+            FCurrentY = PP.Y;
+        }
+    }
+
+    FSelected = FGrabIndex != -1 || FIsInSelfRect;
+    if (!FSelected) return;
+
+    if (Shift.Contains(ssCtrl)) {
+        // Group marking: this object and the first other selected one let the mouse
+        // through to the panel, which moves the group.
+        for (int I = 0; I < P->ControlCount(); ++I) {
+            auto* Other = dynamic_cast<TdzBaseDragResize*>(P->Controls(I));
+            if (Other && Other != this && Other->FSelected) {
+                Other->FMousethrough = true;
+                FMousethrough = true;
+                break;
+            }
+        }
+        return;
+    }
+
+    for (int I = 0; I < P->ControlCount(); ++I) {
+        if (auto* Other = dynamic_cast<TdzBaseDragResize*>(P->Controls(I))) {
+            Other->FMousethrough = false;
+            if (Other != this) Other->SetSelected(false);
+        }
+    }
+    Invalidate();
+
+    const TRect CR = P->ClientRect();
+    const TRect Clip(P->ClientToScreen(CR.TopLeft()), P->ClientToScreen(CR.BottomRight()));
+    winapi::ClipCursor(&Clip);
+}
+
+void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseMove(Shift, X, Y);
+    if (!*Alive) return;
+    if (FDispOnly) return;
+
+    if (FGrabIndex != -1) {
+        // Resize: move the edges the dragged handle carries.
+        const int DX = Sub32(X, FCurrentX), DY = Sub32(Y, FCurrentY);
+        int L = Left(), T = Top(), R = Add32(Left(), Width()), B = Add32(Top(), Height());
+        switch (FGrabIndex) {
+            case 0: L = Add32(L, DX); T = Add32(T, DY); break;
+            case 1: T = Add32(T, DY); break;
+            case 2: R = Add32(R, DX); T = Add32(T, DY); break;
+            case 3: R = Add32(R, DX); break;
+            case 4: R = Add32(R, DX); B = Add32(B, DY); break;
+            case 5: B = Add32(B, DY); break;
+            case 6: L = Add32(L, DX); B = Add32(B, DY); break;
+            case 7: L = Add32(L, DX); break;
+            default: break;
+        }
+        SetBounds(L, T, Sub32(R, L), Sub32(B, T));
+        FCurrentX = X;
+        FCurrentY = Y;
+        return;
+    }
+
+    if (!FIsInSelfRect) return;  // plain hovering
+
+    const TPoint PP(Add32(X, Left()), Add32(Y, Top()));
+    const int DX = Sub32(PP.X, FCurrentX), DY = Sub32(PP.Y, FCurrentY);
+
+    // Dragging toward the top or left edge of a scrolled box scrolls it back (and grows
+    // its range when the object reaches the far edge). The parent is checked again:
+    // the object may have moved to another parent since its first one.
+    auto* Box = FParentIsScrBox ? dynamic_cast<TScrollBox*>(Parent()) : nullptr;
+    if (Box && FSelected) {
+        TControlScrollBar* HB = Box->HorzScrollBar();
+        TControlScrollBar* VB = Box->VertScrollBar();
+        const int HP = HB->Position(), HR = HB->Range();
+        const int VP = VB->Position(), VR = VB->Range();
+        if (DY < 0 && VP > 0) {
+            if (Add32(Add32(Top(), Height()), FGrabHandleSize) >= Box->ClientHeight())
+                VB->SetRange(Sub32(VR, DY));
+            if (Top() <= 0) VB->SetPosition(Add32(VP, DY));
+        }
+        if (DX <= 0 && HP > 0) {
+            if (Add32(Add32(Left(), Width()), FGrabHandleSize) >= Box->ClientWidth())
+                HB->SetRange(Sub32(HR, DX));
+            if (Left() <= 0) HB->SetPosition(Add32(HP, DX));
+        }
+    }
+
+    SetBounds(Add32(Left(), DX), Add32(Top(), DY), Width(), Height());
+    FCurrentX = PP.X;
+    FCurrentY = PP.Y;
+}
+
+void TdzBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (!*Alive) return;
+    if (FDispOnly) return;
+
+    int Z = FZoomValue / 100;
+    if (Z == 0) Z = 1;
+
+    if (FGrabIndex == -1) {
+        if (FIsInSelfRect) SetBounds(SnapTo(Left(), Z), SnapTo(Top(), Z), Width(), Height());
+
+        if (auto* Box = FParentIsScrBox ? dynamic_cast<TScrollBox*>(Parent()) : nullptr) {
+            const int HP = Box->HorzScrollBar()->Position();
+            const int VP = Box->VertScrollBar()->Position();
+            if (HP > 0 || VP > 0) {
+                int MR = 0, MB = 0;
+                for (int I = 0; I < Box->ControlCount(); ++I) {
+                    if (auto* C = dynamic_cast<TdzBaseDragResize*>(Box->Controls(I))) {
+                        MR = std::max(MR, Add32(Add32(C->Left(), HP), C->Width()));
+                        MB = std::max(MB, Add32(Add32(C->Top(), VP), C->Height()));
+                    }
+                }
+                Box->HorzScrollBar()->SetRange(MR);
+                Box->VertScrollBar()->SetRange(MB);
+            }
+            // Writing a range (here or during the move) switched AutoScroll off.
+            Box->SetAutoScroll(FParentAutoScr);
+        }
+    } else {
+        // A resize ends: position and size on the grid, at least one unit wide and high.
+        const int W = std::max(SnapTo(Width(), Z), Z);
+        const int H = std::max(SnapTo(Height(), Z), Z);
+        SetBounds(SnapTo(Left(), Z), SnapTo(Top(), Z), W, H);
+    }
+
+    EndMouseOperation();
+}

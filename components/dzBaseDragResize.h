@@ -23,6 +23,7 @@ constexpr vcl::UINT DZ_REGISTER_MESSAGE = vcl::WM_APP + 10;
 class TdzBaseGrabHandle : public vcl::TShape {
 public:
     explicit TdzBaseGrabHandle(vcl::TComponent* AOwner);
+    ~TdzBaseGrabHandle() override;
 
 protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
@@ -30,6 +31,11 @@ protected:
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
 
     TdzBaseDragResize* FResizeBase;
+
+private:
+    // Cleared by the destructor: the forwarding learns whether the handle survived
+    // the event handler that ran before it.
+    std::shared_ptr<bool> FAlive;
 };
 
 // The dotted selection frame; never hit by the mouse.
@@ -164,6 +170,13 @@ private:
     bool FEnabledUseMsg = false;
     bool FParentIsScrBox = false;
     bool FParentAutoScr = false;
+
+    // Set at the first non-nil parent, when the rubber band and handles are created;
+    // stays set even if someone else frees those companions later.
+    bool FCompanionsCreated = false;
+    // The companion control of a running BringToFront/SendToBack, cleared if it is
+    // freed while pending messages are processed part-way.
+    vcl::TControl* FZCompanion = nullptr;
 
     // Cleared by the destructor: a walk that lets messages run part-way (the z-order
     // moves) checks it to learn whether the object survived.

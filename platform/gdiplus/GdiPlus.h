@@ -231,8 +231,13 @@ public:
     Status DrawImage(TGPImage* AImage, int AX, int AY);
     Status Flush();
 private:
+    // The painter of the bitmap, or of the canvas behind the device context; nullptr
+    // when there is nothing to draw on. Calls bracket their drawing with save/restore.
     QPainter* Painter();
+    // Starts one drawing call: the painter with the smoothing mode applied, or nullptr.
+    QPainter* BeginDraw();
     TGPImage* FImage = nullptr;
+    winapi::HDC FDC = nullptr;
     std::unique_ptr<QPainter> FPainter;
     SmoothingMode FSmoothingMode = SmoothingModeDefault;
     mutable Status FLastStatus = Ok;

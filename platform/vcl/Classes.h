@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vcl/SysUtils.h"
@@ -65,7 +66,8 @@ protected:
 private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    std::vector<TComponent*> FFreeNotifies;
+    // Partners of FreeNotification; a hash set so that thousands of partners stay cheap.
+    std::unordered_set<TComponent*> FFreeNotifies;
     std::string FName;
     int FTag = 0;
     int FComponentState = 0;

@@ -3,6 +3,7 @@
 // messages, mouse routing with capture, keyboard delivery and alignment.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -184,6 +185,17 @@ private:
     // restacking one control costs O(1) however many siblings it has).
     TControl* FZPrev = nullptr;
     TControl* FZNext = nullptr;
+    // Set by TWinControl: the control owns a native widget.
+    bool FWindowed = false;
+    // The paint pass of the parent's widget that last walked past this control.
+    std::uint64_t FPaintStamp = 0;
+    // Keeps the font change of a parent from clearing ParentFont.
+    bool FAdoptingParentFont = false;
+
+    // The bounds with a negative width or height flipped, so that the rectangle is ordered.
+    TRect NormalisedBounds() const;
+    void FontChanged();
+    void AdoptParentFont();
 };
 
 // A control without a native widget. Its parent paints it after its own painting,
@@ -259,6 +271,10 @@ public:
     TNotifyEvent OnExit;
 
 protected:
+    // Scales the children (about this control's client origin), then the control itself.
+    void ChangeScale(int AM, int AD) override;
+    // Told after a child's bounds or visibility changed (scrolling controls follow it).
+    virtual void ChildBoundsChanged(TControl* AControl);
     // Key handlers: the base raises the matching event, which may change the key.
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
@@ -278,6 +294,18 @@ private:
     friend struct detail::ControlAccess;
     struct TState;
     std::unique_ptr<TState> FState;
+
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+    // Repaints ARect (client coordinates) on behalf of the graphic child AControl.
+    void InvalidateChild(const TControl* AControl, const TRect& ARect);
+    void CreateHandleNow();
+    void DestroyNativeWidget();
+    void SyncNativeGeometry();
+    void SyncNativeVisible();
+    void RequestAlign(TControl* AControl);
+    void PropagateFont();
+
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FParentBackground = true;

@@ -59,12 +59,17 @@ public:
 
 protected:
     QWidget* CreateNativeWidget() override;
+    void ChildBoundsChanged(TControl* AControl) override;
 
 private:
     friend class TControlScrollBar;
+    // The client extent along a bar: ClientWidth for the horizontal one.
+    int ClientExtent(TScrollBarKind AKind) const;
     std::unique_ptr<TControlScrollBar> FHorzScrollBar;
     std::unique_ptr<TControlScrollBar> FVertScrollBar;
     bool FAutoScroll = true;
+    // Set while the bars shift the children, so that the shift does not change the ranges.
+    bool FScrolling = false;
 };
 
 class TScrollBox : public TScrollingWinControl {
@@ -114,6 +119,10 @@ protected:
     void Notification(TComponent* AComponent, TOperation AOperation) override;
 
 private:
+    // Focus navigation; arrow keys move among every focusable control, Tab only among tab stops.
+    void SelectNextControl(TWinControl* ACurrent, bool AGoForward, bool ACheckTabStop);
+    void PlaceOnScreen();
+    friend struct detail::ControlAccess;
     TPosition FPosition = poDesigned;
     TWinControl* FActiveControl = nullptr;
     bool FDestroyCalled = false;

@@ -140,6 +140,9 @@ public:
 private:
     friend class TBitmap;
     struct TState;
+    // The painter set up for one drawing call (mode, no anti-aliasing, brush origin at
+    // the canvas origin); nullptr when the canvas cannot draw.
+    QPainter* BeginDraw() const;
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TFont> FFont;
@@ -194,8 +197,13 @@ public:
     QImage& Image();
 
 private:
+    friend class TCanvas;
     void EndPainting() const;
+    // Allocates the pixels of the current size and format; keeps what overlaps the old picture.
+    void Reallocate(int AWidth, int AHeight, TPixelFormat AFormat);
     TPixelFormat FPixelFormat = pfDevice;
+    int FWidth = 0;
+    int FHeight = 0;
     std::unique_ptr<QImage> FImage;
     std::unique_ptr<TCanvas> FCanvas;
 };

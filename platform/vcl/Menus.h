@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "vcl/Classes.h"
@@ -52,12 +53,19 @@ public:
     TPoint LastPopupPoint() const { return FLastPopupPoint; }
     TNotifyEvent OnPopup;
     QMenu* NativeMenu() const;
+protected:
+    // Forgets an item of the shown menu that is being freed, so that its entry does nothing.
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
 private:
+    // Fills AMenu with entries for the children of AItem.
+    void BuildMenu(QMenu* AMenu, TMenuItem* AItem);
     bool FAutoPopup = true;
     TMenuItem* FItems;
     int FPopupCount = 0;
     TPoint FLastPopupPoint;
     std::unique_ptr<QMenu> FMenu;
+    // The items that the entries of FMenu stand for and that are still alive.
+    std::unordered_set<const TComponent*> FShownItems;
 };
 
 }  // namespace vcl

@@ -43,6 +43,8 @@ public:
     explicit TLabel(TComponent* AOwner);
 protected:
     void Paint() override;
+    // Repaints when the caption or the font changes.
+    void WndProc(TMessage& AMessage) override;
 };
 
 }  // namespace vcl

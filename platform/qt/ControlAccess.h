@@ -1,0 +1,85 @@
+// Private to the layer: the glue's access to the protected parts of controls, and the
+// state a windowed control keeps about its children and its native widget.
+#pragma once
+
+#include <QRegion>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+
+class QWidget;
+
+namespace dzqt {
+class NativeWidget;
+}
+
+namespace vcl {
+
+struct TWinControl::TState {
+    // Every direct child, for lookups that must not dereference the pointer asked about.
+    std::unordered_set<const TControl*> Children;
+    // Graphic children in z-order (head backmost), linked through FZPrev / FZNext.
+    TControl* ZHead = nullptr;
+    TControl* ZTail = nullptr;
+    int GraphicCount = 0;
+    // Windowed children, backmost first; they lie above every graphic child.
+    std::vector<TWinControl*> Windowed;
+    // Cursor of the last Controls(i) lookup among the graphic children.
+    mutable int CursorIndex = -1;
+    mutable TControl* CursorNode = nullptr;
+
+    QWidget* Widget = nullptr;
+    // The same widget when it is the layer's own class (painting and input routing).
+    dzqt::NativeWidget* Own = nullptr;
+    winapi::HWND Handle = nullptr;
+    bool TopLevel = false;
+    bool CreatingHandle = false;
+    // Geometry that comes from the native window (a user resize) is not pushed back.
+    bool GeometryFromNative = false;
+
+    int AlignDisableCount = 0;
+    bool AlignPending = false;
+    bool Aligning = false;
+    int AlignedChildren = 0;
+
+    // Painting of the graphic children.
+    bool Painting = false;
+    std::uint64_t PaintPass = 0;
+    QRegion PaintRegion;
+    TControl* PaintNext = nullptr;
+};
+
+namespace detail {
+
+struct ControlAccess {
+    static TWinControl::TState& State(const TWinControl* AControl) { return *AControl->FState; }
+    static TControl* ZNext(const TControl* AControl) { return AControl->FZNext; }
+    static TControl* ZPrev(const TControl* AControl) { return AControl->FZPrev; }
+    static std::uint64_t& PaintStamp(TControl* AControl) { return AControl->FPaintStamp; }
+    static TRect NormalisedBounds(const TControl* AControl) { return AControl->NormalisedBounds(); }
+    static bool IsWindowed(const TControl* AControl) { return AControl->FWindowed; }
+    static void MarkTopLevel(TWinControl* AControl) { AControl->FState->TopLevel = true; }
+
+    static void MouseDown(TControl* C, TMouseButton B, TShiftState S, int X, int Y) { C->MouseDown(B, S, X, Y); }
+    static void MouseMove(TControl* C, TShiftState S, int X, int Y) { C->MouseMove(S, X, Y); }
+    static void MouseUp(TControl* C, TMouseButton B, TShiftState S, int X, int Y) { C->MouseUp(B, S, X, Y); }
+    static void Click(TControl* C) { C->Click(); }
+    static void DblClick(TControl* C) { C->DblClick(); }
+    static void DoContextPopup(TControl* C, TPoint P, bool& Handled) { C->DoContextPopup(P, Handled); }
+    static void KeyDown(TWinControl* C, WORD& Key, TShiftState S) { C->KeyDown(Key, S); }
+    static void KeyUp(TWinControl* C, WORD& Key, TShiftState S) { C->KeyUp(Key, S); }
+    static void Paint(TGraphicControl* C) { C->Paint(); }
+    static void PaintWindow(TWinControl* C, QPainter& P, const TRect& Clip) { C->PaintWindow(P, Clip); }
+    static void SelectNext(TCustomForm* F, TWinControl* Current, bool Forward, bool CheckTabStop) {
+        F->SelectNextControl(Current, Forward, CheckTabStop);
+    }
+};
+
+// Forms forget a control that is going away (their ActiveControl). Defined with the forms.
+void FormsForgetControl(const TControl* AControl);
+
+}  // namespace detail
+}  // namespace vcl

@@ -1,0 +1,42 @@
+#include "qt/CursorClip.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace dzqt {
+
+namespace {
+std::optional<vcl::TRect> gClip;
+}
+
+void SetCursorClip(const vcl::TRect* ARect) {
+    if (!ARect) {
+        gClip.reset();
+        return;
+    }
+    vcl::TRect R = *ARect;
+    // An inverted rectangle confines to its ordered form; an empty one to a single point.
+    if (R.Right < R.Left) std::swap(R.Left, R.Right);
+    if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
+    if (R.Right == R.Left) R.Right = R.Left + 1;
+    if (R.Bottom == R.Top) R.Bottom = R.Top + 1;
+    gClip = R;
+    WarpPointerIntoClip();
+}
+
+std::optional<vcl::TRect> CursorClip() { return gClip; }
+
+vcl::TPoint ClampToCursorClip(vcl::TPoint APoint) {
+    if (!gClip) return APoint;
+    return {std::clamp(APoint.X, gClip->Left, gClip->Right - 1), std::clamp(APoint.Y, gClip->Top, gClip->Bottom - 1)};
+}
+
+void WarpPointerIntoClip() {
+    if (!gClip || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QPoint Now = QCursor::pos();
+    vcl::TPoint Clamped = ClampToCursorClip({Now.x(), Now.y()});
+    if (Clamped.X != Now.x() || Clamped.Y != Now.y()) QCursor::setPos(Clamped.X, Clamped.Y);
+}
+
+}  // namespace dzqt

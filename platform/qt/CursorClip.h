@@ -1,0 +1,18 @@
+// The pointer confinement rectangle (screen coordinates) and the clamping of
+// pointer positions to it.
+#pragma once
+
+#include <optional>
+
+#include "vcl/Types.h"
+
+namespace dzqt {
+
+void SetCursorClip(const vcl::TRect* ARect);
+std::optional<vcl::TRect> CursorClip();
+// APoint clamped into the confinement (unchanged when there is none).
+vcl::TPoint ClampToCursorClip(vcl::TPoint APoint);
+// Moves the native pointer back inside the confinement when it left it.
+void WarpPointerIntoClip();
+
+}  // namespace dzqt

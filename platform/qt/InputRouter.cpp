@@ -1,0 +1,283 @@
+#include "qt/InputRouter.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "qt/ControlAccess.h"
+#include "qt/CursorClip.h"
+#include "qt/CursorShapes.h"
+#include "qt/HandleTable.h"
+#include "qt/NativeWidget.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+
+namespace dzqt {
+
+namespace {
+
+using vcl::detail::ControlAccess;
+
+vcl::TControl* gCapture = nullptr;
+vcl::TControl* gHover = nullptr;
+// The control that received the left press, for the click on release.
+vcl::TControl* gClickTarget = nullptr;
+vcl::TWinControl* gFocus = nullptr;
+
+vcl::LPARAM PackPoint(int AX, int AY) {
+    return vcl::LPARAM(std::uint32_t(std::uint16_t(std::int16_t(AX))) |
+                       (std::uint32_t(std::uint16_t(std::int16_t(AY))) << 16));
+}
+
+// The frontmost visible, enabled graphic child of ASource under APoint that takes the
+// hit test, else ASource itself.
+vcl::TControl* TargetAt(vcl::TWinControl* ASource, vcl::TPoint APoint) {
+    auto& S = ControlAccess::State(ASource);
+    for (vcl::TControl* Node = S.ZTail; Node; Node = ControlAccess::ZPrev(Node)) {
+        if (!Node->Visible() || !Node->Enabled()) continue;
+        vcl::TRect R = ControlAccess::NormalisedBounds(Node);
+        if (!R.Contains(APoint)) continue;
+        if (Node->Perform(vcl::CM_HITTEST, 0, PackPoint(APoint.X - Node->Left(), APoint.Y - Node->Top())) != 0)
+            return Node;
+    }
+    return ASource;
+}
+
+vcl::TShiftState ShiftOf(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons) {
+    vcl::TShiftState Shift;
+    if (AModifiers & Qt::ShiftModifier) Shift << vcl::ssShift;
+    if (AModifiers & Qt::ControlModifier) Shift << vcl::ssCtrl;
+    if (AModifiers & Qt::AltModifier) Shift << vcl::ssAlt;
+    if (AButtons & Qt::LeftButton) Shift << vcl::ssLeft;
+    if (AButtons & Qt::RightButton) Shift << vcl::ssRight;
+    if (AButtons & Qt::MiddleButton) Shift << vcl::ssMiddle;
+    return Shift;
+}
+
+bool ButtonOf(Qt::MouseButton AButton, vcl::TMouseButton& AResult) {
+    switch (AButton) {
+        case Qt::LeftButton: AResult = vcl::mbLeft; return true;
+        case Qt::RightButton: AResult = vcl::mbRight; return true;
+        case Qt::MiddleButton: AResult = vcl::mbMiddle; return true;
+        default: return false;
+    }
+}
+
+Qt::CursorShape CursorFor(vcl::TControl* AControl) {
+    for (vcl::TControl* C = AControl; C; C = C->Parent())
+        if (C->Cursor() != vcl::crDefault) return CursorShape(C->Cursor());
+    return Qt::ArrowCursor;
+}
+
+NativeWidget* OwnWidget(vcl::TWinControl* AControl) { return ControlAccess::State(AControl).Own; }
+
+void SetHover(vcl::TWinControl* ASource, vcl::TControl* AControl) {
+    if (gHover == AControl) return;
+    vcl::TControl* Old = gHover;
+    gHover = AControl;
+    if (Old) Old->Perform(vcl::CM_MOUSELEAVE);
+    if (gHover == AControl && AControl) AControl->Perform(vcl::CM_MOUSEENTER);
+    if (gHover == AControl && AControl && OwnWidget(ASource)) OwnWidget(ASource)->ApplyCursor(CursorFor(AControl));
+}
+
+// A right-button release asks the control under the mouse for its context menu; a
+// control that neither handles the request nor has a menu passes it to its parent.
+void ContextPopup(vcl::TControl* AControl, vcl::TPoint AScreen) {
+    for (vcl::TControl* C = AControl; C; C = C->Parent()) {
+        bool Handled = false;
+        vcl::TWinControl* Parent = C->Parent();
+        ControlAccess::DoContextPopup(C, C->ScreenToClient(AScreen), Handled);
+        if (Handled) return;
+        // The handler may have freed the control; its parent answers then.
+        if (Parent && !Parent->ContainsControl(C)) {
+            C = Parent;
+            continue;
+        }
+        vcl::TPopupMenu* Menu = C->PopupMenu();
+        if (Menu && Menu->AutoPopup()) {
+            Menu->Popup(AScreen.X, AScreen.Y);
+            return;
+        }
+    }
+}
+
+// Freeing a control clears the router's references to it.
+bool Alive(vcl::TControl* AControl) { return AControl && (AControl == gCapture || AControl == gClickTarget); }
+
+}  // namespace
+
+void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind) {
+    const QPoint Raw = AEvent->position().toPoint();
+    vcl::TPoint Screen = ASource->ClientToScreen({Raw.x(), Raw.y()});
+    vcl::TPoint Clamped = ClampToCursorClip(Screen);
+    if (Clamped.X != Screen.X || Clamped.Y != Screen.Y) {
+        Screen = Clamped;
+        WarpPointerIntoClip();
+    }
+    const vcl::TPoint Local = ASource->ScreenToClient(Screen);
+    vcl::TShiftState Shift = ShiftOf(AEvent->modifiers(), AEvent->buttons());
+
+    if (AKind == MouseKind::Move) {
+        vcl::TControl* Target = gCapture;
+        if (!Target) {
+            Target = TargetAt(ASource, Local);
+            SetHover(ASource, Target);
+            if (gHover != Target) return;
+        }
+        vcl::TPoint P = Target->ScreenToClient(Screen);
+        ControlAccess::MouseMove(Target, Shift, P.X, P.Y);
+        return;
+    }
+
+    vcl::TMouseButton Button;
+    if (!ButtonOf(AEvent->button(), Button)) return;
+
+    if (AKind == MouseKind::Press || AKind == MouseKind::DoubleClick) {
+        vcl::TControl* Target = gCapture ? gCapture : TargetAt(ASource, Local);
+        if (!gCapture) gCapture = Target;
+        if (Button == vcl::mbLeft) gClickTarget = Target;
+        if (AKind == MouseKind::DoubleClick) {
+            Shift << vcl::ssDouble;
+            if (Target->ControlStyle() & vcl::csDoubleClicks) {
+                ControlAccess::DblClick(Target);
+                if (!Alive(Target)) return;
+            }
+        }
+        vcl::TPoint P = Target->ScreenToClient(Screen);
+        ControlAccess::MouseDown(Target, Button, Shift, P.X, P.Y);
+        return;
+    }
+
+    // Release.
+    const winapi::HWND SourceHandle = ASource->Handle();
+    vcl::TControl* Target = gCapture ? gCapture : TargetAt(ASource, Local);
+    vcl::TPoint P = Target->ScreenToClient(Screen);
+    if (AEvent->buttons() == Qt::NoButton) gCapture = nullptr;
+    if (Button == vcl::mbLeft && gClickTarget == Target) {
+        if ((Target->ControlStyle() & vcl::csClickEvents) && Target->ClientRect().Contains(P)) {
+            ControlAccess::Click(Target);
+            // Freeing the control in its click handler clears gClickTarget.
+            if (gClickTarget != Target) Target = nullptr;
+        }
+        gClickTarget = nullptr;
+    }
+    if (Target) ControlAccess::MouseUp(Target, Button, Shift, P.X, P.Y);
+    // The source may have gone with the handlers above.
+    if (Button == vcl::mbRight && FindControl(SourceHandle) == ASource) ContextPopup(TargetAt(ASource, Local), Screen);
+}
+
+void RouteMouseLeave(vcl::TWinControl* ASource) {
+    if (gHover && (gHover == ASource || ASource->ContainsControl(gHover))) {
+        vcl::TControl* Old = gHover;
+        gHover = nullptr;
+        Old->Perform(vcl::CM_MOUSELEAVE);
+    }
+}
+
+namespace {
+
+vcl::WORD VirtualKey(int AKey) {
+    switch (AKey) {
+        case Qt::Key_Left: return vcl::VK_LEFT;
+        case Qt::Key_Right: return vcl::VK_RIGHT;
+        case Qt::Key_Up: return vcl::VK_UP;
+        case Qt::Key_Down: return vcl::VK_DOWN;
+        case Qt::Key_Escape: return vcl::VK_ESCAPE;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return vcl::VK_RETURN;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return vcl::VK_TAB;
+        case Qt::Key_Space: return vcl::VK_SPACE;
+        case Qt::Key_Backspace: return vcl::VK_BACK;
+        case Qt::Key_Delete: return vcl::VK_DELETE;
+        case Qt::Key_Home: return vcl::VK_HOME;
+        case Qt::Key_End: return vcl::VK_END;
+        case Qt::Key_PageUp: return vcl::VK_PRIOR;
+        case Qt::Key_PageDown: return vcl::VK_NEXT;
+        case Qt::Key_Shift: return vcl::VK_SHIFT;
+        case Qt::Key_Control: return vcl::VK_CONTROL;
+        case Qt::Key_Alt: return vcl::VK_MENU;
+        case Qt::Key_Insert: return 0x2D;
+        default: break;
+    }
+    if (AKey >= Qt::Key_0 && AKey <= Qt::Key_9) return vcl::WORD(AKey);
+    if (AKey >= Qt::Key_A && AKey <= Qt::Key_Z) return vcl::WORD(AKey);
+    if (AKey >= Qt::Key_F1 && AKey <= Qt::Key_F24) return vcl::WORD(0x70 + (AKey - Qt::Key_F1));
+    return 0;
+}
+
+vcl::TCustomForm* FormOf(vcl::TWinControl* AControl) { return vcl::GetParentForm(AControl); }
+
+}  // namespace
+
+bool RouteKey(vcl::TWinControl* ASource, QKeyEvent* AEvent, bool APress) {
+    vcl::WORD Key = VirtualKey(AEvent->key());
+    if (Key == 0) return false;
+    vcl::TShiftState Shift = ShiftOf(AEvent->modifiers(), Qt::NoButton);
+    if (!APress) {
+        ControlAccess::KeyUp(ASource, Key, Shift);
+        return true;
+    }
+    const bool Arrow = Key >= vcl::VK_LEFT && Key <= vcl::VK_DOWN;
+    const bool Tab = Key == vcl::VK_TAB;
+    if (Arrow || Tab) {
+        vcl::LRESULT Code = ASource->Perform(vcl::WM_GETDLGCODE);
+        vcl::LRESULT Wanted = Arrow ? vcl::DLGC_WANTARROWS : vcl::DLGC_WANTTAB;
+        if ((Code & (Wanted | vcl::DLGC_WANTALLKEYS)) == 0) {
+            bool Forward = Arrow ? (Key == vcl::VK_RIGHT || Key == vcl::VK_DOWN)
+                                 : !(AEvent->key() == Qt::Key_Backtab || Shift.Contains(vcl::ssShift));
+            if (vcl::TCustomForm* Form = FormOf(ASource)) ControlAccess::SelectNext(Form, ASource, Forward, Tab);
+            return true;
+        }
+    }
+    ControlAccess::KeyDown(ASource, Key, Shift);
+    return true;
+}
+
+vcl::TControl* CaptureControl() { return gCapture; }
+
+void SetCaptureControl(vcl::TControl* AControl) { gCapture = AControl; }
+
+vcl::TControl* HoverControl() { return gHover; }
+
+vcl::TWinControl* FocusControl() { return gFocus; }
+
+void SetFocusControl(vcl::TWinControl* AControl) {
+    if (gFocus == AControl) return;
+    vcl::TWinControl* Old = gFocus;
+    gFocus = AControl;
+    if (Old && Old->OnExit) Old->OnExit(Old);
+    if (gFocus == AControl && AControl && AControl->OnEnter) AControl->OnEnter(AControl);
+}
+
+void RefreshHoverCursor(vcl::TControl* AControl) {
+    if (!gHover || !AControl) return;
+    // The hovered control or one of its ancestors changed its cursor.
+    for (vcl::TControl* C = gHover; C; C = C->Parent()) {
+        if (C != AControl) continue;
+        vcl::TWinControl* Host = dynamic_cast<vcl::TWinControl*>(gHover);
+        if (!Host) Host = gHover->Parent();
+        if (Host && OwnWidget(Host)) OwnWidget(Host)->ApplyCursor(CursorFor(gHover));
+        return;
+    }
+}
+
+void ForgetControl(const vcl::TControl* AControl) {
+    if (gCapture == AControl) gCapture = nullptr;
+    if (gHover == AControl) gHover = nullptr;
+    if (gClickTarget == AControl) gClickTarget = nullptr;
+    if (gFocus == AControl) gFocus = nullptr;
+}
+
+void InstallGlue() {
+    static bool Installed = false;
+    auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (Installed || !App) return;
+    Installed = true;
+    QObject::connect(App, &QApplication::focusChanged, App, [](QWidget*, QWidget* ANow) {
+        if (vcl::TWinControl* Control = ControlOfWidget(ANow)) SetFocusControl(Control);
+    });
+}
+
+}  // namespace dzqt

@@ -1,0 +1,36 @@
+// Mouse and keyboard routing from native widgets to controls: hit testing, mouse
+// capture, hover and cursor, context menus, key translation and focus navigation.
+#pragma once
+
+class QMouseEvent;
+class QKeyEvent;
+class QWidget;
+
+namespace vcl {
+class TControl;
+class TWinControl;
+}
+
+namespace dzqt {
+
+enum class MouseKind { Press, DoubleClick, Move, Release };
+
+void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind);
+void RouteMouseLeave(vcl::TWinControl* ASource);
+// True when the key was taken (delivered or used for navigation).
+bool RouteKey(vcl::TWinControl* ASource, QKeyEvent* AEvent, bool APress);
+
+vcl::TControl* CaptureControl();
+void SetCaptureControl(vcl::TControl* AControl);
+vcl::TControl* HoverControl();
+// The windowed control that last received the keyboard focus through the layer.
+vcl::TWinControl* FocusControl();
+void SetFocusControl(vcl::TWinControl* AControl);
+// Re-applies the hovered control's cursor (after its Cursor changed).
+void RefreshHoverCursor(vcl::TControl* AControl);
+// Clears every reference the router keeps to AControl (it is going away or hiding).
+void ForgetControl(const vcl::TControl* AControl);
+// Hooks the router to application-wide signals (focus changes); idempotent.
+void InstallGlue();
+
+}  // namespace dzqt

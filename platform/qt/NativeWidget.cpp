@@ -1,0 +1,214 @@
+#include "qt/NativeWidget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cstdlib>
+
+#include "qt/ControlAccess.h"
+#include "qt/InputRouter.h"
+#include "qt/MessageQueue.h"
+#include "vcl/Forms.h"
+
+namespace dzqt {
+
+namespace {
+
+using vcl::detail::ControlAccess;
+
+const QEvent::Type kFlushDirty = QEvent::Type(QEvent::registerEventType());
+// More rectangles than this collapse into their bounding rectangle.
+constexpr std::size_t kMaxDirtyRects = 16;
+
+class FlushEvent : public QEvent {
+public:
+    FlushEvent() : QEvent(kFlushDirty) { AddPendingWork(); }
+    ~FlushEvent() override { RemovePendingWork(); }
+};
+
+std::uint64_t gPaintPass = 0;
+
+QRect ToQRect(const vcl::TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
+
+void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const QRegion& ARegion) {
+    auto& S = ControlAccess::State(AControl);
+    S.Painting = true;
+    S.PaintPass = ++gPaintPass;
+    S.PaintRegion = ARegion;
+    for (vcl::TControl* Node = S.ZHead; Node; Node = S.PaintNext) {
+        S.PaintNext = ControlAccess::ZNext(Node);
+        ControlAccess::PaintStamp(Node) = S.PaintPass;
+        if (!Node->Visible()) continue;
+        QRect R = ToQRect(ControlAccess::NormalisedBounds(Node));
+        // A control of zero extent still gets its Paint (it may repair its size).
+        QRect Probe = R.isEmpty() ? QRect(R.topLeft(), QSize(1, 1)) : R;
+        if (!ARegion.intersects(Probe)) continue;
+        auto* Graphic = dynamic_cast<vcl::TGraphicControl*>(Node);
+        if (!Graphic) continue;
+        APainter.save();
+        APainter.setClipRegion(ARegion.intersected(R));
+        APainter.translate(R.topLeft());
+        Graphic->Canvas()->BindPainter(&APainter, vcl::TRect(0, 0, R.width(), R.height()));
+        try {
+            ControlAccess::Paint(Graphic);
+        } catch (...) {
+            vcl::Application->HandleException(Graphic);
+        }
+        // The control may be gone: only a child still in the list is unbound.
+        if (S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
+        APainter.restore();
+    }
+    S.Painting = false;
+    S.PaintNext = nullptr;
+    S.PaintRegion = QRegion();
+}
+
+}  // namespace
+
+NativeWidget::NativeWidget() {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+NativeWidget::~NativeWidget() = default;
+
+void NativeWidget::AddDirty(const QRect& ARect) {
+    QRect R = ARect.intersected(rect());
+    if (R.isEmpty()) return;
+    if (FDirty.size() < kMaxDirtyRects) {
+        bool Covered = false;
+        for (const QRect& D : FDirty)
+            if (D.contains(R)) { Covered = true; break; }
+        if (!Covered) FDirty.push_back(R);
+    }
+    FDirtyBounds |= R;
+    if (!FFlushPosted) {
+        FFlushPosted = true;
+        QCoreApplication::postEvent(this, new FlushEvent());
+    }
+}
+
+QRegion NativeWidget::TakeDirty() {
+    QRegion Region;
+    if (!FDirtyBounds.isEmpty()) {
+        if (FDirty.size() < kMaxDirtyRects) {
+            for (const QRect& D : FDirty) Region += D;
+        } else {
+            Region = FDirtyBounds;
+        }
+    }
+    FDirty.clear();
+    FDirtyBounds = QRect();
+    return Region;
+}
+
+void NativeWidget::FlushDirty() {
+    QRegion Region = TakeDirty();
+    if (!Region.isEmpty()) update(Region);
+}
+
+void NativeWidget::PaintDirtyNow() {
+    QRegion Region = TakeDirty();
+    if (!Region.isEmpty() && isVisible()) repaint(Region);
+}
+
+void NativeWidget::ApplyCursor(Qt::CursorShape AShape) {
+    if (FHasCursor && FCursor == AShape) return;
+    FHasCursor = true;
+    FCursor = AShape;
+    setCursor(AShape);
+}
+
+bool NativeWidget::event(QEvent* AEvent) {
+    if (AEvent->type() == kFlushDirty) {
+        FFlushPosted = false;
+        FlushDirty();
+        return true;
+    }
+    if (AEvent->type() == QEvent::KeyPress && FControl) {
+        auto* Key = static_cast<QKeyEvent*>(AEvent);
+        // Tab is ours: Qt's own focus chain must not move the focus behind the controls' back.
+        if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
+            RouteKey(FControl, Key, true);
+            return true;
+        }
+    }
+    return QWidget::event(AEvent);
+}
+
+void NativeWidget::paintEvent(QPaintEvent* AEvent) {
+    if (!FControl) return;
+    QPainter Painter(this);
+    const QRect Bounds = AEvent->rect();
+    vcl::TRect Clip(Bounds.left(), Bounds.top(), Bounds.left() + Bounds.width(), Bounds.top() + Bounds.height());
+    try {
+        ControlAccess::PaintWindow(FControl, Painter, Clip);
+    } catch (...) {
+        vcl::Application->HandleException(FControl);
+    }
+    if (!FControl) return;
+    PaintGraphicChildren(FControl, Painter, AEvent->region());
+}
+
+void NativeWidget::mousePressEvent(QMouseEvent* AEvent) {
+    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Press);
+}
+
+void NativeWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+    if (FControl) RouteMouse(FControl, AEvent, MouseKind::DoubleClick);
+}
+
+void NativeWidget::mouseMoveEvent(QMouseEvent* AEvent) {
+    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Move);
+}
+
+void NativeWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
+    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Release);
+}
+
+void NativeWidget::leaveEvent(QEvent* AEvent) {
+    if (FControl) RouteMouseLeave(FControl);
+    QWidget::leaveEvent(AEvent);
+}
+
+void NativeWidget::keyPressEvent(QKeyEvent* AEvent) {
+    if (!FControl || !RouteKey(FControl, AEvent, true)) QWidget::keyPressEvent(AEvent);
+}
+
+void NativeWidget::keyReleaseEvent(QKeyEvent* AEvent) {
+    if (!FControl || !RouteKey(FControl, AEvent, false)) QWidget::keyReleaseEvent(AEvent);
+}
+
+void NativeWidget::closeEvent(QCloseEvent* AEvent) {
+    // The form decides (OnClose); the window is hidden or freed through it.
+    AEvent->ignore();
+    if (auto* Form = dynamic_cast<vcl::TCustomForm*>(FControl)) Form->Close();
+}
+
+void NativeWidget::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    if (!FControl || !isWindow()) return;
+    auto& S = ControlAccess::State(FControl);
+    if (!S.TopLevel || S.GeometryFromNative) return;
+    if (width() == std::max(0, FControl->Width()) && height() == std::max(0, FControl->Height())) return;
+    S.GeometryFromNative = true;
+    FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height());
+    S.GeometryFromNative = false;
+}
+
+void NativeWidget::moveEvent(QMoveEvent* AEvent) {
+    QWidget::moveEvent(AEvent);
+    if (!FControl || !isWindow()) return;
+    auto& S = ControlAccess::State(FControl);
+    if (!S.TopLevel || S.GeometryFromNative || !isVisible()) return;
+    if (pos().x() == FControl->Left() && pos().y() == FControl->Top()) return;
+    S.GeometryFromNative = true;
+    FControl->SetBounds(pos().x(), pos().y(), FControl->Width(), FControl->Height());
+    S.GeometryFromNative = false;
+}
+
+}  // namespace dzqt

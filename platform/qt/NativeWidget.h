@@ -1,0 +1,57 @@
+// The layer's own native widget: paints its control and the control's graphic
+// children, and hands mouse and keyboard input to the router.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+namespace vcl {
+class TWinControl;
+}
+
+namespace dzqt {
+
+class NativeWidget : public QWidget {
+public:
+    NativeWidget();
+    ~NativeWidget() override;
+
+    vcl::TWinControl* Control() const { return FControl; }
+    void Attach(vcl::TWinControl* AControl) { FControl = AControl; }
+    void Detach() { FControl = nullptr; }
+
+    // Collects an area to repaint; the collected area reaches Qt once per turn of the
+    // event loop, as a handful of rectangles at most.
+    void AddDirty(const QRect& ARect);
+    // Paints the collected area now.
+    void PaintDirtyNow();
+    // Sets the pointer shape only when it really changes.
+    void ApplyCursor(Qt::CursorShape AShape);
+
+protected:
+    bool event(QEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void leaveEvent(QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void keyReleaseEvent(QKeyEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void moveEvent(QMoveEvent* AEvent) override;
+
+private:
+    void FlushDirty();
+    QRegion TakeDirty();
+    vcl::TWinControl* FControl = nullptr;
+    std::vector<QRect> FDirty;
+    QRect FDirtyBounds;
+    bool FFlushPosted = false;
+    bool FHasCursor = false;
+    Qt::CursorShape FCursor = Qt::ArrowCursor;
+};
+
+}  // namespace dzqt

@@ -1,0 +1,82 @@
+#include "vcl/Classes.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+void FreeAndNil(TObject*& AObject) {
+    TObject* Object = AObject;
+    AObject = nullptr;
+    Free(Object);
+}
+
+void Free(TObject* AObject) {
+    if (!AObject) return;
+    AObject->BeforeDestruction();
+    delete AObject;
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    MarkDestroying();
+    // Partners first: they forget this component before anything else goes.
+    while (!FFreeNotifies.empty()) {
+        TComponent* Partner = *FFreeNotifies.begin();
+        FFreeNotifies.erase(FFreeNotifies.begin());
+        Partner->FFreeNotifies.erase(this);
+        Partner->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (FOwner) FOwner->RemoveComponent(this);
+}
+
+TComponent* TComponent::Components(int AIndex) const {
+    if (AIndex < 0 || AIndex >= ComponentCount())
+        throw EListError("Component index out of range: " + std::to_string(AIndex));
+    return FComponents[std::size_t(AIndex)];
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (!AComponent || AComponent->FOwner == this) return;
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    if (!AComponent || AComponent->FOwner != this) return;
+    Notification(AComponent, opRemove);
+    // Searching from the back: owned components usually go in reverse creation order.
+    auto It = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+    if (It != FComponents.rend()) FComponents.erase(std::next(It).base());
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* Instance = FComponents.back();
+        FComponents.pop_back();
+        Instance->FOwner = nullptr;
+        Free(Instance);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    FFreeNotifies.insert(AComponent);
+    AComponent->FFreeNotifies.insert(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent) return;
+    FFreeNotifies.erase(AComponent);
+    AComponent->FFreeNotifies.erase(this);
+}
+
+void TComponent::Notification(TComponent*, TOperation) {}
+
+}  // namespace vcl

@@ -1,0 +1,897 @@
+#include "vcl/Controls.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+
+#include "qt/ControlAccess.h"
+#include "qt/HandleTable.h"
+#include "qt/InputRouter.h"
+#include "qt/NativeWidget.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "winapi/WinApi.h"
+
+namespace vcl {
+
+namespace {
+
+int Wrap32(std::int64_t AValue) { return int(std::int32_t(std::uint32_t(std::uint64_t(AValue) & 0xFFFFFFFFu))); }
+
+QColor ToQColor(TColor AColor) {
+    TColor C = ColorToRGB(AColor);
+    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+    FFont->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl() {
+    MarkDestroying();
+    dzqt::ForgetControl(this);
+    if (FParent) FParent->RemoveControl(this);
+    FFont->OnChange = nullptr;
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+    if (AParent == FParent) return;
+    for (TControl* P = AParent; P; P = P->FParent)
+        if (P == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
+    if (FParent) FParent->RemoveControl(this);
+    if (AParent) AParent->InsertControl(this);
+}
+
+TRect TControl::NormalisedBounds() const {
+    std::int64_t L = FLeft, T = FTop, R = std::int64_t(FLeft) + FWidth, B = std::int64_t(FTop) + FHeight;
+    if (R < L) std::swap(L, R);
+    if (B < T) std::swap(T, B);
+    auto Clamp = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, INT_MIN, INT_MAX)); };
+    return TRect(Clamp(L), Clamp(T), Clamp(R), Clamp(B));
+}
+
+void TControl::SetLeft(int AValue) { SetBounds(AValue, FTop, FWidth, FHeight); }
+void TControl::SetTop(int AValue) { SetBounds(FLeft, AValue, FWidth, FHeight); }
+void TControl::SetWidth(int AValue) { SetBounds(FLeft, FTop, AValue, FHeight); }
+void TControl::SetHeight(int AValue) { SetBounds(FLeft, FTop, FWidth, AValue); }
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    const TRect Old = NormalisedBounds();
+    const bool Resized = AWidth != FWidth || AHeight != FHeight;
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FWindowed) {
+        static_cast<TWinControl*>(this)->SyncNativeGeometry();
+    } else if (FParent && FVisible) {
+        FParent->InvalidateChild(this, Old);
+        FParent->InvalidateChild(this, NormalisedBounds());
+    }
+    if (FParent) {
+        if (FAlign != alNone) FParent->RequestAlign(this);
+        FParent->ChildBoundsChanged(this);
+    }
+    if (Resized) {
+        if (FWindowed) static_cast<TWinControl*>(this)->Realign();
+        Resize();
+    }
+}
+
+TRect TControl::BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+
+void TControl::SetBoundsRect(const TRect& ARect) {
+    SetBounds(ARect.Left, ARect.Top, Wrap32(std::int64_t(ARect.Right) - ARect.Left),
+              Wrap32(std::int64_t(ARect.Bottom) - ARect.Top));
+}
+
+void TControl::SetVisible(bool AValue) {
+    if (FVisible == AValue) return;
+    FVisible = AValue;
+    if (!AValue) {
+        // A hidden control keeps neither the mouse nor the hover.
+        if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+        if (dzqt::HoverControl() == this) dzqt::ForgetControl(this);
+    }
+    if (FWindowed) {
+        static_cast<TWinControl*>(this)->SyncNativeVisible();
+    } else if (FParent) {
+        FParent->InvalidateChild(this, NormalisedBounds());
+    }
+    Perform(CM_VISIBLECHANGED, WPARAM(AValue));
+    if (FParent) {
+        if (FAlign != alNone) FParent->RequestAlign(this);
+        FParent->ChildBoundsChanged(this);
+    }
+}
+
+void TControl::SetEnabled(bool AValue) {
+    if (FEnabled == AValue) return;
+    FEnabled = AValue;
+    if (FWindowed) {
+        TWinControl* W = static_cast<TWinControl*>(this);
+        if (W->HandleAllocated()) W->NativeWidget()->setEnabled(AValue);
+    }
+    Perform(CM_ENABLEDCHANGED);
+    Invalidate();
+}
+
+bool TControl::IsVisibleOnScreen() const {
+    for (const TControl* C = this; C; C = C->FParent)
+        if (!C->FVisible) return false;
+    return true;
+}
+
+void TControl::SetCursor(TCursor AValue) {
+    if (FCursor == AValue) return;
+    FCursor = AValue;
+    dzqt::RefreshHoverCursor(this);
+}
+
+TColor TControl::Color() const {
+    if (FParentColor && FParent) return FParent->Color();
+    return FColor;
+}
+
+void TControl::SetColor(TColor AValue) {
+    if (FColor == AValue && !FParentColor) return;
+    const bool Changed = Color() != AValue;
+    FColor = AValue;
+    FParentColor = false;
+    if (Changed) Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool AValue) {
+    if (FParentColor == AValue) return;
+    const TColor Before = Color();
+    FParentColor = AValue;
+    if (Color() != Before) Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentFont(bool AValue) {
+    if (FParentFont == AValue) return;
+    FParentFont = AValue;
+    if (AValue) AdoptParentFont();
+}
+
+void TControl::AdoptParentFont() {
+    if (!FParentFont || !FParent) return;
+    FAdoptingParentFont = true;
+    FFont->Assign(*FParent->Font());
+    FAdoptingParentFont = false;
+    // Assign may not report an unchanged font; the children follow either way.
+    if (FWindowed) static_cast<TWinControl*>(this)->PropagateFont();
+}
+
+void TControl::FontChanged() {
+    if (!FAdoptingParentFont) FParentFont = false;
+    Perform(CM_FONTCHANGED);
+    if (FWindowed) static_cast<TWinControl*>(this)->PropagateFont();
+    Invalidate();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* AValue) {
+    if (FPopupMenu == AValue) return;
+    if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
+    FPopupMenu = AValue;
+    if (FPopupMenu) FPopupMenu->FreeNotification(this);
+}
+
+void TControl::SetAlign(TAlign AValue) {
+    if (FAlign == AValue) return;
+    TAlign Old = FAlign;
+    FAlign = AValue;
+    if (!FParent) return;
+    TWinControl::TState& S = *FParent->FState;
+    if (Old == alNone) ++S.AlignedChildren;
+    if (AValue == alNone) --S.AlignedChildren;
+    FParent->RequestAlign(this);
+}
+
+void TControl::SetCaption(const std::string& AValue) {
+    if (FCaption == AValue) return;
+    FCaption = AValue;
+    Perform(CM_TEXTCHANGED);
+    Invalidate();
+}
+
+TRect TControl::GetClientRect() const { return TRect(0, 0, FWidth, FHeight); }
+
+int TControl::ClientWidth() const { return GetClientRect().Width(); }
+int TControl::ClientHeight() const { return GetClientRect().Height(); }
+
+void TControl::SetClientWidth(int AValue) {
+    SetWidth(Wrap32(std::int64_t(FWidth) - ClientWidth() + AValue));
+}
+
+void TControl::SetClientHeight(int AValue) {
+    SetHeight(Wrap32(std::int64_t(FHeight) - ClientHeight() + AValue));
+}
+
+TPoint TControl::ClientOrigin() const {
+    TPoint Origin = FParent ? FParent->ClientOrigin() : TPoint();
+    return TPoint(Wrap32(std::int64_t(Origin.X) + FLeft), Wrap32(std::int64_t(Origin.Y) + FTop));
+}
+
+TPoint TControl::ClientToScreen(const TPoint& APoint) const {
+    TPoint Origin = ClientOrigin();
+    return TPoint(Wrap32(std::int64_t(APoint.X) + Origin.X), Wrap32(std::int64_t(APoint.Y) + Origin.Y));
+}
+
+TPoint TControl::ScreenToClient(const TPoint& APoint) const {
+    TPoint Origin = ClientOrigin();
+    return TPoint(Wrap32(std::int64_t(APoint.X) - Origin.X), Wrap32(std::int64_t(APoint.Y) - Origin.Y));
+}
+
+TPoint TControl::ClientToParent(const TPoint& APoint, TWinControl* AParent) const {
+    if (!AParent) AParent = FParent;
+    if (!AParent) throw EInvalidOperation("Control has no parent");
+    std::int64_t X = APoint.X, Y = APoint.Y;
+    for (const TControl* C = this; C != AParent; C = C->FParent) {
+        if (!C->FParent) throw EInvalidOperation("Control is not a child of the given parent");
+        X += C->FLeft;
+        Y += C->FTop;
+    }
+    return TPoint(Wrap32(X), Wrap32(Y));
+}
+
+TPoint TControl::ParentToClient(const TPoint& APoint, TWinControl* AParent) const {
+    TPoint Offset = ClientToParent(TPoint(0, 0), AParent);
+    return TPoint(Wrap32(std::int64_t(APoint.X) - Offset.X), Wrap32(std::int64_t(APoint.Y) - Offset.Y));
+}
+
+void TControl::Invalidate() {
+    if (FParent && FVisible) FParent->InvalidateChild(this, NormalisedBounds());
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TControl::Update() {
+    if (FParent) FParent->Update();
+}
+
+void TControl::BringToFront() {
+    if (!FParent) return;
+    TWinControl::TState& S = *FParent->FState;
+    if (FWindowed) {
+        auto* Self = static_cast<TWinControl*>(this);
+        auto It = std::find(S.Windowed.begin(), S.Windowed.end(), Self);
+        if (It == S.Windowed.end() || It + 1 == S.Windowed.end()) return;
+        S.Windowed.erase(It);
+        S.Windowed.push_back(Self);
+        if (Self->HandleAllocated()) Self->NativeWidget()->raise();
+        return;
+    }
+    if (S.ZTail == this) return;
+    // Unlink, then append at the tail.
+    if (S.PaintNext == this) S.PaintNext = FZNext;
+    if (FZPrev) FZPrev->FZNext = FZNext; else S.ZHead = FZNext;
+    if (FZNext) FZNext->FZPrev = FZPrev; else S.ZTail = FZPrev;
+    FZPrev = S.ZTail;
+    FZNext = nullptr;
+    if (S.ZTail) S.ZTail->FZNext = this; else S.ZHead = this;
+    S.ZTail = this;
+    S.CursorIndex = -1;
+    Invalidate();
+}
+
+void TControl::SendToBack() {
+    if (!FParent) return;
+    TWinControl::TState& S = *FParent->FState;
+    if (FWindowed) {
+        auto* Self = static_cast<TWinControl*>(this);
+        auto It = std::find(S.Windowed.begin(), S.Windowed.end(), Self);
+        if (It == S.Windowed.end() || It == S.Windowed.begin()) return;
+        S.Windowed.erase(It);
+        S.Windowed.insert(S.Windowed.begin(), Self);
+        // Still above the graphic children: those are painted on the parent's own surface.
+        if (Self->HandleAllocated()) Self->NativeWidget()->lower();
+        return;
+    }
+    if (S.ZHead == this) return;
+    if (S.PaintNext == this) S.PaintNext = FZNext;
+    if (FZPrev) FZPrev->FZNext = FZNext; else S.ZHead = FZNext;
+    if (FZNext) FZNext->FZPrev = FZPrev; else S.ZTail = FZPrev;
+    FZPrev = nullptr;
+    FZNext = S.ZHead;
+    if (S.ZHead) S.ZHead->FZPrev = this; else S.ZTail = this;
+    S.ZHead = this;
+    S.CursorIndex = -1;
+    Invalidate();
+}
+
+void TControl::ScaleBy(int AM, int AD) {
+    const int OldLeft = FLeft, OldTop = FTop;
+    ChangeScale(AM, AD);
+    SetBounds(OldLeft, OldTop, FWidth, FHeight);
+}
+
+void TControl::ChangeScale(int AM, int AD) {
+    if (AM == AD) return;
+    const int X = winapi::MulDiv(FLeft, AM, AD);
+    const int Y = winapi::MulDiv(FTop, AM, AD);
+    const int W = Wrap32(std::int64_t(winapi::MulDiv(Wrap32(std::int64_t(FLeft) + FWidth), AM, AD)) - X);
+    const int H = Wrap32(std::int64_t(winapi::MulDiv(Wrap32(std::int64_t(FTop) + FHeight), AM, AD)) - Y);
+    SetBounds(X, Y, W, H);
+    if (!FParentFont) {
+        FAdoptingParentFont = true;  // scaling its own font keeps it its own
+        FFont->SetSize(winapi::MulDiv(FFont->Size(), AM, AD));
+        FAdoptingParentFont = false;
+    }
+}
+
+LRESULT TControl::Perform(UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    TMessage Message;
+    Message.Msg = AMsg;
+    Message.WParam = AWParam;
+    Message.LParam = ALParam;
+    WndProc(Message);
+    return Message.Result;
+}
+
+void TControl::WndProc(TMessage& AMessage) {
+    switch (AMessage.Msg) {
+        case CM_HITTEST: AMessage.Result = HTCLIENT; break;
+        case WM_GETDLGCODE: AMessage.Result = 0; break;
+        case CM_COLORCHANGED: Invalidate(); break;
+        case CM_PARENTCOLORCHANGED:
+            if (FParentColor) Invalidate();
+            break;
+        default: break;
+    }
+}
+
+bool TControl::MouseCapture() const { return GetCaptureControl() == this; }
+
+void TControl::SetMouseCapture(bool AValue) {
+    if (AValue) SetCaptureControl(this);
+    else if (MouseCapture()) SetCaptureControl(nullptr);
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+    if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+}
+
+void TControl::Resize() {
+    if (OnResize) OnResize(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation AOperation) {
+    TComponent::Notification(AComponent, AOperation);
+    if (AOperation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TGraphicControl
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Paint() {}
+
+// ---------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FState(std::make_unique<TState>()) {
+    FWindowed = true;
+}
+
+TWinControl::~TWinControl() {
+    MarkDestroying();
+    dzqt::ForgetControl(this);
+    detail::FormsForgetControl(this);
+    // Children go first, the frontmost first, whoever owns them.
+    for (;;) {
+        TControl* Child = nullptr;
+        if (!FState->Windowed.empty()) Child = FState->Windowed.back();
+        else if (FState->ZTail) Child = FState->ZTail;
+        else break;
+        RemoveControl(Child);
+        Free(Child);
+    }
+    if (FParent) FParent->RemoveControl(this);
+    DestroyNativeWidget();
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+    TState& S = *FState;
+    AControl->FParent = this;
+    S.Children.insert(AControl);
+    if (AControl->FWindowed) {
+        S.Windowed.push_back(static_cast<TWinControl*>(AControl));
+    } else {
+        AControl->FZPrev = S.ZTail;
+        AControl->FZNext = nullptr;
+        if (S.ZTail) S.ZTail->FZNext = AControl; else S.ZHead = AControl;
+        S.ZTail = AControl;
+        ++S.GraphicCount;
+    }
+    if (AControl->FAlign != alNone) ++S.AlignedChildren;
+    if (AControl->FParentFont) AControl->AdoptParentFont();
+    if (AControl->FWindowed) {
+        auto* Child = static_cast<TWinControl*>(AControl);
+        if (S.Widget) {
+            if (Child->FState->Widget) {
+                Child->SyncNativeGeometry();
+                Child->SyncNativeVisible();
+                Child->FState->Widget->raise();
+            } else {
+                Child->CreateHandleNow();
+            }
+        }
+    } else {
+        AControl->Invalidate();
+    }
+    if (AControl->FAlign != alNone) RequestAlign(AControl);
+    ChildBoundsChanged(AControl);
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+    TState& S = *FState;
+    if (!S.Children.erase(AControl)) return;
+    if (AControl->FWindowed) {
+        auto It = std::find(S.Windowed.begin(), S.Windowed.end(), static_cast<TWinControl*>(AControl));
+        if (It != S.Windowed.end()) S.Windowed.erase(It);
+        auto* Child = static_cast<TWinControl*>(AControl);
+        if (Child->FState->Widget && !Child->FState->TopLevel) {
+            Child->FState->Widget->hide();
+            Child->FState->Widget->setParent(nullptr);
+        }
+    } else {
+        if (AControl->FVisible) InvalidateChild(AControl, AControl->NormalisedBounds());
+        if (S.PaintNext == AControl) S.PaintNext = AControl->FZNext;
+        if (AControl->FZPrev) AControl->FZPrev->FZNext = AControl->FZNext; else S.ZHead = AControl->FZNext;
+        if (AControl->FZNext) AControl->FZNext->FZPrev = AControl->FZPrev; else S.ZTail = AControl->FZPrev;
+        AControl->FZPrev = AControl->FZNext = nullptr;
+        --S.GraphicCount;
+        S.CursorIndex = -1;
+    }
+    AControl->FParent = nullptr;
+    if (AControl->FAlign != alNone) {
+        --S.AlignedChildren;
+        if (!Destroying()) RequestAlign(nullptr);
+    }
+    if (!Destroying()) ChildBoundsChanged(AControl);
+}
+
+int TWinControl::ControlCount() const { return FState->GraphicCount + int(FState->Windowed.size()); }
+
+TControl* TWinControl::Controls(int AIndex) const {
+    const TState& S = *FState;
+    if (AIndex < 0 || AIndex >= ControlCount())
+        throw EListError("Control index out of range: " + std::to_string(AIndex));
+    if (AIndex >= S.GraphicCount) return S.Windowed[std::size_t(AIndex - S.GraphicCount)];
+    // Walk from whichever known position is nearest: the head, the tail or the cursor.
+    int From = 0;
+    TControl* Node = S.ZHead;
+    if (S.GraphicCount - 1 - AIndex < AIndex) {
+        From = S.GraphicCount - 1;
+        Node = S.ZTail;
+    }
+    if (S.CursorIndex >= 0 && std::abs(S.CursorIndex - AIndex) < std::abs(From - AIndex)) {
+        From = S.CursorIndex;
+        Node = S.CursorNode;
+    }
+    while (From < AIndex) { Node = Node->FZNext; ++From; }
+    while (From > AIndex) { Node = Node->FZPrev; --From; }
+    S.CursorIndex = AIndex;
+    S.CursorNode = Node;
+    return Node;
+}
+
+int TWinControl::ControlIndex(const TControl* AControl) const {
+    const TState& S = *FState;
+    if (!S.Children.count(AControl)) return -1;
+    int Index = 0;
+    for (TControl* Node = S.ZHead; Node; Node = Node->FZNext, ++Index)
+        if (Node == AControl) return Index;
+    for (std::size_t I = 0; I < S.Windowed.size(); ++I)
+        if (S.Windowed[I] == AControl) return S.GraphicCount + int(I);
+    return -1;
+}
+
+bool TWinControl::ContainsControl(const TControl* AControl) const {
+    if (!AControl) return false;
+    if (FState->Children.count(AControl)) return true;
+    for (TWinControl* Child : FState->Windowed)
+        if (Child->ContainsControl(AControl)) return true;
+    return false;
+}
+
+TControl* TWinControl::ControlAtPos(const TPoint& APos, bool AAllowDisabled) const {
+    const TState& S = *FState;
+    for (TControl* Node = S.ZTail; Node; Node = Node->FZPrev) {
+        if (!Node->FVisible || (!Node->FEnabled && !AAllowDisabled)) continue;
+        if (!Node->NormalisedBounds().Contains(APos)) continue;
+        const int X = APos.X - Node->FLeft, Y = APos.Y - Node->FTop;
+        LPARAM Packed = LPARAM(std::uint32_t(std::uint16_t(std::int16_t(X))) |
+                               (std::uint32_t(std::uint16_t(std::int16_t(Y))) << 16));
+        if (Node->Perform(CM_HITTEST, 0, Packed) != 0) return Node;
+    }
+    for (auto It = S.Windowed.rbegin(); It != S.Windowed.rend(); ++It) {
+        TWinControl* W = *It;
+        if (!W->FVisible || (!W->FEnabled && !AAllowDisabled)) continue;
+        if (W->NormalisedBounds().Contains(APos)) return W;
+    }
+    return nullptr;
+}
+
+winapi::HWND TWinControl::Handle() {
+    if (!FState->Widget) CreateHandleNow();
+    return FState->Handle;
+}
+
+bool TWinControl::HandleAllocated() const { return FState->Widget != nullptr; }
+
+QWidget* TWinControl::NativeWidget() {
+    if (!FState->Widget) CreateHandleNow();
+    return FState->Widget;
+}
+
+QWidget* TWinControl::CreateNativeWidget() { return new dzqt::NativeWidget(); }
+
+void TWinControl::CreateHandleNow() {
+    TState& S = *FState;
+    if (S.Widget || S.CreatingHandle) return;
+    S.CreatingHandle = true;
+    // The parent's widget first: ours lives inside it.
+    if (FParent && !FParent->FState->Widget) FParent->CreateHandleNow();
+    if (S.Widget) {
+        S.CreatingHandle = false;
+        return;
+    }
+    dzqt::InstallGlue();
+    QWidget* Widget = CreateNativeWidget();
+    S.Widget = Widget;
+    S.Own = dynamic_cast<dzqt::NativeWidget*>(Widget);
+    if (S.Own) S.Own->Attach(this);
+    S.Handle = dzqt::RegisterHandle(this);
+    dzqt::TagWidget(Widget, S.Handle);
+    if (S.TopLevel) Widget->setWindowTitle(QString::fromStdString(Caption()));
+    Widget->setEnabled(FEnabled);
+    PropagateFont();
+    SyncNativeGeometry();
+    SyncNativeVisible();
+    S.CreatingHandle = false;
+    // Windowed children get theirs now, stacked in order.
+    for (TWinControl* Child : std::vector<TWinControl*>(S.Windowed)) {
+        if (Child->FState->Widget) {
+            Child->SyncNativeGeometry();
+            Child->SyncNativeVisible();
+            Child->FState->Widget->raise();
+        } else {
+            Child->CreateHandleNow();
+        }
+    }
+}
+
+void TWinControl::DestroyNativeWidget() {
+    TState& S = *FState;
+    if (!S.Widget) return;
+    if (S.Handle) dzqt::UnregisterHandle(S.Handle);
+    S.Handle = nullptr;
+    if (S.Own) S.Own->Detach();
+    QWidget* Widget = S.Widget;
+    S.Widget = nullptr;
+    S.Own = nullptr;
+    delete Widget;
+}
+
+void TWinControl::SyncNativeGeometry() {
+    TState& S = *FState;
+    if (!S.Widget || S.GeometryFromNative) return;
+    const int W = std::max(0, Width()), H = std::max(0, Height());
+    if (!S.TopLevel) {
+        if (FParent && FParent->FState->Widget && S.Widget->parentWidget() != FParent->FState->Widget)
+            S.Widget->setParent(FParent->FState->Widget);
+        S.Widget->setGeometry(Left(), Top(), W, H);
+    } else {
+        S.Widget->move(Left(), Top());
+        S.Widget->resize(W, H);
+    }
+}
+
+void TWinControl::SyncNativeVisible() {
+    TState& S = *FState;
+    if (!S.Widget) return;
+    const bool OnParent = FParent && FParent->FState->Widget && S.Widget->parentWidget() == FParent->FState->Widget;
+    S.Widget->setVisible(Visible() && (S.TopLevel || OnParent));
+}
+
+void TWinControl::PropagateFont() {
+    TState& S = *FState;
+    if (S.Widget) {
+        QFont F = S.Widget->font();
+        F.setFamily(QString::fromStdString(Font()->Name()));
+        F.setPixelSize(std::max(1, std::abs(Font()->Height())));
+        S.Widget->setFont(F);
+    }
+    for (TControl* Node = S.ZHead; Node; Node = Node->FZNext)
+        if (Node->FParentFont) Node->AdoptParentFont();
+    for (TWinControl* Child : S.Windowed)
+        if (Child->FParentFont) Child->AdoptParentFont();
+}
+
+void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) {
+    TState& S = *FState;
+    if (!S.Own) return;
+    QRect R(ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top);
+    if (R.isEmpty()) return;
+    // During a paint pass, a control that is still to be painted in this pass and lies
+    // wholly inside the painted area will be drawn anyway: asking again would repaint forever.
+    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && (QRegion(R) - S.PaintRegion).isEmpty())
+        return;
+    S.Own->AddDirty(R);
+}
+
+void TWinControl::InvalidateRect(const TRect& ARect) { InvalidateChild(nullptr, ARect); }
+
+void TWinControl::Invalidate() {
+    if (FState->Own) FState->Own->AddDirty(FState->Own->rect());
+    else if (FState->Widget) FState->Widget->update();
+}
+
+void TWinControl::Update() {
+    if (FState->Own) FState->Own->PaintDirtyNow();
+}
+
+TPoint TWinControl::ClientOrigin() const {
+    if (FState->Widget) {
+        QPoint P = FState->Widget->mapToGlobal(QPoint(0, 0));
+        return TPoint(P.x(), P.y());
+    }
+    return TControl::ClientOrigin();
+}
+
+bool TWinControl::Focused() const { return dzqt::FocusControl() == this; }
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* C = this; C; C = C->Parent())
+        if (!C->Visible() || !C->Enabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (TCustomForm* Form = GetParentForm(this); Form && Form != this && Form->ActiveControl() != this) {
+        Form->SetActiveControl(this);  // comes back here with ActiveControl already set
+        return;
+    }
+    NativeWidget()->setFocus(Qt::OtherFocusReason);
+    dzqt::SetFocusControl(this);
+}
+
+void TWinControl::ScrollBy(int ADeltaX, int ADeltaY) {
+    if (ADeltaX == 0 && ADeltaY == 0) return;
+    std::vector<TControl*> Snapshot;
+    Snapshot.reserve(std::size_t(ControlCount()));
+    for (TControl* Node = FState->ZHead; Node; Node = Node->FZNext) Snapshot.push_back(Node);
+    Snapshot.insert(Snapshot.end(), FState->Windowed.begin(), FState->Windowed.end());
+    DisableAlign();
+    for (TControl* Child : Snapshot) {
+        // A handler may have freed or moved a child: only current children move.
+        if (!FState->Children.count(Child)) continue;
+        Child->SetBounds(Wrap32(std::int64_t(Child->Left()) + ADeltaX), Wrap32(std::int64_t(Child->Top()) + ADeltaY),
+                         Child->Width(), Child->Height());
+    }
+    FState->AlignPending = false;
+    EnableAlign();
+    Invalidate();
+}
+
+void TWinControl::Realign() {
+    TState& S = *FState;
+    if (S.AlignDisableCount > 0) {
+        S.AlignPending = true;
+        return;
+    }
+    if (S.Aligning || S.AlignedChildren <= 0) return;
+    S.Aligning = true;
+    TRect R = GetClientRect();
+    try {
+        AlignControls(nullptr, R);
+    } catch (...) {
+        S.Aligning = false;
+        throw;
+    }
+    S.Aligning = false;
+}
+
+void TWinControl::RequestAlign(TControl* AControl) {
+    TState& S = *FState;
+    if (S.AlignDisableCount > 0) {
+        S.AlignPending = true;
+        return;
+    }
+    if (S.Aligning || S.AlignedChildren <= 0) return;
+    S.Aligning = true;
+    TRect R = GetClientRect();
+    try {
+        AlignControls(AControl, R);
+    } catch (...) {
+        S.Aligning = false;
+        throw;
+    }
+    S.Aligning = false;
+}
+
+void TWinControl::DisableAlign() { ++FState->AlignDisableCount; }
+
+void TWinControl::EnableAlign() {
+    TState& S = *FState;
+    if (S.AlignDisableCount > 0 && --S.AlignDisableCount == 0 && S.AlignPending) {
+        S.AlignPending = false;
+        Realign();
+    }
+}
+
+void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
+    TState& S = *FState;
+    if (S.AlignedChildren <= 0) return;
+    std::vector<TControl*> Aligned;
+    for (TControl* Node = S.ZHead; Node; Node = Node->FZNext)
+        if (Node->FAlign != alNone && Node->FVisible) Aligned.push_back(Node);
+    for (TWinControl* Child : S.Windowed)
+        if (Child->FAlign != alNone && Child->FVisible) Aligned.push_back(Child);
+
+    // Which of two controls with the same alignment takes its place first.
+    auto Before = [](const TControl* A, const TControl* B, TAlign Align) {
+        switch (Align) {
+            case alTop: return A->FTop < B->FTop;
+            case alBottom: return std::int64_t(A->FTop) + A->FHeight >= std::int64_t(B->FTop) + B->FHeight;
+            case alLeft: return A->FLeft < B->FLeft;
+            case alRight: return std::int64_t(A->FLeft) + A->FWidth >= std::int64_t(B->FLeft) + B->FWidth;
+            default: return false;
+        }
+    };
+    for (TAlign Align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        std::vector<TControl*> List;
+        // The control that asked for the layout keeps its place against equals.
+        if (AControl && AControl->FAlign == Align && AControl->FParent == this && AControl->FVisible)
+            List.push_back(AControl);
+        for (TControl* C : Aligned) {
+            if (C->FAlign != Align || C == AControl) continue;
+            std::size_t I = 0;
+            while (I < List.size() && !Before(C, List[I], Align)) ++I;
+            List.insert(List.begin() + std::ptrdiff_t(I), C);
+        }
+        for (TControl* C : List) {
+            if (!S.Children.count(C)) continue;
+            const int W = std::max(0, ARect.Right - ARect.Left), H = std::max(0, ARect.Bottom - ARect.Top);
+            switch (Align) {
+                case alTop:
+                    C->SetBounds(ARect.Left, ARect.Top, W, C->FHeight);
+                    ARect.Top += C->FHeight;
+                    break;
+                case alBottom:
+                    C->SetBounds(ARect.Left, ARect.Bottom - C->FHeight, W, C->FHeight);
+                    ARect.Bottom -= C->FHeight;
+                    break;
+                case alLeft:
+                    C->SetBounds(ARect.Left, ARect.Top, C->FWidth, H);
+                    ARect.Left += C->FWidth;
+                    break;
+                case alRight:
+                    C->SetBounds(ARect.Right - C->FWidth, ARect.Top, C->FWidth, H);
+                    ARect.Right -= C->FWidth;
+                    break;
+                default:
+                    C->SetBounds(ARect.Left, ARect.Top, W, H);
+                    break;
+            }
+        }
+    }
+}
+
+void TWinControl::ChildBoundsChanged(TControl*) {}
+
+void TWinControl::ChangeScale(int AM, int AD) {
+    if (AM == AD) return;
+    DisableAlign();
+    std::vector<TControl*> Snapshot;
+    for (TControl* Node = FState->ZHead; Node; Node = Node->FZNext) Snapshot.push_back(Node);
+    Snapshot.insert(Snapshot.end(), FState->Windowed.begin(), FState->Windowed.end());
+    for (TControl* Child : Snapshot)
+        if (FState->Children.count(Child)) Child->ChangeScale(AM, AD);
+    TControl::ChangeScale(AM, AD);
+    EnableAlign();
+}
+
+void TWinControl::WndProc(TMessage& AMessage) {
+    switch (AMessage.Msg) {
+        case CM_COLORCHANGED:
+            Invalidate();
+            // Children that take this colour follow.
+            for (TControl* Node = FState->ZHead; Node; Node = Node->FZNext)
+                if (Node->FParentColor) Node->Perform(CM_PARENTCOLORCHANGED);
+            for (TWinControl* Child : FState->Windowed)
+                if (Child->FParentColor) Child->Perform(CM_PARENTCOLORCHANGED);
+            break;
+        case CM_PARENTCOLORCHANGED:
+            if (FParentColor) {
+                AMessage.Msg = CM_COLORCHANGED;
+                WndProc(AMessage);
+                AMessage.Msg = CM_PARENTCOLORCHANGED;
+            }
+            break;
+        default: TControl::WndProc(AMessage); break;
+    }
+}
+
+void TWinControl::KeyDown(WORD& Key, TShiftState Shift) {
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
+    if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TWinControl::PaintWindow(QPainter& APainter, const TRect& AClip) {
+    if (FParentBackground && FParent) return;
+    APainter.fillRect(QRect(AClip.Left, AClip.Top, AClip.Right - AClip.Left, AClip.Bottom - AClip.Top),
+                      ToQColor(Color()));
+}
+
+// ---------------------------------------------------------------------------
+// TCustomControl
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::Paint() {}
+
+void TCustomControl::PaintWindow(QPainter& APainter, const TRect& AClip) {
+    TWinControl::PaintWindow(APainter, AClip);
+    FCanvas->BindPainter(&APainter, AClip);
+    try {
+        Paint();
+    } catch (...) {
+        FCanvas->UnbindPainter();
+        throw;
+    }
+    FCanvas->UnbindPainter();
+}
+
+// ---------------------------------------------------------------------------
+
+TControl* GetCaptureControl() { return dzqt::CaptureControl(); }
+
+void SetCaptureControl(TControl* AControl) { dzqt::SetCaptureControl(AControl); }
+
+}  // namespace vcl

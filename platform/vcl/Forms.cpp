@@ -1,0 +1,398 @@
+#include "vcl/Forms.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <unordered_set>
+
+#include "qt/ControlAccess.h"
+#include "qt/CursorShapes.h"
+#include "qt/HandleTable.h"
+#include "qt/InputRouter.h"
+#include "qt/MessageQueue.h"
+#include "qt/NativeWidget.h"
+
+namespace vcl {
+
+namespace {
+
+// Frees a form from the message loop (posted, so that its own handlers have returned).
+constexpr UINT CM_RELEASE = CM_BASE + 33;
+
+std::unordered_set<TCustomForm*>& LiveForms() {
+    static std::unordered_set<TCustomForm*> Forms;
+    return Forms;
+}
+
+}  // namespace
+
+namespace detail {
+
+void FormsForgetControl(const TControl* AControl) {
+    for (TCustomForm* Form : LiveForms())
+        if (Form->ActiveControl() == AControl) Form->SetActiveControl(nullptr);
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+// TControlScrollBar
+
+TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarKind AKind)
+    : FControl(AControl), FKind(AKind) {}
+
+void TControlScrollBar::SetPosition(int AValue) {
+    const int Max = std::max(0, FRange - FControl->ClientExtent(FKind));
+    const int NewPosition = std::clamp(AValue, 0, Max);
+    if (NewPosition == FPosition) return;
+    const int Delta = FPosition - NewPosition;
+    FPosition = NewPosition;
+    const bool WasScrolling = FControl->FScrolling;
+    FControl->FScrolling = true;
+    if (FKind == sbHorizontal) FControl->ScrollBy(Delta, 0);
+    else FControl->ScrollBy(0, Delta);
+    FControl->FScrolling = WasScrolling;
+}
+
+void TControlScrollBar::SetRange(int AValue) {
+    FControl->FAutoScroll = false;
+    SetRangeInternal(AValue);
+}
+
+void TControlScrollBar::SetRangeInternal(int AValue) {
+    FRange = std::max(0, AValue);
+    // A shorter range may leave the position past its end.
+    SetPosition(FPosition);
+}
+
+void TControlScrollBar::SetVisible(bool AValue) { FVisible = AValue; }
+
+// ---------------------------------------------------------------------------
+// TScrollingWinControl
+
+TScrollingWinControl::TScrollingWinControl(TComponent* AOwner)
+    : TWinControl(AOwner),
+      FHorzScrollBar(std::make_unique<TControlScrollBar>(this, sbHorizontal)),
+      FVertScrollBar(std::make_unique<TControlScrollBar>(this, sbVertical)) {}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+int TScrollingWinControl::ClientExtent(TScrollBarKind AKind) const {
+    return AKind == sbHorizontal ? ClientWidth() : ClientHeight();
+}
+
+void TScrollingWinControl::SetAutoScroll(bool AValue) {
+    if (FAutoScroll == AValue) return;
+    FAutoScroll = AValue;
+    if (AValue) UpdateScrollRanges();
+}
+
+void TScrollingWinControl::UpdateScrollRanges() {
+    if (!FAutoScroll) return;
+    std::int64_t Right = 0, Bottom = 0;
+    for (int I = 0, N = ControlCount(); I < N; ++I) {
+        TControl* C = Controls(I);
+        if (!C->Visible()) continue;
+        Right = std::max(Right, std::int64_t(C->Left()) + C->Width());
+        Bottom = std::max(Bottom, std::int64_t(C->Top()) + C->Height());
+    }
+    auto Fit = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, 0, INT32_MAX)); };
+    FHorzScrollBar->SetRangeInternal(Fit(Right + FHorzScrollBar->Position()));
+    FVertScrollBar->SetRangeInternal(Fit(Bottom + FVertScrollBar->Position()));
+}
+
+void TScrollingWinControl::ScrollInView(TControl* AControl) {
+    if (!AControl || !ContainsControl(AControl) || AControl->Parent() != this) return;
+    if (AControl->Left() < 0) FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + AControl->Left());
+    else if (AControl->Left() + AControl->Width() > ClientWidth())
+        FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + AControl->Left() + AControl->Width() - ClientWidth());
+    if (AControl->Top() < 0) FVertScrollBar->SetPosition(FVertScrollBar->Position() + AControl->Top());
+    else if (AControl->Top() + AControl->Height() > ClientHeight())
+        FVertScrollBar->SetPosition(FVertScrollBar->Position() + AControl->Top() + AControl->Height() - ClientHeight());
+}
+
+void TScrollingWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FAutoScroll) UpdateScrollRanges();
+    else {
+        FHorzScrollBar->SetPosition(FHorzScrollBar->Position());
+        FVertScrollBar->SetPosition(FVertScrollBar->Position());
+    }
+}
+
+void TScrollingWinControl::WndProc(TMessage& AMessage) { TWinControl::WndProc(AMessage); }
+
+QWidget* TScrollingWinControl::CreateNativeWidget() { return new dzqt::NativeWidget(); }
+
+void TScrollingWinControl::ChildBoundsChanged(TControl*) {
+    if (FAutoScroll && !FScrolling && !Destroying()) UpdateScrollRanges();
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+    SetBounds(0, 0, 185, 41);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+    detail::ControlAccess::MarkTopLevel(this);
+    LiveForms().insert(this);
+    SetVisible(false);
+    SetBounds(0, 0, 640, 480);
+    SetAutoScroll(false);
+}
+
+TCustomForm::~TCustomForm() { LiveForms().erase(this); }
+
+void TCustomForm::SetActiveControl(TWinControl* AControl) {
+    if (FActiveControl == AControl) return;
+    if (AControl && (AControl == this || !ContainsControl(AControl))) return;
+    FActiveControl = AControl;
+    if (AControl && Showing() && AControl->CanFocus()) AControl->SetFocus();
+}
+
+void TCustomForm::SelectNext(TWinControl* ACurrent, bool AGoForward) { SelectNextControl(ACurrent, AGoForward, true); }
+
+void TCustomForm::SelectNextControl(TWinControl* ACurrent, bool AGoForward, bool ACheckTabStop) {
+    // Windowed descendants in tab order: depth first, children in stacking order.
+    std::vector<TWinControl*> Order;
+    std::vector<TWinControl*> Stack{this};
+    std::function<void(TWinControl*)> Collect = [&](TWinControl* AParent) {
+        for (int I = 0, N = AParent->ControlCount(); I < N; ++I) {
+            auto* W = dynamic_cast<TWinControl*>(AParent->Controls(I));
+            if (!W) continue;
+            Order.push_back(W);
+            Collect(W);
+        }
+    };
+    Collect(this);
+    if (Order.empty()) return;
+    auto Eligible = [&](TWinControl* W) { return W != ACurrent && W->CanFocus() && (!ACheckTabStop || W->TabStop()); };
+    auto It = std::find(Order.begin(), Order.end(), ACurrent);
+    const int N = int(Order.size());
+    int Start = It == Order.end() ? (AGoForward ? -1 : N) : int(It - Order.begin());
+    for (int Step = 1; Step <= N; ++Step) {
+        int I = ((Start + (AGoForward ? Step : -Step)) % N + N) % N;
+        if (Eligible(Order[std::size_t(I)])) {
+            Order[std::size_t(I)]->SetFocus();
+            return;
+        }
+    }
+}
+
+void TCustomForm::PlaceOnScreen() {
+    QScreen* Screen = QGuiApplication::primaryScreen();
+    if (!Screen) return;
+    QRect Area = Screen->availableGeometry();
+    TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter ||
+        (FPosition == poMainFormCenter && (!Main || Main == this || !Main->Showing()))) {
+        SetBounds(Area.left() + (Area.width() - Width()) / 2, Area.top() + (Area.height() - Height()) / 2, Width(),
+                  Height());
+    } else if (FPosition == poMainFormCenter) {
+        SetBounds(Main->Left() + (Main->Width() - Width()) / 2, Main->Top() + (Main->Height() - Height()) / 2, Width(),
+                  Height());
+    }
+}
+
+void TCustomForm::Show() {
+    NativeWidget();
+    if (!Showing()) PlaceOnScreen();
+    SetVisible(true);
+    NativeWidget()->raise();
+    if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::Close() {
+    TCloseAction Action = caHide;
+    if (OnClose) OnClose(this, Action);
+    if (Action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    if (Action == caHide || Action == caMinimize) {
+        Hide();
+    } else if (Action == caFree) {
+        Hide();
+        winapi::PostMessage(Handle(), CM_RELEASE, 0, 0);
+    }
+}
+
+bool TCustomForm::Showing() const { return HandleAllocated() && Visible(); }
+
+void TCustomForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+    if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+    if (!FDestroyCalled) {
+        FDestroyCalled = true;
+        try {
+            DoDestroy();
+        } catch (...) {
+            if (Application) Application->HandleException(this);
+        }
+    }
+    TScrollingWinControl::BeforeDestruction();
+}
+
+void TCustomForm::WndProc(TMessage& AMessage) {
+    switch (AMessage.Msg) {
+        case CM_TEXTCHANGED:
+            if (HandleAllocated()) NativeWidget()->setWindowTitle(QString::fromStdString(Caption()));
+            break;
+        case CM_RELEASE:
+            // Nothing of this form may run after this point.
+            Free(this);
+            return;
+        default: TScrollingWinControl::WndProc(AMessage); break;
+    }
+}
+
+TRect TCustomForm::GetClientRect() const { return TRect(0, 0, Width(), Height()); }
+
+QWidget* TCustomForm::CreateNativeWidget() {
+    auto* Widget = new dzqt::NativeWidget();
+    Widget->setAttribute(Qt::WA_QuitOnClose, false);
+    return Widget;
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation AOperation) {
+    TScrollingWinControl::Notification(AComponent, AOperation);
+    if (AOperation == opRemove && AComponent == FActiveControl) FActiveControl = nullptr;
+}
+
+TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+
+TCustomForm* GetParentForm(TControl* AControl, bool ATopForm) {
+    TCustomForm* Found = nullptr;
+    for (TControl* C = AControl; C; C = C->Parent()) {
+        if (auto* Form = dynamic_cast<TCustomForm*>(C)) {
+            Found = Form;
+            if (!ATopForm) return Found;
+        }
+    }
+    if (!Found) return nullptr;
+    // The topmost ancestor must be the form itself.
+    TControl* Top = AControl;
+    while (Top->Parent()) Top = Top->Parent();
+    return Top == Found ? Found : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+    if (!QCoreApplication::instance()) {
+        static int Argc = 1;
+        static char Name[] = "dzdesign";
+        static char* Argv[] = {Name, nullptr};
+        new QApplication(Argc, Argv);
+    }
+    if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance())) App->setQuitOnLastWindowClosed(false);
+    dzqt::InstallGlue();
+}
+
+bool TApplication::Initialized() const { return QCoreApplication::instance() != nullptr; }
+
+void TApplication::RegisterForm(TCustomForm* AForm) {
+    if (!FMainForm) FMainForm = AForm;
+    try {
+        AForm->DoCreate();
+    } catch (...) {
+        HandleException(AForm);
+    }
+}
+
+void TApplication::Run() {
+    if (!Initialized()) Initialize();
+    FTerminated = false;
+    if (FMainForm) {
+        FMainForm->Show();
+        if (!FTerminated) QCoreApplication::exec();
+    }
+    FMainForm = nullptr;
+    DestroyComponents();
+}
+
+void TApplication::ProcessMessages() { dzqt::ProcessPendingEvents(); }
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    if (QCoreApplication::instance()) QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(TObject*) {
+    std::string Message;
+    if (std::exception_ptr Current = std::current_exception()) {
+        try {
+            std::rethrow_exception(Current);
+        } catch (const Exception& E) {
+            Message = E.Message();
+        } catch (const std::exception& E) {
+            Message = E.what();
+        } catch (...) {
+            Message = "Unknown exception";
+        }
+    } else {
+        Message = "Unknown exception";
+    }
+    FLastExceptionMessage = Message;
+    std::cerr << Message << std::endl;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        auto* Box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(FTitle.empty() ? "Error" : FTitle),
+                                    QString::fromStdString(Message));
+        Box->setAttribute(Qt::WA_DeleteOnClose);
+        Box->setModal(false);
+        Box->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TScreen
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TScreen::SetCursor(TCursor AValue) {
+    if (FCursor == AValue) return;
+    const bool Gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (Gui && FCursor != crDefault) QGuiApplication::restoreOverrideCursor();
+    FCursor = AValue;
+    if (Gui && FCursor != crDefault) QGuiApplication::setOverrideCursor(QCursor(dzqt::CursorShape(FCursor)));
+}
+
+int TScreen::Width() const {
+    QScreen* S = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    return S ? S->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+    QScreen* S = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    return S ? S->geometry().height() : 0;
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    return dynamic_cast<TCustomForm*>(dzqt::ControlOfWidget(QApplication::activeWindow()));
+}
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(nullptr);
+
+}  // namespace vcl

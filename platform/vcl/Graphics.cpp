@@ -1,0 +1,668 @@
+#include "vcl/Graphics.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+#include "qt/BmpCodec.h"
+#include "qt/GraphicsGlue.h"
+#include "vcl/SysUtils.h"
+
+namespace vcl {
+
+namespace {
+
+// Live canvases by handle, so that a device-context handle never has to be a pointer.
+// Never destroyed, so that canvases of static lifetime may outlive every other static.
+std::unordered_map<std::uintptr_t, TCanvas*>& CanvasHandles() {
+    static auto* Handles = new std::unordered_map<std::uintptr_t, TCanvas*>();
+    return *Handles;
+}
+std::uintptr_t GNextCanvasHandle = 0x10000;
+
+QImage::Format FormatFor(TPixelFormat AFormat) {
+    return AFormat == pf24bit ? QImage::Format_BGR888 : QImage::Format_ARGB32;
+}
+
+// Every pixel fully opaque, colours untouched.
+void MakeOpaque(QImage& AImage) {
+    for (int Y = 0; Y < AImage.height(); ++Y) {
+        QRgb* Row = reinterpret_cast<QRgb*>(AImage.scanLine(Y));
+        for (int X = 0; X < AImage.width(); ++X) Row[X] |= 0xFF000000u;
+    }
+}
+
+// Rounds halves away from zero, as the OS helper does.
+int RoundedScale(int AValue, int ANum, int ADen) {
+    const long long P = (long long)AValue * ANum;
+    const long long Q = P >= 0 ? (P + ADen / 2) / ADen : (P - ADen / 2) / ADen;
+    return int(Q);
+}
+
+QPen MakePen(const TPen& APen) {
+    if (APen.Style() == psClear) return QPen(Qt::NoPen);
+    const int W = std::max(1, APen.Width());
+    QPen Pen(dzqt::ToQColor(APen.Color()), W);
+    Pen.setJoinStyle(Qt::MiterJoin);
+    Pen.setCapStyle(Qt::SquareCap);
+    // Styled pens are one pixel wide; wider ones draw solid.
+    if (W == 1) {
+        switch (APen.Style()) {
+        case psDot: Pen.setDashPattern({1, 1}); break;
+        case psDash: Pen.setDashPattern({18, 6}); break;
+        case psDashDot: Pen.setDashPattern({9, 6, 3, 6}); break;
+        case psDashDotDot: Pen.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+        default: break;
+        }
+        if (APen.Style() != psSolid && APen.Style() != psInsideFrame) {
+            Pen.setCapStyle(Qt::FlatCap);
+            // Start with a drawn pixel at the first point, as the pattern does on screen.
+            Pen.setDashOffset(1);
+        }
+    }
+    return Pen;
+}
+
+// The brush as a Qt brush; false when it fills nothing.
+bool MakeBrush(const TBrush& ABrush, QBrush& AOut) {
+    if (ABrush.Bitmap() != nullptr && !ABrush.Bitmap()->Empty()) {
+        AOut = QBrush(dzqt::DrawableImage(*ABrush.Bitmap()));
+        return true;
+    }
+    const QColor C = dzqt::ToQColor(ABrush.Color());
+    switch (ABrush.Style()) {
+    case bsClear: return false;
+    case bsSolid: AOut = QBrush(C); return true;
+    case bsHorizontal: AOut = QBrush(C, Qt::HorPattern); return true;
+    case bsVertical: AOut = QBrush(C, Qt::VerPattern); return true;
+    case bsFDiagonal: AOut = QBrush(C, Qt::FDiagPattern); return true;
+    case bsBDiagonal: AOut = QBrush(C, Qt::BDiagPattern); return true;
+    case bsCross: AOut = QBrush(C, Qt::CrossPattern); return true;
+    case bsDiagCross: AOut = QBrush(C, Qt::DiagCrossPattern); return true;
+    }
+    return false;
+}
+
+QRect NormalizedRect(int AX1, int AY1, int AX2, int AY2) {
+    const int L = std::min(AX1, AX2), R = std::max(AX1, AX2);
+    const int T = std::min(AY1, AY2), B = std::max(AY1, AY2);
+    return QRect(L, T, R - L, B - T);
+}
+
+std::string ErrnoText(int AErr) { return std::strerror(AErr); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- pens, brushes, fonts
+
+void TGraphicsObject::Changed() {
+    if (OnChange) OnChange(this);
+}
+
+void TPen::SetColor(TColor AValue) {
+    if (FColor == AValue) return;
+    FColor = AValue;
+    Changed();
+}
+
+void TPen::SetWidth(int AValue) {
+    if (FWidth == AValue) return;
+    FWidth = AValue;
+    Changed();
+}
+
+void TPen::SetStyle(TPenStyle AValue) {
+    if (FStyle == AValue) return;
+    FStyle = AValue;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode AValue) {
+    if (FMode == AValue) return;
+    FMode = AValue;
+    Changed();
+}
+
+void TPen::Assign(const TPen& ASource) {
+    if (&ASource == this) return;
+    if (FColor == ASource.FColor && FWidth == ASource.FWidth && FStyle == ASource.FStyle && FMode == ASource.FMode)
+        return;
+    FColor = ASource.FColor;
+    FWidth = ASource.FWidth;
+    FStyle = ASource.FStyle;
+    FMode = ASource.FMode;
+    Changed();
+}
+
+TBrush::TBrush() = default;
+TBrush::~TBrush() = default;
+
+void TBrush::SetColor(TColor AValue) {
+    if (FColor == AValue && FStyle != bsClear) return;
+    FColor = AValue;
+    if (FStyle == bsClear) FStyle = bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle AValue) {
+    if (FStyle == AValue) return;
+    FStyle = AValue;
+    Changed();
+}
+
+void TBrush::SetBitmap(const TBitmap* AValue) {
+    if (AValue == nullptr) {
+        if (!FBitmap) return;
+        FBitmap.reset();
+    } else {
+        if (AValue == FBitmap.get()) return;
+        auto Copy = std::make_unique<TBitmap>();
+        Copy->Assign(*AValue);
+        FBitmap = std::move(Copy);
+    }
+    Changed();
+}
+
+void TBrush::Assign(const TBrush& ASource) {
+    if (&ASource == this) return;
+    FColor = ASource.FColor;
+    FStyle = ASource.FStyle;
+    if (ASource.FBitmap) {
+        auto Copy = std::make_unique<TBitmap>();
+        Copy->Assign(*ASource.FBitmap);
+        FBitmap = std::move(Copy);
+    } else {
+        FBitmap.reset();
+    }
+    Changed();
+}
+
+void TFont::SetName(const std::string& AValue) {
+    if (FName == AValue) return;
+    FName = AValue;
+    Changed();
+}
+
+void TFont::SetHeight(int AValue) {
+    if (FHeight == AValue) return;
+    FHeight = AValue;
+    Changed();
+}
+
+int TFont::Size() const { return -RoundedScale(FHeight, 72, 96); }
+
+void TFont::SetSize(int AValue) { SetHeight(-RoundedScale(AValue, 96, 72)); }
+
+void TFont::SetColor(TColor AValue) {
+    if (FColor == AValue) return;
+    FColor = AValue;
+    Changed();
+}
+
+void TFont::SetStyle(int AValue) {
+    if (FStyle == AValue) return;
+    FStyle = AValue;
+    Changed();
+}
+
+void TFont::Assign(const TFont& ASource) {
+    if (&ASource == this) return;
+    if (FName == ASource.FName && FHeight == ASource.FHeight && FColor == ASource.FColor && FStyle == ASource.FStyle)
+        return;
+    FName = ASource.FName;
+    FHeight = ASource.FHeight;
+    FColor = ASource.FColor;
+    FStyle = ASource.FStyle;
+    Changed();
+}
+
+// ---------------------------------------------------------------- canvas
+
+struct TCanvas::TState {
+    // The painter of the control being painted, while bound.
+    QPainter* Bound = nullptr;
+    TRect Clip;
+    // Set for a bitmap's canvas, which paints on the bitmap's picture with a painter of its own.
+    TBitmap* Bitmap = nullptr;
+    std::unique_ptr<QPainter> Own;
+    std::uintptr_t HandleId = 0;
+};
+
+TCanvas::TCanvas()
+    : FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()),
+      FFont(std::make_unique<TFont>()),
+      FState(std::make_unique<TState>()) {
+    FState->HandleId = GNextCanvasHandle++;
+    CanvasHandles()[FState->HandleId] = this;
+}
+
+TCanvas::~TCanvas() {
+    CanvasHandles().erase(FState->HandleId);
+    if (FState->Own && FState->Own->isActive()) FState->Own->end();
+}
+
+TRect TCanvas::ClipRect() const {
+    if (FState->Bound) return FState->Clip;
+    if (FState->Bitmap) return TRect(0, 0, FState->Bitmap->Width(), FState->Bitmap->Height());
+    return TRect();
+}
+
+winapi::HDC TCanvas::Handle() const {
+    if (!HandleAllocated()) return nullptr;
+    return reinterpret_cast<winapi::HDC>(FState->HandleId);
+}
+
+bool TCanvas::HandleAllocated() const { return FState->Bound != nullptr || FState->Bitmap != nullptr; }
+
+void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
+    FState->Bound = APainter;
+    FState->Clip = AClip;
+}
+
+void TCanvas::UnbindPainter() {
+    FState->Bound = nullptr;
+    FState->Clip = TRect();
+}
+
+QPainter* TCanvas::Painter() const {
+    if (FState->Bound) return FState->Bound;
+    TBitmap* Bitmap = FState->Bitmap;
+    if (Bitmap == nullptr || Bitmap->FImage->isNull()) return nullptr;
+    if (!FState->Own) FState->Own = std::make_unique<QPainter>(Bitmap->FImage.get());
+    return FState->Own->isActive() ? FState->Own.get() : nullptr;
+}
+
+QPainter* TCanvas::BeginDraw() const {
+    QPainter* P = Painter();
+    if (P == nullptr) return nullptr;
+    P->setRenderHint(QPainter::Antialiasing, false);
+    switch (FPen->Mode()) {
+    case pmCopy: P->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
+    case pmNot: P->setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case pmXor: P->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    }
+    P->setBrushOrigin(0, 0);
+    return P;
+}
+
+void TCanvas::MoveTo(int AX, int AY) { FPenPos = TPoint(AX, AY); }
+
+void TCanvas::LineTo(int AX, int AY) {
+    const TPoint From = FPenPos;
+    FPenPos = TPoint(AX, AY);
+    QPainter* P = BeginDraw();
+    if (P == nullptr || FPen->Style() == psClear) return;
+    if (From == FPenPos) return;
+    P->setPen(MakePen(*FPen));
+    P->setBrush(Qt::NoBrush);
+    // The end point itself is not drawn, so that joined lines do not overlap.
+    if (FPen->Width() <= 1) {
+        const int DX = AX - From.X, DY = AY - From.Y;
+        const int Steps = std::max(std::abs(DX), std::abs(DY));
+        const double EX = AX - double(DX) / Steps, EY = AY - double(DY) / Steps;
+        const QPoint End(int(std::lround(EX)), int(std::lround(EY)));
+        P->drawLine(QPoint(From.X, From.Y), End);
+    } else {
+        QPen Pen = P->pen();
+        Pen.setCapStyle(Qt::FlatCap);
+        P->setPen(Pen);
+        P->drawLine(QPoint(From.X, From.Y), QPoint(AX, AY));
+    }
+}
+
+void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
+    if (R.isEmpty()) return;
+    QBrush Brush;
+    const bool Fill = MakeBrush(*FBrush, Brush);
+    if (Fill) P->fillRect(R, Brush);
+    if (FPen->Style() == psClear) return;
+    P->setPen(MakePen(*FPen));
+    P->setBrush(Qt::NoBrush);
+    // An aliased outline of a w x h rectangle covers w + 1 pixels: shrink by one so that
+    // the right and bottom edges stay exclusive.
+    P->drawRect(R.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::Ellipse(int AX1, int AY1, int AX2, int AY2) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
+    if (R.isEmpty()) return;
+    QBrush Brush;
+    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*FPen));
+    P->drawEllipse(R.adjusted(0, 0, -1, -1));
+}
+
+void TCanvas::RoundRect(int AX1, int AY1, int AX2, int AY2, int AX3, int AY3) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
+    if (R.isEmpty()) return;
+    QBrush Brush;
+    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*FPen));
+    P->drawRoundedRect(R.adjusted(0, 0, -1, -1), AX3 / 2.0, AY3 / 2.0, Qt::AbsoluteSize);
+}
+
+void TCanvas::Polygon(const TPoint* APoints, int ACount) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr || APoints == nullptr || ACount <= 0) return;
+    QPolygon Poly;
+    for (int I = 0; I < ACount; ++I) Poly << QPoint(APoints[I].X, APoints[I].Y);
+    QBrush Brush;
+    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*FPen));
+    P->drawPolygon(Poly);
+}
+
+void TCanvas::Polyline(const TPoint* APoints, int ACount) {
+    if (APoints == nullptr || ACount <= 0) return;
+    const TPoint Saved = FPenPos;
+    MoveTo(APoints[0].X, APoints[0].Y);
+    for (int I = 1; I < ACount; ++I) LineTo(APoints[I].X, APoints[I].Y);
+    FPenPos = Saved;
+}
+
+void TCanvas::FillRect(const TRect& ARect) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+    QBrush Brush;
+    if (R.isEmpty() || !MakeBrush(*FBrush, Brush)) return;
+    P->fillRect(R, Brush);
+}
+
+void TCanvas::FrameRect(const TRect& ARect) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+    if (R.isEmpty()) return;
+    const QColor C = dzqt::ToQColor(FBrush->Color());
+    P->fillRect(QRect(R.left(), R.top(), R.width(), 1), C);
+    if (R.height() > 1) P->fillRect(QRect(R.left(), R.bottom(), R.width(), 1), C);
+    if (R.height() > 2) {
+        P->fillRect(QRect(R.left(), R.top() + 1, 1, R.height() - 2), C);
+        if (R.width() > 1) P->fillRect(QRect(R.right(), R.top() + 1, 1, R.height() - 2), C);
+    }
+}
+
+void TCanvas::TextOut(int AX, int AY, const std::string& AText) {
+    const int W = TextWidth(AText);
+    FPenPos = TPoint(AX + W, AY);
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QFont Font = dzqt::ToQFont(*FFont);
+    const QFontMetrics Metrics(Font);
+    if (FBrush->Style() != bsClear)
+        P->fillRect(QRect(AX, AY, W, Metrics.height()), dzqt::ToQColor(FBrush->Color()));
+    P->setFont(Font);
+    P->setPen(dzqt::ToQColor(FFont->Color()));
+    P->drawText(QPoint(AX, AY + Metrics.ascent()), QString::fromStdString(AText));
+}
+
+void TCanvas::TextRect(const TRect& ARect, int AX, int AY, const std::string& AText) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+    const QFont Font = dzqt::ToQFont(*FFont);
+    const QFontMetrics Metrics(Font);
+    P->save();
+    P->setClipRect(R, Qt::IntersectClip);
+    if (FBrush->Style() != bsClear) P->fillRect(R, dzqt::ToQColor(FBrush->Color()));
+    P->setFont(Font);
+    P->setPen(dzqt::ToQColor(FFont->Color()));
+    P->drawText(QPoint(AX, AY + Metrics.ascent()), QString::fromStdString(AText));
+    P->restore();
+}
+
+int TCanvas::TextWidth(const std::string& AText) const {
+    return QFontMetrics(dzqt::ToQFont(*FFont)).horizontalAdvance(QString::fromStdString(AText));
+}
+
+int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(dzqt::ToQFont(*FFont)).height(); }
+
+void TCanvas::Draw(int AX, int AY, const TBitmap* ABitmap) {
+    if (ABitmap == nullptr || ABitmap->Empty()) return;
+    QImage Image = dzqt::DrawableImage(*ABitmap);
+    // A bitmap drawn on its own canvas is read from a copy.
+    if (ABitmap == FState->Bitmap) Image = Image.copy();
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    P->drawImage(QPoint(AX, AY), Image);
+}
+
+void TCanvas::StretchDraw(const TRect& ARect, const TBitmap* ABitmap) {
+    if (ABitmap == nullptr || ABitmap->Empty()) return;
+    QImage Image = dzqt::DrawableImage(*ABitmap);
+    if (ABitmap == FState->Bitmap) Image = Image.copy();
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    P->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    P->drawImage(QRect(ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top), Image);
+}
+
+TColor TCanvas::Pixels(int AX, int AY) const {
+    constexpr TColor Invalid = TColor(0xFFFFFFFFu);
+    const QImage* Image = nullptr;
+    QPoint At(AX, AY);
+    if (FState->Bound) {
+        QPaintDevice* Device = FState->Bound->device();
+        if (Device == nullptr || Device->devType() != QInternal::Image) return Invalid;
+        Image = static_cast<QImage*>(Device);
+        At = FState->Bound->deviceTransform().map(At);
+    } else if (FState->Bitmap) {
+        FState->Bitmap->EndPainting();
+        Image = FState->Bitmap->FImage.get();
+    }
+    if (Image == nullptr || !Image->valid(At)) return Invalid;
+    const QRgb C = Image->pixel(At);
+    return RGB(qRed(C), qGreen(C), qBlue(C));
+}
+
+void TCanvas::SetPixels(int AX, int AY, TColor AColor) {
+    QPainter* P = BeginDraw();
+    if (P == nullptr) return;
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->fillRect(QRect(AX, AY, 1, 1), dzqt::ToQColor(AColor));
+}
+
+// ---------------------------------------------------------------- bitmap
+
+TBitmap::TBitmap() : FImage(std::make_unique<QImage>()), FCanvas(std::make_unique<TCanvas>()) {
+    FCanvas->FState->Bitmap = this;
+}
+
+TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() { SetSize(AWidth, AHeight); }
+
+TBitmap::~TBitmap() { EndPainting(); }
+
+int TBitmap::Width() const { return FWidth; }
+int TBitmap::Height() const { return FHeight; }
+void TBitmap::SetWidth(int AValue) { SetSize(AValue, FHeight); }
+void TBitmap::SetHeight(int AValue) { SetSize(FWidth, AValue); }
+
+void TBitmap::SetSize(int AWidth, int AHeight) {
+    AWidth = std::max(0, AWidth);
+    AHeight = std::max(0, AHeight);
+    if (AWidth == FWidth && AHeight == FHeight) return;
+    Reallocate(AWidth, AHeight, FPixelFormat);
+}
+
+bool TBitmap::Empty() const { return FWidth == 0 || FHeight == 0; }
+
+void TBitmap::Reallocate(int AWidth, int AHeight, TPixelFormat AFormat) {
+    if (std::int64_t(AWidth) * AHeight > dzqt::MaxBmpPixels)
+        throw EOutOfResources("Out of system resources: a bitmap of " + std::to_string(AWidth) + " x " +
+                              std::to_string(AHeight) + " pixels is too large");
+    EndPainting();
+    QImage New;
+    if (AWidth > 0 && AHeight > 0) {
+        New = QImage(AWidth, AHeight, FormatFor(AFormat));
+        if (New.isNull())
+            throw EOutOfResources("Out of system resources: cannot allocate a bitmap of " + std::to_string(AWidth) +
+                                  " x " + std::to_string(AHeight) + " pixels");
+        // New pixels are white, as a fresh bitmap is; the overlap keeps the old picture.
+        New.fill(QColor(255, 255, 255, 255));
+        if (!FImage->isNull()) {
+            const QImage Old = FImage->convertToFormat(New.format());
+            const int Rows = std::min(Old.height(), AHeight);
+            const std::size_t Bytes = std::size_t(std::min(Old.width(), AWidth)) * (New.depth() / 8);
+            for (int Y = 0; Y < Rows; ++Y) std::memcpy(New.scanLine(Y), Old.constScanLine(Y), Bytes);
+        }
+    }
+    *FImage = std::move(New);
+    FWidth = AWidth;
+    FHeight = AHeight;
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat AValue) {
+    // Only the formats the layer stores; the narrower ones are kept in 24 bits.
+    if (AValue != pfDevice && AValue != pf32bit) AValue = pf24bit;
+    if (AValue == FPixelFormat) return;
+    EndPainting();
+    if (!FImage->isNull()) {
+        QImage Converted = FImage->convertToFormat(FormatFor(AValue));
+        if (AValue == pfDevice) MakeOpaque(Converted);
+        *FImage = std::move(Converted);
+    }
+    FPixelFormat = AValue;
+}
+
+TCanvas* TBitmap::Canvas() const { return FCanvas.get(); }
+
+void TBitmap::EndPainting() const {
+    TCanvas::TState& State = *FCanvas->FState;
+    if (State.Own) {
+        if (State.Own->isActive()) State.Own->end();
+        State.Own.reset();
+    }
+}
+
+void TBitmap::LoadFromFile(const std::string& AFileName) {
+    const std::string Where = "\"" + AFileName + "\"";
+    std::FILE* File = std::fopen(AFileName.c_str(), "rb");
+    if (File == nullptr) {
+        const int Err = errno;
+        throw EFOpenError("Cannot open file " + Where + ". " + ErrnoText(Err));
+    }
+    struct stat Info {};
+    if (fstat(fileno(File), &Info) != 0 || !S_ISREG(Info.st_mode)) {
+        std::fclose(File);
+        throw EFOpenError("Cannot open file " + Where + ". It is not a regular file");
+    }
+    // The pixel cap bounds any valid file well below this.
+    constexpr long long MaxFileSize = 1LL << 30;
+    if (Info.st_size > MaxFileSize) {
+        std::fclose(File);
+        throw EInvalidGraphic("Cannot load bitmap " + Where + ": the file is too large");
+    }
+    std::vector<std::uint8_t> Data(std::size_t(Info.st_size));
+    const std::size_t Read = Data.empty() ? 0 : std::fread(Data.data(), 1, Data.size(), File);
+    const bool ReadError = std::ferror(File) != 0;
+    std::fclose(File);
+    if (ReadError) throw EReadError("Cannot read file " + Where);
+    Data.resize(Read);
+
+    QImage Image;
+    std::string Reason;
+    if (!dzqt::DecodeBmp(Data.data(), Data.size(), Image, Reason))
+        throw EInvalidGraphic("Cannot load bitmap " + Where + ": " + Reason);
+    EndPainting();
+    FPixelFormat = Image.format() == QImage::Format_ARGB32 ? pf32bit : pf24bit;
+    FWidth = Image.width();
+    FHeight = Image.height();
+    *FImage = std::move(Image);
+}
+
+void TBitmap::SaveToFile(const std::string& AFileName) const {
+    const std::string Where = "\"" + AFileName + "\"";
+    if (Empty()) throw EWriteError("Cannot write bitmap " + Where + ": the bitmap is empty");
+    EndPainting();
+    std::string Reason;
+    if (dzqt::WriteBmpFile(AFileName, *FImage, FPixelFormat != pf24bit, Reason) != dzqt::TBmpWriteError::None)
+        throw EWriteError("Cannot write bitmap " + Where + ": " + Reason);
+}
+
+void TBitmap::Assign(const TBitmap& ASource) {
+    if (&ASource == this) return;
+    EndPainting();
+    ASource.EndPainting();
+    *FImage = ASource.FImage->copy();
+    FPixelFormat = ASource.FPixelFormat;
+    FWidth = ASource.FWidth;
+    FHeight = ASource.FHeight;
+}
+
+void* TBitmap::ScanLine(int AY) {
+    if (AY < 0 || AY >= FHeight) throw EInvalidOperation("Scan line index out of range");
+    EndPainting();
+    return FImage->scanLine(AY);
+}
+
+const void* TBitmap::ScanLine(int AY) const {
+    if (AY < 0 || AY >= FHeight) throw EInvalidOperation("Scan line index out of range");
+    EndPainting();
+    return FImage->constScanLine(AY);
+}
+
+const QImage& TBitmap::Image() const {
+    EndPainting();
+    return *FImage;
+}
+
+QImage& TBitmap::Image() {
+    EndPainting();
+    return *FImage;
+}
+
+}  // namespace vcl
+
+namespace dzqt {
+
+QColor ToQColor(vcl::TColor AColor) {
+    const vcl::TColor C = vcl::ColorToRGB(AColor);
+    return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+}
+
+QFont ToQFont(const vcl::TFont& AFont) {
+    QFont Font(QString::fromStdString(AFont.Name()));
+    const int Height = std::abs(AFont.Height());
+    Font.setPixelSize(Height > 0 ? Height : 11);
+    Font.setBold((AFont.Style() & vcl::fsBold) != 0);
+    Font.setItalic((AFont.Style() & vcl::fsItalic) != 0);
+    Font.setUnderline((AFont.Style() & vcl::fsUnderline) != 0);
+    Font.setStrikeOut((AFont.Style() & vcl::fsStrikeOut) != 0);
+    return Font;
+}
+
+vcl::TCanvas* CanvasFromHandle(winapi::HDC ADC) {
+    const auto& Handles = vcl::CanvasHandles();
+    const auto It = Handles.find(reinterpret_cast<std::uintptr_t>(ADC));
+    return It == Handles.end() ? nullptr : It->second;
+}
+
+QImage DrawableImage(const vcl::TBitmap& ABitmap) {
+    const QImage& Image = ABitmap.Image();
+    if (ABitmap.PixelFormat() != vcl::pf32bit) return Image;
+    QImage Opaque = Image.copy();
+    vcl::MakeOpaque(Opaque);
+    return Opaque;
+}
+
+}  // namespace dzqt

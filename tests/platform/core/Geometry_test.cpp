@@ -1,0 +1,243 @@
+// Bounds, scaling, alignment, scrolling and z-order of controls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+
+#include "Fixtures.h"
+#include "vcl/Forms.h"
+#include "winapi/WinApi.h"
+
+using namespace vcl;
+
+namespace {
+
+// Counts every pass through the bounds funnel.
+class Counting : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int Calls = 0;
+    void SetBounds(int L, int T, int W, int H) override {
+        ++Calls;
+        TGraphicControl::SetBounds(L, T, W, H);
+    }
+};
+
+class CountingWin : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    int Calls = 0;
+    void SetBounds(int L, int T, int W, int H) override {
+        ++Calls;
+        TWinControl::SetBounds(L, T, W, H);
+    }
+};
+
+TEST(MulDiv, RoundsHalvesAwayFromZeroAndReportsFailures) {
+    const std::tuple<int, int, int, int> Cases[] = {
+        {10, 150, 100, 15},   {-7, 150, 100, -11}, {3, 150, 100, 5},    {13, 150, 100, 20},
+        {5, 1, 2, 3},         {-5, 1, 2, -3},      {5, -1, 2, -3},      {-5, -1, -2, -3},
+        {7, 1, 3, 2},         {8, 1, 3, 3},        {-8, 1, 3, -3},      {0, 5, 7, 0},
+        {1, 1, 0, -1},        {2147483647, 2, 1, -1}, {-2147483647 - 1, 1, 1, -2147483647 - 1},
+        {2147483647, 2147483647, 2147483647, 2147483647}, {-2147483647 - 1, -1, 1, -1},
+    };
+    for (auto [N, M, D, Expected] : Cases)
+        EXPECT_EQ(winapi::MulDiv(N, M, D), Expected) << N << " * " << M << " / " << D;
+}
+
+TEST(Bounds, EverySetterGoesThroughSetBoundsAndNegativeSizesAreStored) {
+    TWinControl Parent(nullptr);
+    auto* C = new Counting(&Parent);
+    C->SetParent(&Parent);
+    C->Calls = 0;
+    C->SetLeft(1);
+    C->SetTop(2);
+    C->SetWidth(-30);
+    C->SetHeight(-40);
+    C->SetBoundsRect(TRect(5, 6, 7, 8));
+    EXPECT_EQ(C->Calls, 5);
+    EXPECT_EQ(C->BoundsRect(), TRect(5, 6, 7, 8));
+    C->SetBounds(10, 10, -5, -6);
+    EXPECT_EQ(C->Width(), -5);
+    EXPECT_EQ(C->Height(), -6);
+
+    // The native widget of a windowed control never gets a negative size.
+    auto* W = new CountingWin(&Parent);
+    W->SetParent(&Parent);
+    W->SetBounds(3, 4, -10, 20);
+    EXPECT_EQ(W->Width(), -10);
+    EXPECT_EQ(W->NativeWidget()->width(), 0);
+    EXPECT_EQ(W->NativeWidget()->height(), 20);
+}
+
+TEST(Bounds, ScaleByScalesTheEdgesAndKeepsThePosition) {
+    TWinControl Parent(nullptr);
+    auto* C = new Counting(&Parent);
+    C->SetParent(&Parent);
+    C->SetBounds(-7, 3, 10, 10);
+    C->Calls = 0;
+    C->ScaleBy(150, 100);
+    EXPECT_EQ(C->Calls, 2);
+    EXPECT_EQ(C->Left(), -7);
+    EXPECT_EQ(C->Top(), 3);
+    EXPECT_EQ(C->Width(), 16);
+    EXPECT_EQ(C->Height(), 15);
+
+    // A font of its own scales with the control; a parent's font does not.
+    C->Font()->SetSize(12);
+    EXPECT_FALSE(C->ParentFont());
+    C->ScaleBy(200, 100);
+    EXPECT_EQ(C->Font()->Size(), 24);
+}
+
+TEST(Bounds, AlignmentLaysOutInsideTheClientAreaAndFollowsResizes) {
+    TWinControl Parent(nullptr);
+    Parent.SetBounds(0, 0, 200, 100);
+    auto* Top = new CountingWin(&Parent);
+    Top->SetParent(&Parent);
+    Top->SetHeight(10);
+    Top->SetAlign(alTop);
+    auto* Bottom = new Counting(&Parent);
+    Bottom->SetParent(&Parent);
+    Bottom->SetHeight(20);
+    Bottom->SetAlign(alBottom);
+    auto* Left = new Counting(&Parent);
+    Left->SetParent(&Parent);
+    Left->SetWidth(30);
+    Left->SetAlign(alLeft);
+    auto* Right = new Counting(&Parent);
+    Right->SetParent(&Parent);
+    Right->SetWidth(40);
+    Right->SetAlign(alRight);
+    auto* Client = new Counting(&Parent);
+    Client->SetParent(&Parent);
+    Client->Calls = 0;
+    Client->SetAlign(alClient);
+    EXPECT_GT(Client->Calls, 0);
+
+    EXPECT_EQ(Top->BoundsRect(), TRect(0, 0, 200, 10));
+    EXPECT_EQ(Bottom->BoundsRect(), TRect(0, 80, 200, 100));
+    EXPECT_EQ(Left->BoundsRect(), TRect(0, 10, 30, 80));
+    EXPECT_EQ(Right->BoundsRect(), TRect(160, 10, 200, 80));
+    EXPECT_EQ(Client->BoundsRect(), TRect(30, 10, 160, 80));
+
+    Parent.SetBounds(0, 0, 300, 200);
+    EXPECT_EQ(Client->BoundsRect(), TRect(30, 10, 260, 180));
+    Top->SetVisible(false);
+    EXPECT_EQ(Client->BoundsRect(), TRect(30, 0, 260, 180));
+    Bottom->SetHeight(50);
+    EXPECT_EQ(Bottom->BoundsRect(), TRect(0, 150, 300, 200));
+    EXPECT_EQ(Client->BoundsRect(), TRect(30, 0, 260, 150));
+}
+
+TEST(Bounds, ScrollByAndScrollBarsShiftEveryChildThroughSetBounds) {
+    TScrollBox Box(nullptr);
+    Box.SetBounds(0, 0, 100, 100);
+    auto* A = new Counting(&Box);
+    A->SetParent(&Box);
+    A->SetBounds(10, 20, 30, 30);
+    auto* B = new CountingWin(&Box);
+    B->SetParent(&Box);
+    B->SetBounds(50, 150, 10, 10);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 160);
+    A->Calls = B->Calls = 0;
+
+    Box.ScrollBy(5, -5);
+    EXPECT_EQ(A->Calls, 1);
+    EXPECT_EQ(B->Calls, 1);
+    EXPECT_EQ(A->BoundsRect(), TRect(15, 15, 45, 45));
+    Box.ScrollBy(-5, 5);
+
+    // Position is clamped to Range - client extent; children move by the distance scrolled.
+    Box.VertScrollBar()->SetPosition(500);
+    EXPECT_EQ(Box.VertScrollBar()->Position(), 60);
+    EXPECT_EQ(A->Top(), -40);
+    EXPECT_EQ(B->Top(), 90);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 160);  // scrolling keeps the range
+    Box.VertScrollBar()->SetPosition(30);
+    EXPECT_EQ(A->Top(), -10);
+
+    // Writing Range switches AutoScroll off; a shorter range pulls the position back.
+    EXPECT_TRUE(Box.AutoScroll());
+    Box.VertScrollBar()->SetRange(110);
+    EXPECT_FALSE(Box.AutoScroll());
+    EXPECT_EQ(Box.VertScrollBar()->Position(), 10);
+    EXPECT_EQ(A->Top(), 10);
+    // Without AutoScroll, moving children leaves the range alone.
+    B->SetTop(400);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 110);
+    Box.SetAutoScroll(true);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 410 + 10);
+}
+
+TEST(ZOrder, ManyChildrenRestackAndWalkInOrder) {
+    TWinControl Parent(nullptr);
+    constexpr int N = 2000;
+    std::vector<TControl*> Made;
+    auto* Windowed = new TWinControl(&Parent);
+    Windowed->SetParent(&Parent);
+    for (int I = 0; I < N; ++I) {
+        auto* C = new TGraphicControl(&Parent);
+        C->SetParent(&Parent);
+        C->SetTag(I);
+        Made.push_back(C);
+    }
+    ASSERT_EQ(Parent.ControlCount(), N + 1);
+    // Windowed children come after every graphic one, whatever the insertion order.
+    EXPECT_EQ(Parent.Controls(N), Windowed);
+    Made[10]->BringToFront();
+    Made[N - 1]->SendToBack();
+    Made[0]->BringToFront();
+    std::vector<int> Expected;
+    Expected.push_back(N - 1);
+    for (int I = 1; I < N - 1; ++I)
+        if (I != 10) Expected.push_back(I);
+    Expected.push_back(10);
+    Expected.push_back(0);
+    for (int I = 0; I < N; ++I) ASSERT_EQ(Parent.Controls(I)->Tag(), Expected[std::size_t(I)]) << "ascending " << I;
+    for (int I = N - 1; I >= 0; --I) ASSERT_EQ(Parent.Controls(I)->Tag(), Expected[std::size_t(I)]) << "descending " << I;
+    EXPECT_EQ(Parent.Controls(N / 2)->Tag(), Expected[N / 2]);
+    EXPECT_EQ(Parent.ControlIndex(Made[0]), N - 1);
+    EXPECT_EQ(Parent.ControlIndex(Windowed), N);
+    EXPECT_THROW(Parent.Controls(N + 1), EListError);
+
+    // Removal while walking: the list stays consistent.
+    Free(Made[5]);
+    EXPECT_EQ(Parent.ControlCount(), N);
+    EXPECT_EQ(Parent.Controls(5)->Tag(), 6);
+}
+
+TEST(ZOrder, ContainsControlAnswersForStalePointersWithoutTouchingThem) {
+    TWinControl Parent(nullptr);
+    auto* Inner = new TWinControl(&Parent);
+    Inner->SetParent(&Parent);
+    auto* Deep = new TGraphicControl(&Parent);
+    Deep->SetParent(Inner);
+    EXPECT_TRUE(Parent.ContainsControl(Deep));
+    EXPECT_TRUE(Parent.ContainsControl(Inner));
+    const TControl* Stale = Deep;
+    Free(Deep);
+    EXPECT_FALSE(Parent.ContainsControl(Stale));
+    EXPECT_FALSE(Parent.ContainsControl(nullptr));
+}
+
+TEST(Coordinates, ClientToScreenWalksParentsWithAndWithoutWidgets) {
+    TWinControl Outer(nullptr);
+    Outer.SetBounds(100, 50, 300, 300);
+    auto* Inner = new TWinControl(&Outer);
+    Inner->SetParent(&Outer);
+    Inner->SetBounds(10, 20, 100, 100);
+    auto* G = new TGraphicControl(&Outer);
+    G->SetParent(Inner);
+    G->SetBounds(3, 4, 10, 10);
+    EXPECT_EQ(G->ClientToScreen(TPoint(1, 1)), TPoint(114, 75));
+    EXPECT_EQ(G->ClientToParent(TPoint(1, 1), &Outer), TPoint(14, 25));
+    EXPECT_EQ(G->ParentToClient(TPoint(14, 25), &Outer), TPoint(1, 1));
+    Outer.NativeWidget();  // from here on the widgets answer
+    EXPECT_EQ(G->ClientToScreen(TPoint(1, 1)), TPoint(114, 75));
+    EXPECT_EQ(G->ScreenToClient(TPoint(114, 75)), TPoint(1, 1));
+    TWinControl Elsewhere(nullptr);
+    EXPECT_THROW(G->ClientToParent(TPoint(), &Elsewhere), EInvalidOperation);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Drawing on canvases: the pixel rules of the drawing calls, brush patterns, binding
+// to a painter, and bitmap storage.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
+
+#include "vcl/Graphics.h"
+
+using namespace vcl;
+
+namespace {
+
+// The bitmap as text, one character per pixel: '#' black, '.' white, 'r' red, 'b' blue, '?' other.
+std::vector<std::string> Picture(TBitmap& ABitmap) {
+    std::vector<std::string> Rows;
+    for (int Y = 0; Y < ABitmap.Height(); ++Y) {
+        std::string Row;
+        for (int X = 0; X < ABitmap.Width(); ++X) {
+            switch (ABitmap.Canvas()->Pixels(X, Y)) {
+            case clBlack: Row += '#'; break;
+            case clWhite: Row += '.'; break;
+            case clRed: Row += 'r'; break;
+            case clBlue: Row += 'b'; break;
+            default: Row += '?'; break;
+            }
+        }
+        Rows.push_back(Row);
+    }
+    return Rows;
+}
+
+// A 3 x 2 pattern of distinct colours.
+TColor PatternColor(int AX, int AY) { return RGB(10 + AX * 40, 200 - AY * 90, 7); }
+
+TBitmap* MakePattern(TPixelFormat AFormat = pfDevice) {
+    auto* Pattern = new TBitmap();
+    Pattern->SetPixelFormat(AFormat);
+    Pattern->SetSize(3, 2);
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X = 0; X < 3; ++X) Pattern->Canvas()->SetPixels(X, Y, PatternColor(X, Y));
+    return Pattern;
+}
+
+int Mod(int A, int B) { return ((A % B) + B) % B; }
+
+}  // namespace
+
+TEST(CanvasTest, DrawingCallsFollowTheExclusiveEdgeRules) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TCanvas*)> Draw;
+        std::vector<std::string> Expected;
+    };
+    const std::vector<TCase> Cases = {
+        {"rectangle: outline with the pen, inside with the brush, right and bottom exclusive",
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clRed);
+             C->Rectangle(1, 1, 7, 5);
+         },
+         {"........", ".######.", ".#rrrr#.", ".#rrrr#.", ".######.", "........"}},
+        {"rectangle with a clear pen fills the whole rectangle",
+         [](TCanvas* C) {
+             C->Pen()->SetStyle(psClear);
+             C->Brush()->SetColor(clBlue);
+             C->Rectangle(2, 1, 5, 3);
+         },
+         {"........", "..bbb...", "..bbb...", "........", "........", "........"}},
+        {"rectangle with a clear brush leaves the inside",
+         [](TCanvas* C) {
+             C->Brush()->SetStyle(bsClear);
+             C->Rectangle(0, 0, 4, 3);
+         },
+         {"####....", "#..#....", "####....", "........", "........", "........"}},
+        {"lines leave out their end point",
+         [](TCanvas* C) {
+             C->MoveTo(0, 0);
+             C->LineTo(5, 0);
+             C->LineTo(5, 4);
+             C->MoveTo(0, 2);
+             C->LineTo(3, 5);
+         },
+         {"######..", ".....#..", "#....#..", ".#...#..", "..#.....", "........"}},
+        {"a dotted pen draws one pixel on, one off, from the first point",
+         [](TCanvas* C) {
+             C->Pen()->SetStyle(psDot);
+             C->Brush()->SetStyle(bsClear);
+             C->Rectangle(0, 0, 8, 6);
+         },
+         {"#.#.#.#.", ".......#", "#.......", ".......#", "#.......", ".#.#.#.#"}},
+        {"fill and frame use the brush, right and bottom exclusive",
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clRed);
+             C->FillRect(TRect(0, 0, 2, 2));
+             C->Brush()->SetColor(clBlue);
+             C->FrameRect(TRect(3, 1, 7, 5));
+         },
+         {"rr......", "rr.bbbb.", "...b..b.", "...b..b.", "...bbbb.", "........"}},
+        {"pixels outside the bitmap are ignored",
+         [](TCanvas* C) {
+             C->SetPixels(-1, 0, clBlack);
+             C->SetPixels(8, 0, clBlack);
+             C->SetPixels(7, 5, clBlack);
+         },
+         {"........", "........", "........", "........", "........", ".......#"}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TBitmap Bitmap(8, 6);
+        Case.Draw(Bitmap.Canvas());
+        EXPECT_EQ(Picture(Bitmap), Case.Expected);
+    }
+}
+
+TEST(CanvasTest, BitmapBrushTilesFromTheCanvasOrigin) {
+    std::unique_ptr<TBitmap> Pattern(MakePattern());
+    TBitmap Target(11, 7);
+    Target.Canvas()->Brush()->SetBitmap(Pattern.get());
+    Target.Canvas()->FillRect(TRect(1, 1, 10, 6));
+    for (int Y = 0; Y < 7; ++Y)
+        for (int X = 0; X < 11; ++X) {
+            const bool Inside = X >= 1 && X < 10 && Y >= 1 && Y < 6;
+            EXPECT_EQ(Target.Canvas()->Pixels(X, Y), Inside ? PatternColor(X % 3, Y % 2) : clWhite) << X << "," << Y;
+        }
+    // The brush holds its own copy of the pattern.
+    Pattern->Canvas()->SetPixels(0, 0, clBlack);
+    EXPECT_NE(Target.Canvas()->Brush()->Bitmap()->Canvas()->Pixels(0, 0), clBlack);
+}
+
+TEST(CanvasTest, BoundCanvasTilesFromItsOwnOriginAndDrawsOnlyWhileBound) {
+    // A control's canvas is bound to a painter already moved to the control's corner.
+    QImage Surface(20, 12, QImage::Format_RGB32);
+    Surface.fill(Qt::white);
+    std::unique_ptr<TBitmap> Pattern(MakePattern(pf32bit));
+    // A 32-bit pattern whose alpha is 0 still shows its colours: alpha is not blended.
+    for (int Y = 0; Y < 2; ++Y) static_cast<std::uint8_t*>(Pattern->ScanLine(Y))[3] = 0;
+
+    TCanvas Canvas;
+    Canvas.Brush()->SetBitmap(Pattern.get());
+    EXPECT_EQ(Canvas.Handle(), nullptr);
+    Canvas.FillRect(TRect(0, 0, 20, 12));  // unbound: nothing happens
+
+    {
+        QPainter Painter(&Surface);
+        Painter.translate(4, 5);
+        Painter.setClipRect(0, 0, 7, 4);
+        Canvas.BindPainter(&Painter, TRect(0, 0, 7, 4));
+        EXPECT_NE(Canvas.Handle(), nullptr);
+        EXPECT_EQ(Canvas.ClipRect(), TRect(0, 0, 7, 4));
+        Canvas.FillRect(Canvas.ClipRect());
+        EXPECT_EQ(Canvas.Pixels(0, 0), PatternColor(0, 0));
+        Canvas.UnbindPainter();
+    }
+    EXPECT_EQ(Canvas.Handle(), nullptr);
+    for (int Y = 0; Y < 12; ++Y)
+        for (int X = 0; X < 20; ++X) {
+            const bool Inside = X >= 4 && X < 11 && Y >= 5 && Y < 9;
+            const QRgb Got = Surface.pixel(X, Y);
+            const TColor C = RGB(qRed(Got), qGreen(Got), qBlue(Got));
+            EXPECT_EQ(C, Inside ? PatternColor(Mod(X - 4, 3), Mod(Y - 5, 2)) : clWhite) << X << "," << Y;
+        }
+}
+
+TEST(CanvasTest, DrawCopiesABitmapAndTextRendersEveryScript) {
+    std::unique_ptr<TBitmap> Pattern(MakePattern(pf24bit));
+    TBitmap Target(8, 5);
+    Target.Canvas()->Draw(4, 2, Pattern.get());
+    Target.Canvas()->Draw(6, 4, Pattern.get());  // clipped at the edge
+    EXPECT_EQ(Target.Canvas()->Pixels(3, 2), clWhite);
+    EXPECT_EQ(Target.Canvas()->Pixels(4, 2), PatternColor(0, 0));
+    EXPECT_EQ(Target.Canvas()->Pixels(5, 3), PatternColor(1, 1));
+    EXPECT_EQ(Target.Canvas()->Pixels(7, 4), PatternColor(1, 0));
+
+    // Latin and CJK captions both leave glyph pixels in the font colour.
+    for (const std::string& Text : {std::string("Panel"), std::string("\xE8\x83\x8C\xE6\x99\xAF\xE8\x89\xB2")}) {
+        SCOPED_TRACE(Text);
+        TBitmap Label(80, 24);
+        TCanvas* C = Label.Canvas();
+        C->Font()->SetHeight(-14);
+        C->Font()->SetColor(clBlack);
+        C->Brush()->SetStyle(bsClear);
+        const int W = C->TextWidth(Text);
+        EXPECT_GT(W, 10);
+        EXPECT_GT(C->TextHeight(Text), 10);
+        C->TextOut(2, 2, Text);
+        int Dark = 0;
+        for (int Y = 0; Y < 24; ++Y)
+            for (int X = 0; X < 80; ++X) Dark += ColorToRGB(C->Pixels(X, Y)) != clWhite;
+        EXPECT_GT(Dark, 20);
+        EXPECT_EQ(C->PenPos(), TPoint(2 + W, 2));
+    }
+}
+
+TEST(CanvasTest, BitmapStorageFormatsAndResizing) {
+    TBitmap Bitmap(3, 2);
+    EXPECT_EQ(Bitmap.PixelFormat(), pfDevice);
+    Bitmap.Canvas()->SetPixels(1, 1, RGB(1, 2, 3));
+    // pfDevice: blue, green, red, opaque alpha.
+    const auto* Row = static_cast<const std::uint8_t*>(Bitmap.ScanLine(1));
+    const std::uint8_t Device[4] = {3, 2, 1, 255};
+    EXPECT_EQ(std::memcmp(Row + 4, Device, 4), 0);
+
+    Bitmap.SetPixelFormat(pf24bit);
+    Row = static_cast<const std::uint8_t*>(Bitmap.ScanLine(1));
+    const std::uint8_t Packed[3] = {3, 2, 1};
+    EXPECT_EQ(std::memcmp(Row + 3, Packed, 3), 0);
+
+    // Growing keeps the overlap and whitens the rest; width and height apply one at a time.
+    Bitmap.SetWidth(5);
+    Bitmap.SetHeight(0);
+    EXPECT_TRUE(Bitmap.Empty());
+    EXPECT_EQ(Bitmap.Width(), 5);
+    Bitmap.SetHeight(3);
+    EXPECT_EQ(Bitmap.Canvas()->Pixels(4, 2), clWhite);
+    Bitmap.SetSize(4, 4);
+    Bitmap.Canvas()->SetPixels(3, 3, clBlue);
+    Bitmap.SetSize(6, 6);
+    EXPECT_EQ(Bitmap.Canvas()->Pixels(3, 3), clBlue);
+    EXPECT_EQ(Bitmap.Canvas()->Pixels(5, 5), clWhite);
+
+    // A 32-bit bitmap with transparent pixels becomes opaque as a device bitmap.
+    TBitmap Alpha(1, 1);
+    Alpha.SetPixelFormat(pf32bit);
+    static_cast<std::uint8_t*>(Alpha.ScanLine(0))[3] = 0;
+    Alpha.SetPixelFormat(pfDevice);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(Alpha.ScanLine(0))[3], 255);
+
+    EXPECT_THROW(Bitmap.ScanLine(6), EInvalidOperation);
+    EXPECT_THROW(Bitmap.ScanLine(-1), EInvalidOperation);
+    EXPECT_THROW(Bitmap.SetSize(100000, 100000), EOutOfResources);
+    EXPECT_EQ(Bitmap.Width(), 6);
+
+    TBitmap Copy;
+    Copy.Assign(Bitmap);
+    Bitmap.Canvas()->SetPixels(3, 3, clRed);
+    EXPECT_EQ(Copy.Canvas()->Pixels(3, 3), clBlue);
+}
