@@ -771,7 +771,7 @@ void TdzContainerPanel::BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap) {
     if (ABitmap == nullptr) return;
     const std::unique_ptr<gdiplus::TGPBitmap> Picture(GPBitmapFromSelectedCtrls());
     const gdiplus::Status Created = Picture->GetLastStatus();
-    if (Created != gdiplus::Ok || Picture->NativeImage() == nullptr) {
+    if (Created != gdiplus::Ok || Picture->GetWidth() == 0) {
         if (FCtrlList->SelCount() == 0)
             throw vcl::EInvalidOperation("Cannot export the selection: no object is selected");
         throw vcl::EOutOfResources("Cannot export the selection: its picture cannot be created (status " +
