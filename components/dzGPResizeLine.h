@@ -18,11 +18,10 @@ bool RegionFromAlpha(gdiplus::TGPBitmap& Bitmap, gdiplus::TGPRegion& Region);
 //
 // Both targets get the same pixels: the line is rasterised once into a 32-bit ARGB
 // bitmap covering the visible part of the drawing rectangle, which is then drawn
-// onto the canvas or the GDI+ bitmap. The stroke is clipped to the drawing rectangle
-// and reaches its edges (its ends lie half a pen width inside the corners and are
-// capped square), so the measured extent of a line is its bounds: the panel, which
-// places a line in an export by its measured left and top, puts it where the screen
-// shows it.
+// onto the canvas or the GDI+ bitmap. The stroke is a band as wide as the pen,
+// clipped to the drawing rectangle and reaching its edges, so the measured extent
+// of a line is its bounds: the panel, which places a line in an export by its
+// measured left and top, puts it where the screen shows it.
 //
 // The drawing flag (Drawing) is false only while GetOpaqueRect lets the line draw
 // into its measuring bitmap. It changes nothing in how the line looks, so the

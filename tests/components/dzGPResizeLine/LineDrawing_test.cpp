@@ -9,8 +9,11 @@
 
 #include "components/dzGPResizeLine.h"
 #include "gdiplus/GdiPlus.h"
+#include "common/QtInput.h"
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "winapi/WinApi.h"
 
 using gdiplus::TGPBitmap;
 using gdiplus::TGPColor;
@@ -23,6 +26,17 @@ public:
     using TdzGPResizeLine::TdzGPResizeLine;
     void PaintNow() { Paint(); }
 };
+
+// Mirrors the line along the chosen axes the way a resize does: a negative size set
+// during a mouse operation, then a paint that flips it.
+void Flip(vcl::TForm* AForm, TFlipLine* ALine, bool AHorz, bool AVert) {
+    const int X = ALine->Left() + 5, Y = ALine->Top() + 5;
+    dztest::MousePress(AForm, X, Y);
+    ALine->SetBounds(ALine->Left(), ALine->Top(), AHorz ? -ALine->Width() : ALine->Width(),
+                     AVert ? -ALine->Height() : ALine->Height());
+    ALine->PaintNow();
+    dztest::MouseRelease(AForm, X, Y);
+}
 
 gdiplus::BYTE AlphaAt(const TGPBitmap& ABitmap, int AX, int AY) {
     TGPColor C;
@@ -53,16 +67,18 @@ class LineDirection : public ::testing::TestWithParam<TDirectionCase> {};
 
 TEST_P(LineDirection, FollowsTheMirroredDrawingRectangle) {
     const TDirectionCase& C = GetParam();
-    vcl::TWinControl Parent(nullptr);
-    Parent.SetBounds(0, 0, 200, 200);
-    auto* Line = new TFlipLine(&Parent);
-    Line->SetParent(&Parent);
+    dztest::ResetInput();
+    auto* Form = new vcl::TForm(nullptr);
+    Form->SetBounds(0, 0, 300, 300);
+    auto* Line = new TFlipLine(Form);
+    Line->SetParent(Form);
+    Line->SetBounds(100, 80, 40, 20);
     Line->SetAntiAliasing(false);
-    // A resize dragged past the opposite edge leaves a negative size; painting flips it.
-    Line->SetBounds(C.FlipHorz ? 100 : 60, C.FlipVert ? 80 : 60, C.FlipHorz ? -40 : 40, C.FlipVert ? -20 : 20);
-    Line->PaintNow();
-    ASSERT_EQ(Line->Width(), 40);
-    ASSERT_EQ(Line->Height(), 20);
+    Form->Show();
+    dztest::ProcessMessages();
+    Flip(Form, Line, C.FlipHorz, C.FlipVert);
+    EXPECT_EQ(Line->Width(), 40);
+    EXPECT_EQ(Line->Height(), 20);
     Line->SetInverseDisp(C.InverseDisp);
 
     TGPBitmap Target(40, 20);
@@ -73,6 +89,9 @@ TEST_P(LineDirection, FollowsTheMirroredDrawingRectangle) {
     EXPECT_EQ(BottomRight, C.Falling);
     EXPECT_EQ(TopRight, !C.Falling);
     EXPECT_EQ(BottomLeft, !C.Falling);
+    vcl::Free(Form);
+    dztest::ResetInput();
+    winapi::ClipCursor(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // The measured extent of a line object: what it draws, where the reference control is.
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 
 using gdiplus::TGPBitmap;
 using gdiplus::TGPColor;
+
+namespace vcl {
+inline void PrintTo(const TRect& R, std::ostream* AOut) {
+    *AOut << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")";
+}
+}  // namespace vcl
 
 namespace {
 
