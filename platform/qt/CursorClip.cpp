@@ -8,7 +8,12 @@ namespace dzqt {
 
 namespace {
 std::optional<vcl::TRect> gClip;
+// Where the layer last saw the pointer. The native cursor position is not used: under
+// the offscreen platform it is unrelated to the events that arrive.
+std::optional<vcl::TPoint> gLastPointer;
 }
+
+void NotePointerPosition(vcl::TPoint AScreen) { gLastPointer = AScreen; }
 
 void SetCursorClip(const vcl::TRect* ARect) {
     if (!ARect) {
@@ -34,9 +39,11 @@ vcl::TPoint ClampToCursorClip(vcl::TPoint APoint) {
 
 void WarpPointerIntoClip() {
     if (!gClip || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    QPoint Now = QCursor::pos();
-    vcl::TPoint Clamped = ClampToCursorClip({Now.x(), Now.y()});
-    if (Clamped.X != Now.x() || Clamped.Y != Now.y()) QCursor::setPos(Clamped.X, Clamped.Y);
+    if (!gLastPointer) return;
+    vcl::TPoint Clamped = ClampToCursorClip(*gLastPointer);
+    if (Clamped == *gLastPointer) return;
+    gLastPointer = Clamped;
+    QCursor::setPos(Clamped.X, Clamped.Y);
 }
 
 }  // namespace dzqt

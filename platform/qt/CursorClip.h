@@ -12,7 +12,10 @@ void SetCursorClip(const vcl::TRect* ARect);
 std::optional<vcl::TRect> CursorClip();
 // APoint clamped into the confinement (unchanged when there is none).
 vcl::TPoint ClampToCursorClip(vcl::TPoint APoint);
-// Moves the native pointer back inside the confinement when it left it.
+// Moves the native pointer back inside the confinement when the last position the
+// layer delivered lies outside it.
 void WarpPointerIntoClip();
+// The pointer position (screen coordinates) of the last mouse event delivered.
+void NotePointerPosition(vcl::TPoint AScreen);
 
 }  // namespace dzqt

@@ -110,10 +110,11 @@ bool Alive(vcl::TControl* AControl) { return AControl && (AControl == gCapture |
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind) {
     const QPoint Raw = AEvent->position().toPoint();
     vcl::TPoint Screen = ASource->ClientToScreen({Raw.x(), Raw.y()});
+    NotePointerPosition(Screen);
     vcl::TPoint Clamped = ClampToCursorClip(Screen);
-    if (Clamped.X != Screen.X || Clamped.Y != Screen.Y) {
-        Screen = Clamped;
+    if (Clamped != Screen) {
         WarpPointerIntoClip();
+        Screen = Clamped;
     }
     const vcl::TPoint Local = ASource->ScreenToClient(Screen);
     vcl::TShiftState Shift = ShiftOf(AEvent->modifiers(), AEvent->buttons());

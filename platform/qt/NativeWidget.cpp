@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "qt/ControlAccess.h"
+#include "qt/Geometry.h"
 #include "qt/InputRouter.h"
 #include "qt/MessageQueue.h"
 #include "vcl/Forms.h"
@@ -31,8 +32,6 @@ public:
 
 std::uint64_t gPaintPass = 0;
 
-QRect ToQRect(const vcl::TRect& R) { return QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top); }
-
 void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const QRegion& ARegion) {
     auto& S = ControlAccess::State(AControl);
     S.Painting = true;
@@ -44,7 +43,7 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         if (!Node->Visible()) continue;
         QRect R = ToQRect(ControlAccess::NormalisedBounds(Node));
         // A control of zero extent still gets its Paint (it may repair its size).
-        QRect Probe = R.isEmpty() ? QRect(R.topLeft(), QSize(1, 1)) : R;
+        QRect Probe = R.isEmpty() ? QRect(R.x(), R.y(), 1, 1) : R;
         if (!ARegion.intersects(Probe)) continue;
         auto* Graphic = dynamic_cast<vcl::TGraphicControl*>(Node);
         if (!Graphic) continue;

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "qt/ControlAccess.h"
+#include "qt/Geometry.h"
 #include "qt/HandleTable.h"
 #include "qt/InputRouter.h"
 #include "qt/NativeWidget.h"
@@ -651,7 +652,7 @@ void TWinControl::PropagateFont() {
 void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) {
     TState& S = *FState;
     if (!S.Own) return;
-    QRect R(ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top);
+    const QRect R = dzqt::ToQRect(ARect);
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.
@@ -792,23 +793,23 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
         }
         for (TControl* C : List) {
             if (!S.Children.count(C)) continue;
-            const int W = std::max(0, ARect.Right - ARect.Left), H = std::max(0, ARect.Bottom - ARect.Top);
+            const int W = std::max(0, ARect.Width()), H = std::max(0, ARect.Height());
             switch (Align) {
                 case alTop:
                     C->SetBounds(ARect.Left, ARect.Top, W, C->FHeight);
-                    ARect.Top += C->FHeight;
+                    ARect.Top = Wrap32(std::int64_t(ARect.Top) + C->FHeight);
                     break;
                 case alBottom:
-                    C->SetBounds(ARect.Left, ARect.Bottom - C->FHeight, W, C->FHeight);
-                    ARect.Bottom -= C->FHeight;
+                    C->SetBounds(ARect.Left, Wrap32(std::int64_t(ARect.Bottom) - C->FHeight), W, C->FHeight);
+                    ARect.Bottom = Wrap32(std::int64_t(ARect.Bottom) - C->FHeight);
                     break;
                 case alLeft:
                     C->SetBounds(ARect.Left, ARect.Top, C->FWidth, H);
-                    ARect.Left += C->FWidth;
+                    ARect.Left = Wrap32(std::int64_t(ARect.Left) + C->FWidth);
                     break;
                 case alRight:
-                    C->SetBounds(ARect.Right - C->FWidth, ARect.Top, C->FWidth, H);
-                    ARect.Right -= C->FWidth;
+                    C->SetBounds(Wrap32(std::int64_t(ARect.Right) - C->FWidth), ARect.Top, C->FWidth, H);
+                    ARect.Right = Wrap32(std::int64_t(ARect.Right) - C->FWidth);
                     break;
                 default:
                     C->SetBounds(ARect.Left, ARect.Top, W, H);
@@ -863,8 +864,7 @@ void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
 
 void TWinControl::PaintWindow(QPainter& APainter, const TRect& AClip) {
     if (FParentBackground && FParent) return;
-    APainter.fillRect(QRect(AClip.Left, AClip.Top, AClip.Right - AClip.Left, AClip.Bottom - AClip.Top),
-                      ToQColor(Color()));
+    APainter.fillRect(dzqt::ToQRect(AClip), ToQColor(Color()));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <unordered_set>
@@ -47,10 +48,10 @@ TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarK
     : FControl(AControl), FKind(AKind) {}
 
 void TControlScrollBar::SetPosition(int AValue) {
-    const int Max = std::max(0, FRange - FControl->ClientExtent(FKind));
-    const int NewPosition = std::clamp(AValue, 0, Max);
+    const std::int64_t Max = std::max<std::int64_t>(0, std::int64_t(FRange) - FControl->ClientExtent(FKind));
+    const int NewPosition = int(std::clamp<std::int64_t>(AValue, 0, Max));
     if (NewPosition == FPosition) return;
-    const int Delta = FPosition - NewPosition;
+    const int Delta = FPosition - NewPosition;  // both lie in 0 .. INT_MAX
     FPosition = NewPosition;
     const bool WasScrolling = FControl->FScrolling;
     FControl->FScrolling = true;
@@ -87,9 +88,9 @@ int TScrollingWinControl::ClientExtent(TScrollBarKind AKind) const {
 }
 
 void TScrollingWinControl::SetAutoScroll(bool AValue) {
-    if (FAutoScroll == AValue) return;
+    // Switching it on keeps the ranges as they are (a drag that set them restores the
+    // flag afterwards); they follow the children from their next change on.
     FAutoScroll = AValue;
-    if (AValue) UpdateScrollRanges();
 }
 
 void TScrollingWinControl::UpdateScrollRanges() {
@@ -205,7 +206,6 @@ void TCustomForm::Show() {
     NativeWidget();
     if (!Showing()) PlaceOnScreen();
     SetVisible(true);
-    NativeWidget()->raise();
     if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
     if (OnShow) OnShow(this);
 }

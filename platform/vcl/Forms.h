@@ -48,7 +48,8 @@ public:
     ~TScrollingWinControl() override;
     TControlScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
     TControlScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
-    // While on, the ranges follow the children's extent (plus the scroll positions).
+    // While on, the ranges follow the children's extent (plus the scroll positions) as
+    // the children move and resize; switching it on leaves the current ranges alone.
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool AValue);
     // Recomputes the ranges from the children (only while AutoScroll is on).

@@ -167,7 +167,9 @@ TEST(Bounds, ScrollByAndScrollBarsShiftEveryChildThroughSetBounds) {
     B->SetTop(400);
     EXPECT_EQ(Box.VertScrollBar()->Range(), 110);
     Box.SetAutoScroll(true);
-    EXPECT_EQ(Box.VertScrollBar()->Range(), 410 + 10);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 110);
+    B->SetTop(401);
+    EXPECT_EQ(Box.VertScrollBar()->Range(), 411 + 10);
 }
 
 TEST(ZOrder, ManyChildrenRestackAndWalkInOrder) {

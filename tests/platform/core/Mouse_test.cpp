@@ -198,6 +198,14 @@ TEST_F(MouseTest, ClipCursorClampsDeliveredPositions) {
     EXPECT_GT(Read.Width(), 60);
     dztest::MouseMove(Surface, 150, 150);
     EXPECT_EQ(Surface->Events.back(), "move 150,150");
+
+    // Confining from a press handler, with the pointer inside, sends no input of its own.
+    Target->Events.clear();
+    Target->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { winapi::ClipCursor(&Clip); };
+    dztest::MousePress(Surface, 30, 30);
+    dztest::ProcessMessages();
+    dztest::MouseRelease(Surface, 30, 30);
+    EXPECT_EQ(Target->Events, (std::vector<std::string>{"down 0 20,20", "up 0 20,20"}));
 }
 
 }  // namespace
