@@ -232,6 +232,17 @@ TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
         }
         if (Mode == SmoothingModeNone) {
             EXPECT_EQ(Alpha, (std::vector<int>{0, 255, 255, 0, 0}));
+            // A line from 0.25 to 3.25 covers the centres of pixels 1 to 3, and no others.
+            TGPBitmap Row(5, 3);
+            TGPGraphics OnRow(&Row);
+            TGPPen Pen(TGPColor(0, 0, 0), 1);
+            ASSERT_EQ(OnRow.DrawLine(&Pen, 0.25f, 1.0f, 3.25f, 1.0f), Ok);
+            for (int X = 0; X < 5; ++X)
+                for (int Y = 0; Y < 3; ++Y) {
+                    TGPColor C;
+                    Row.GetPixel(X, Y, &C);
+                    EXPECT_EQ(C.GetA(), Y == 1 && X >= 1 && X <= 3 ? 255 : 0) << X << "," << Y;
+                }
         } else {
             EXPECT_EQ(Alpha[0], 0);
             EXPECT_NEAR(Alpha[1], 128, 2);
