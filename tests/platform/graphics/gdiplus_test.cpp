@@ -252,3 +252,28 @@ TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
         }
     }
 }
+
+TEST(GdiPlusGraphicsTest, ClearReplacesAndDrawImageBlendsAtItsPlace) {
+    TGPBitmap Target(4, 4);
+    TGPBitmap Stamp(2, 2);
+    Stamp.SetPixel(0, 0, TGPColor(255, 0, 0, 255));
+    Stamp.SetPixel(1, 1, TGPColor(128, 255, 255, 255));
+    for (SmoothingMode Mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(Mode);
+        TGPGraphics Graphics(&Target);
+        Graphics.SetSmoothingMode(Mode);
+        ASSERT_EQ(Graphics.Clear(TGPColor(0x20, 0, 0, 0)), Ok);  // replaces, alpha included
+        ASSERT_EQ(Graphics.DrawImage(&Stamp, 1, 2), Ok);
+        TGPColor C;
+        Target.GetPixel(0, 0, &C);
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(1, 2, &C);
+        EXPECT_EQ(C.GetValue(), 0xFF0000FFu);
+        Target.GetPixel(2, 2, &C);  // a transparent stamp pixel leaves the target
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(2, 3, &C);  // a half-transparent white one blends over it
+        EXPECT_GT(C.GetA(), 0x80);
+        EXPECT_LT(C.GetA(), 0xFF);
+        EXPECT_GT(C.GetR(), 0xE0);
+    }
+}
