@@ -232,6 +232,17 @@ TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
         }
         if (Mode == SmoothingModeNone) {
             EXPECT_EQ(Alpha, (std::vector<int>{0, 255, 255, 0, 0}));
+            // A line from 0.25 to 3.25 covers the centres of pixels 1 to 3, and no others.
+            TGPBitmap Row(5, 3);
+            TGPGraphics OnRow(&Row);
+            TGPPen Pen(TGPColor(0, 0, 0), 1);
+            ASSERT_EQ(OnRow.DrawLine(&Pen, 0.25f, 1.0f, 3.25f, 1.0f), Ok);
+            for (int X = 0; X < 5; ++X)
+                for (int Y = 0; Y < 3; ++Y) {
+                    TGPColor C;
+                    Row.GetPixel(X, Y, &C);
+                    EXPECT_EQ(C.GetA(), Y == 1 && X >= 1 && X <= 3 ? 255 : 0) << X << "," << Y;
+                }
         } else {
             EXPECT_EQ(Alpha[0], 0);
             EXPECT_NEAR(Alpha[1], 128, 2);
@@ -239,5 +250,30 @@ TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
             EXPECT_NEAR(Alpha[3], 128, 2);
             EXPECT_EQ(Alpha[4], 0);
         }
+    }
+}
+
+TEST(GdiPlusGraphicsTest, ClearReplacesAndDrawImageBlendsAtItsPlace) {
+    TGPBitmap Target(4, 4);
+    TGPBitmap Stamp(2, 2);
+    Stamp.SetPixel(0, 0, TGPColor(255, 0, 0, 255));
+    Stamp.SetPixel(1, 1, TGPColor(128, 255, 255, 255));
+    for (SmoothingMode Mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(Mode);
+        TGPGraphics Graphics(&Target);
+        Graphics.SetSmoothingMode(Mode);
+        ASSERT_EQ(Graphics.Clear(TGPColor(0x20, 0, 0, 0)), Ok);  // replaces, alpha included
+        ASSERT_EQ(Graphics.DrawImage(&Stamp, 1, 2), Ok);
+        TGPColor C;
+        Target.GetPixel(0, 0, &C);
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(1, 2, &C);
+        EXPECT_EQ(C.GetValue(), 0xFF0000FFu);
+        Target.GetPixel(2, 2, &C);  // a transparent stamp pixel leaves the target
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(2, 3, &C);  // a half-transparent white one blends over it
+        EXPECT_GT(C.GetA(), 0x80);
+        EXPECT_LT(C.GetA(), 0xFF);
+        EXPECT_GT(C.GetR(), 0xE0);
     }
 }
