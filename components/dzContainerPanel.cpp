@@ -1,1 +1,793 @@
 #include "components/dzContainerPanel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "components/dzGPResizeLine.h"
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+#include "winapi/WinApi.h"
+
+namespace {
+
+// The most recently constructed panel; its list's Clear resets the zoom of this
+// panel. Cleared when that panel is destroyed, so it never dangles.
+TdzContainerPanel* GCurrentPanel = nullptr;
+
+const char* const BackImageFileName = "backTexture_01.bmp";
+
+// 32-bit signed wrap-around of a value computed in 64 bits (as the original
+// arithmetic on 32-bit integers behaves), without signed-overflow UB.
+int Wrap32(std::int64_t AValue) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(AValue)));
+}
+
+int Right(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Left()) + ACtrl->Width()); }
+int Bottom(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Top()) + ACtrl->Height()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The control list
+
+TdzCtrlList::~TdzCtrlList() {
+    // Emptied here, not by the base destructor, so that this class's Notify frees
+    // every object, first to last. The zoom is left alone.
+    SetCount(0);
+}
+
+void TdzCtrlList::Clear() {
+    if (GCurrentPanel) GCurrentPanel->SetZoomValue(100);
+    SetCount(0);
+    SetCapacity(0);
+}
+
+int TdzCtrlList::SelCount() const {
+    int N = 0;
+    for (TdzBaseDragResize* Ctrl : *this)
+        if (Ctrl->Selected()) ++N;
+    return N;
+}
+
+int TdzCtrlList::ItemIndex() const {
+    for (int I = 0; I < Count(); ++I)
+        if (Items(I)->Selected()) return I;
+    return -1;
+}
+
+void TdzCtrlList::SetItemIndex(int Value) {
+    if (Value < 0 || Value >= Count()) return;
+    for (int I = 0; I < Count(); ++I) Items(I)->SetSelected(I == Value);
+}
+
+void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) {
+    vcl::TList<TdzBaseDragResize*>::Notify(Item, Action);
+    switch (Action) {
+    case vcl::cnAdded: {
+        // The new entry is the last one; an earlier occurrence means a re-registration.
+        const auto Earlier = end() - 1;
+        for (auto It = Earlier; It != begin();) {
+            if (*--It == Item) {
+                TdzBaseDragResize* Same = Item;  // Item may alias storage that Extract moves
+                Extract(Same);
+                return;
+            }
+        }
+        // Only the previously selected objects change; the others are not touched, so
+        // a registration costs no repaint or handle update of earlier objects.
+        for (auto It = begin(); It != Earlier; ++It)
+            if ((*It)->Selected()) (*It)->SetSelected(false);
+        Item->SetSelected(true);
+        break;
+    }
+    case vcl::cnRemoved:
+        if (Item) vcl::Free(Item);
+        break;
+    case vcl::cnExtracted:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction, destruction, painting and messages
+
+TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPanel(AOwner) {
+    SetDoubleBuffered(true);
+    SetParentBackground(false);
+    // Opaque also where visual themes would make a panel transparent.
+    SetControlStyle(ControlStyle() | vcl::csOpaque);
+    GCurrentPanel = this;
+    FZoomOriginValue = 100;
+    FZoomBeforeValue = FZoomOriginValue;
+    FZoomCurrensValue = FZoomOriginValue;
+    FZoomValue = 100;
+    FSelectMode = false;
+    FPtInAnyCtrlRect = false;
+    FCtrlList = new TdzCtrlList();
+    try {
+        SetBorderStyle(vcl::bsNone);
+        SetColor(vcl::clWhite);  // no parent yet: the picture flag stays as it is
+        FBackImage = false;
+        FBackBitmap = new vcl::TBitmap();
+        FBackImagePath = vcl::ExpandFileName(BackImageFileName);
+        if (vcl::FileExists(FBackImagePath)) FBackBitmap->LoadFromFile(FBackImagePath);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        delete FBackBitmap;
+        FBackBitmap = nullptr;
+        delete FCtrlList;
+        FCtrlList = nullptr;
+        if (GCurrentPanel == this) GCurrentPanel = nullptr;
+        throw;
+    }
+}
+
+TdzContainerPanel::~TdzContainerPanel() {
+    TdzCtrlList* List = FCtrlList;
+    FCtrlList = nullptr;
+    delete List;  // frees every object, first to last
+    vcl::TBitmap* Bitmap = FBackBitmap;
+    FBackBitmap = nullptr;
+    delete Bitmap;
+    if (GCurrentPanel == this) GCurrentPanel = nullptr;
+}
+
+void TdzContainerPanel::Paint() {
+    vcl::TCustomPanel::Paint();
+    // Without a picture (file not found) the plain colour painted above stays.
+    if (!FBackBitmap || !FBackImage || FBackBitmap->Empty()) return;
+    // Composed off-screen at the panel's size, then copied in one draw.
+    std::unique_ptr<vcl::TBitmap> Tiles(new vcl::TBitmap());
+    Tiles->SetSize(Width(), Height());
+    vcl::TCanvas* TileCanvas = Tiles->Canvas();
+    TileCanvas->Brush()->SetBitmap(FBackBitmap);
+    TileCanvas->FillRect(TileCanvas->ClipRect());
+    Canvas()->Draw(0, 0, Tiles.get());
+}
+
+void TdzContainerPanel::SetBackImage(bool Value) {
+    if (Value == FBackImage) return;
+    FBackImage = Value;
+    Invalidate();
+}
+
+void TdzContainerPanel::WndProc(vcl::TMessage& Message) {
+    switch (Message.Msg) {
+    case vcl::WM_GETDLGCODE:
+        WMGetDlgCode(Message);
+        break;
+    case DZ_REGISTER_MESSAGE:
+        WMRegisterCtrl(Message);
+        break;
+    case vcl::CM_COLORCHANGED:
+        CMColorChanged(Message);
+        break;
+    default:
+        vcl::TCustomPanel::WndProc(Message);
+        break;
+    }
+}
+
+void TdzContainerPanel::WMGetDlgCode(vcl::TMessage& Message) {
+    vcl::TCustomPanel::WndProc(Message);
+    Message.Result = vcl::DLGC_WANTARROWS;
+}
+
+void TdzContainerPanel::WMRegisterCtrl(vcl::TMessage& Message) {
+    // The message was posted; by now the object may be freed or on another parent.
+    // ContainsControl only compares addresses, so asking about a stale one is safe.
+    const auto* Control = reinterpret_cast<const vcl::TControl*>(Message.WParam);
+    if (!Control || !ContainsControl(Control) || Control->Parent() != this) return;
+    auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(const_cast<vcl::TControl*>(Control));
+    if (!Ctrl) return;
+    FCtrlList->Add(Ctrl);
+    // So that an object freed by other means leaves the list.
+    FreeNotification(Ctrl);
+    SetZoomValue(-1);
+}
+
+void TdzContainerPanel::CMColorChanged(vcl::TMessage& Message) {
+    vcl::TCustomPanel::WndProc(Message);
+    if (Parent()) {
+        FBackImage = false;
+        Invalidate();
+    }
+}
+
+void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) {
+    vcl::TCustomPanel::Notification(AComponent, AOperation);
+    if (AOperation != vcl::opRemove) return;
+    if (AComponent == FRubberShape) FRubberShape = nullptr;
+    if (!FCtrlList) return;
+    // The departing object is being destroyed: compare addresses only.
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (static_cast<vcl::TComponent*>(Ctrl) == AComponent) {
+            FCtrlList->Extract(Ctrl);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hit test, context menu, selection and deletion
+
+bool TdzContainerPanel::PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) const {
+    const std::int64_t L = ACtrl->Left(), T = ACtrl->Top();
+    return L <= X && X <= L + ACtrl->Width() && T <= Y && Y <= T + ACtrl->Height();
+}
+
+void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
+    vcl::TCustomPanel::DoContextPopup(MousePos, Handled);
+    vcl::TPopupMenu* Menu = PopupMenu();
+    if (!Menu) return;
+    Menu->SetAutoPopup(false);
+    int Selected = 0;
+    bool InAnyCtrl = false;
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (Ctrl->Selected()) ++Selected;
+        if (PtInResizeCtrl(MousePos.X, MousePos.Y, Ctrl)) InAnyCtrl = true;
+    }
+    if (InAnyCtrl && Selected >= 2) {
+        const vcl::TPoint P = ClientToScreen(MousePos);
+        Menu->Popup(P.X, P.Y);
+    } else {
+        Handled = true;
+    }
+}
+
+void TdzContainerPanel::SelectAllCtrls() {
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrl->SetSelected(true);
+        Ctrl->SetMousethrough(true);
+    }
+}
+
+void TdzContainerPanel::DeSelectAllCtrls() {
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrl->SetSelected(false);
+        Ctrl->SetMousethrough(false);
+    }
+}
+
+void TdzContainerPanel::DeleteCtrl(int AIndex) {
+    if (FCtrlList->Count() == 0) return;
+    bool Deleted = false;
+    if (AIndex < 0) {
+        for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
+            if (I < FCtrlList->Count() && FCtrlList->Items(I)->Selected()) {
+                FCtrlList->Delete(I);
+                Deleted = true;
+            }
+        }
+    } else if (AIndex < FCtrlList->Count()) {
+        FCtrlList->Delete(AIndex);
+        Deleted = true;
+    }
+    if (Deleted && FCtrlList->Count() > 0) FCtrlList->Last()->SetSelected(true);
+}
+
+void TdzContainerPanel::DeleteAllCtrls() { FCtrlList->Clear(); }
+
+// ---------------------------------------------------------------------------
+// Zoom
+
+namespace {
+
+// Scales the object's size from scale D to scale M about its own position.
+void ScaleCtrlSize(TdzBaseDragResize* ACtrl, int M, int D) { ACtrl->ScaleBy(M, D); }
+
+// Moves the object to its position scaled from D to M, the products in 32 bits.
+void ScaleCtrlPosition(TdzBaseDragResize* ACtrl, int L, int T, int M, int D) {
+    ACtrl->SetLeft(Wrap32(std::int64_t(L) * M) / D);
+    ACtrl->SetTop(Wrap32(std::int64_t(T) * M) / D);
+}
+
+}  // namespace
+
+void TdzContainerPanel::SetZoomValue(int AZoomValue) {
+    if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
+
+    if (AZoomValue == 100) {
+        if (FZoomCurrensValue == FZoomOriginValue) return;
+        FZoomValue = 100;
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            const int L = Ctrl->Left(), T = Ctrl->Top();
+            ScaleCtrlSize(Ctrl, FZoomOriginValue, FZoomCurrensValue);
+            Ctrl->SetZoomValue(100);
+            ScaleCtrlPosition(Ctrl, L, T, FZoomOriginValue, FZoomCurrensValue);
+        }
+        FZoomBeforeValue = FZoomOriginValue;
+        FZoomCurrensValue = FZoomOriginValue;
+        return;
+    }
+
+    int First = 0;
+    if (AZoomValue == -1) {
+        // A new object stands at the base scale; bring just that one to the current zoom.
+        if (FZoomCurrensValue == FZoomOriginValue) return;
+        FZoomBeforeValue = FZoomOriginValue;
+        First = FCtrlList->Count() - 1;
+        if (First < 0) First = 0;
+    } else {
+        FZoomCurrensValue = Wrap32(std::int64_t(FZoomCurrensValue / FZoomBeforeValue) * FZoomOriginValue * AZoomValue) / 100;
+        if (FZoomCurrensValue == FZoomBeforeValue) return;
+    }
+
+    // The zoom actually applied, exactly.
+    FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
+    for (int I = First; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        const int L = Ctrl->Left(), T = Ctrl->Top();
+        ScaleCtrlSize(Ctrl, FZoomCurrensValue, FZoomBeforeValue);
+        ScaleCtrlPosition(Ctrl, L, T, FZoomCurrensValue, FZoomBeforeValue);
+        Ctrl->SetZoomValue(FZoomValue);
+        if (Ctrl->Selected()) {
+            // Re-places frame and handles around the new bounds and clears the grab index.
+            Ctrl->SetSelected(false);
+            Ctrl->SetSelected(true);
+        }
+    }
+    FZoomBeforeValue = FZoomCurrensValue;
+}
+
+// ---------------------------------------------------------------------------
+// Selection bounds, arrangement and z-order
+
+namespace {
+
+TdzGPResizeLine* AsLine(TdzBaseDragResize* ACtrl) { return dynamic_cast<TdzGPResizeLine*>(ACtrl); }
+
+// An object taken at the start of a walk that lets messages run, with the token that
+// tells whether it is still alive when the walk comes to it.
+struct TCtrlRef {
+    TdzBaseDragResize* Ctrl;
+    std::shared_ptr<bool> Alive;
+    bool Live() const { return Alive && *Alive; }
+};
+
+}  // namespace
+
+vcl::TRect TdzContainerPanel::SelectedCtrlsRect() {
+    vcl::TRect R(2147483647, 2147483647, 0, 0);
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected()) continue;
+        vcl::TRect C;
+        if (TdzGPResizeLine* Line = AsLine(Ctrl))
+            C = Line->GetOpaqueRect();
+        else
+            C = vcl::TRect(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+        R.Left = std::min(R.Left, C.Left);
+        R.Top = std::min(R.Top, C.Top);
+        R.Right = std::max(R.Right, C.Right);
+        R.Bottom = std::max(R.Bottom, C.Bottom);
+    }
+    return R;
+}
+
+vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
+    vcl::TPoint P(0, 0);
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
+            const vcl::TRect M = Line->GetOpaqueRect();
+            P.X = std::max(P.X, M.Right);
+            P.Y = std::max(P.Y, M.Bottom);
+        } else {
+            P.X = std::max(P.X, Right(Ctrl));
+            P.Y = std::max(P.Y, Bottom(Ctrl));
+        }
+    }
+    return P;
+}
+
+namespace {
+
+// Moves one selected, visible object by the alignment rule of AType against S.
+void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, int W) {
+    using I64 = std::int64_t;
+    TdzGPResizeLine* Line = AsLine(Ctrl);
+    switch (AType) {
+    case vcl::alTop:
+        Ctrl->SetTop(Line ? Wrap32(I64(S.Top) + (I64(Ctrl->Top()) - Line->GetOpaqueValue(1))) : S.Top);
+        break;
+    case vcl::alBottom:
+        Ctrl->SetTop(Line ? Wrap32(I64(Ctrl->Top()) + (I64(S.Bottom) - Line->GetOpaqueValue(3)))
+                          : Wrap32(I64(S.Bottom) - Ctrl->Height()));
+        break;
+    case vcl::alLeft:
+        Ctrl->SetLeft(Line ? Wrap32(I64(S.Left) + (I64(Ctrl->Left()) - Line->GetOpaqueValue(0))) : S.Left);
+        break;
+    case vcl::alRight:
+        Ctrl->SetLeft(Line ? Wrap32(I64(Ctrl->Left()) + (I64(S.Right) - Line->GetOpaqueValue(2)))
+                           : Wrap32(I64(S.Right) - Ctrl->Width()));
+        break;
+    case vcl::alCustom: {
+        const int Extent = Line ? Line->GetOpaqueValue(4) : Ctrl->Width();
+        Ctrl->SetLeft(Wrap32(I64(S.Left) + Wrap32(I64(W) - Extent) / 2));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
+    const vcl::TRect S = SelectedCtrlsRect();
+    const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
+    if (AType != vcl::alRight) {
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
+        }
+        return;
+    }
+    // The right-edge pass lets messages run after each object, and a handler may free
+    // objects meanwhile: walk the objects present at the start and skip freed ones.
+    std::vector<TCtrlRef> Ctrls;
+    Ctrls.reserve(std::size_t(FCtrlList->Count()));
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+    }
+    for (const TCtrlRef& Ref : Ctrls) {
+        if (Ref.Live() && Ref.Ctrl->Selected() && Ref.Ctrl->Visible()) AlignCtrl(Ref.Ctrl, AType, S, W);
+        vcl::Application->ProcessMessages();
+        winapi::Sleep(1);
+    }
+}
+
+void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
+    int K = 0;
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected() || !Ctrl->Visible()) continue;
+        const int Offset = Wrap32(std::int64_t(K) * ADistance);
+        Ctrl->SetLeft(Offset);
+        Ctrl->SetTop(Offset);
+        ++K;
+    }
+}
+
+namespace {
+
+// The index BringToFrontCtrl and SendToBackCtrl act on: AIndex itself, or for a
+// negative one the frontmost selected object that is not mouse-through; -1 for none.
+int ZOrderTarget(const TdzCtrlList* AList, int AIndex) {
+    if (AIndex >= 0) return AIndex < AList->Count() ? AIndex : -1;
+    for (int I = AList->Count() - 1; I >= 0; --I) {
+        TdzBaseDragResize* Ctrl = AList->Items(I);
+        if (Ctrl->Selected() && !Ctrl->Mousethrough()) return I;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
+    const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0) return;
+    TdzBaseDragResize* Target = FCtrlList->Items(Index);
+    const std::shared_ptr<bool> Alive = Target->FAlive;
+    Target->BringToFront(nullptr);
+    // Messages ran meanwhile: the target may be gone or have moved in the list.
+    if (!Alive || !*Alive) return;
+    const int Cur = FCtrlList->IndexOf(Target);
+    if (Cur >= 0) FCtrlList->Move(Cur, FCtrlList->Count() - 1);
+}
+
+void TdzContainerPanel::SendToBackCtrl(int AIndex) {
+    const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0) return;
+    TdzBaseDragResize* Target = FCtrlList->Items(Index);
+    const std::shared_ptr<bool> Alive = Target->FAlive;
+    Target->SendToBack(nullptr);
+    if (!Alive || !*Alive) return;
+    const int Cur = FCtrlList->IndexOf(Target);
+    if (Cur >= 0) FCtrlList->Move(Cur, 0);
+}
+
+void TdzContainerPanel::RestackAllCtrls() {
+    // Each BringToFront lets messages run; a handler may free objects meanwhile.
+    std::vector<TCtrlRef> Ctrls;
+    Ctrls.reserve(std::size_t(FCtrlList->Count()));
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+    }
+    for (const TCtrlRef& Ref : Ctrls)
+        if (Ref.Live()) Ref.Ctrl->BringToFront(nullptr);
+}
+
+void TdzContainerPanel::SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex) {
+    const int Count = FCtrlList->Count();
+    if (!ACtrl || NewIndex < -1 || NewIndex >= Count) return;
+    const int CurIndex = FCtrlList->IndexOf(ACtrl);
+    if (CurIndex < 0) return;
+    if (NewIndex == -1) NewIndex = Count - 1;
+    if (CurIndex == NewIndex) return;
+    FCtrlList->Move(CurIndex, NewIndex);
+    RestackAllCtrls();
+}
+
+void TdzContainerPanel::SetZOrderCtrl(int OldIndex, int NewIndex) {
+    const int Count = FCtrlList->Count();
+    if (OldIndex < 0 || OldIndex >= Count || NewIndex < -1 || NewIndex >= Count) return;
+    if (NewIndex == -1) NewIndex = Count - 1;
+    if (OldIndex == NewIndex) return;
+    FCtrlList->Move(OldIndex, NewIndex);
+    RestackAllCtrls();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse and keyboard
+
+namespace {
+
+void ConfineCursorTo(vcl::TWinControl* AControl) {
+    vcl::TRect R;
+    winapi::GetWindowRect(AControl->Handle(), &R);
+    winapi::ClipCursor(&R);
+}
+
+}  // namespace
+
+void TdzContainerPanel::EndPanelDrag() {
+    winapi::ClipCursor(nullptr);
+    vcl::SetCaptureControl(nullptr);
+    vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+void TdzContainerPanel::MakeActiveControl() {
+    if (vcl::TCustomForm* Form = vcl::GetParentForm(this, true)) Form->SetActiveControl(this);
+}
+
+int TdzContainerPanel::KeyStep() const { return std::max(1, FZoomCurrensValue / 100); }
+
+void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    vcl::TCustomPanel::MouseDown(Button, Shift, X, Y);
+    if (Button != vcl::mbLeft) return;
+    MakeActiveControl();
+    bool AnyMousethrough = false;
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        if (FCtrlList->Items(I)->Mousethrough()) {
+            AnyMousethrough = true;
+            break;
+        }
+    }
+    FPtInAnyCtrlRect = false;
+    if (AnyMousethrough) {
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (!PtInResizeCtrl(X, Y, Ctrl)) continue;
+            FPtInAnyCtrlRect = true;
+            if (!Ctrl->Selected()) {
+                DeSelectAllCtrls();
+                Ctrl->SetSelected(true);
+                Ctrl->SetMousethrough(false);
+            }
+            break;
+        }
+    }
+    if (FPtInAnyCtrlRect) {
+        ConfineCursorTo(this);
+        vcl::Screen->SetCursor(vcl::crSizeAll);
+    } else if (Shift.Contains(vcl::ssCtrl) || FSelectMode) {
+        ConfineCursorTo(this);
+    } else {
+        DeSelectAllCtrls();
+        return;
+    }
+    FDragFlag = true;
+    FDragStartX = X;
+    FDragStartY = Y;
+}
+
+void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
+    vcl::TCustomPanel::MouseMove(Shift, X, Y);
+    if (!FDragFlag) return;
+    const int DX = Wrap32(std::int64_t(X) - FDragStartX);
+    const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
+    if (FPtInAnyCtrlRect) {
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (Ctrl->Selected())
+                Ctrl->SetBounds(Wrap32(std::int64_t(Ctrl->Left()) + DX), Wrap32(std::int64_t(Ctrl->Top()) + DY),
+                                Ctrl->Width(), Ctrl->Height());
+        }
+        FDragStartX = X;
+        FDragStartY = Y;
+        return;
+    }
+    if (X == FDragStartX && Y == FDragStartY) return;
+    if (!FRubberShape) {
+        FRubberShape = new vcl::TShape(this);
+        FRubberShape->SetParent(this);
+        FRubberShape->Brush()->SetStyle(vcl::bsClear);
+        FRubberShape->Pen()->SetWidth(2);
+        FRubberShape->Pen()->SetStyle(vcl::psDot);
+    }
+    // The press point stays the fixed corner; the frame is always normalised.
+    FRubberShape->SetBounds(std::min(X, FDragStartX), std::min(Y, FDragStartY),
+                            Wrap32(std::abs(std::int64_t(DX))), Wrap32(std::abs(std::int64_t(DY))));
+}
+
+void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    vcl::TCustomPanel::MouseUp(Button, Shift, X, Y);
+    MakeActiveControl();
+    if (!FDragFlag) return;
+    const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
+    FDragFlag = false;
+    if (FPtInAnyCtrlRect) {
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (Ctrl->Selected())
+                Ctrl->SetBounds(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(), Ctrl->Height());
+        }
+    } else if (FRubberShape) {
+        const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
+                           Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
+                           Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
+        int Caught = 0;
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+            vcl::TRect Common;
+            if (winapi::IntersectRect(&Common, &C, &R)) {
+                Ctrl->SetSelected(true);
+                ++Caught;
+            } else {
+                Ctrl->SetSelected(false);
+                Ctrl->SetMousethrough(false);
+            }
+        }
+        // A group is moved through the panel: its members let the mouse through.
+        if (Caught >= 2) {
+            for (int I = 0; I < FCtrlList->Count(); ++I) {
+                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                if (Ctrl->Selected()) Ctrl->SetMousethrough(true);
+            }
+        }
+        vcl::TShape* Frame = FRubberShape;
+        FRubberShape = nullptr;
+        vcl::Free(Frame);
+    }
+    EndPanelDrag();
+}
+
+void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
+    vcl::TCustomPanel::KeyDown(Key, Shift);
+    if (FCtrlList->Count() == 0) return;
+    if (Key == vcl::VK_ESCAPE) {
+        FDragFlag = false;
+        if (FRubberShape) {
+            vcl::TShape* Frame = FRubberShape;
+            FRubberShape = nullptr;
+            vcl::Free(Frame);
+        }
+        EndPanelDrag();
+        return;
+    }
+    if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;
+    const int Step = KeyStep();
+    int DX = 0, DY = 0, DW = 0, DH = 0;
+    vcl::Screen->SetCursor(vcl::crDefault);
+    const bool Resize = Shift.Contains(vcl::ssShift);
+    switch (Key) {
+    case vcl::VK_LEFT: (Resize ? DW : DX) = -Step; break;
+    case vcl::VK_RIGHT: (Resize ? DW : DX) = Step; break;
+    case vcl::VK_UP: (Resize ? DH : DY) = -Step; break;
+    case vcl::VK_DOWN: (Resize ? DH : DY) = Step; break;
+    default: break;
+    }
+    const vcl::TRect R = SelectedCtrlsRect();
+    const int W = Wrap32(std::llabs(std::int64_t(R.Right) - R.Left));
+    const int H = Wrap32(std::llabs(std::int64_t(R.Bottom) - R.Top));
+    NudgeSelectedCtrls(R.Left, R.Top, W, H, DX, DY, DW, DH);
+}
+
+void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH) {
+    using I64 = std::int64_t;
+    const int M = KeyStep();
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected()) continue;
+        // The edge tests use the selection rectangle, once per selected object.
+        if (dX < 0 && I64(L) + W - 10 < 0) dX = 0;
+        if (dX > 0 && I64(L) + 30 > Width()) ScrollBy(-std::abs(dX), 0);
+        const int NewLeft = Wrap32(I64(Ctrl->Left()) + dX);
+        if (dY < 0 && I64(T) + H - 10 < 0) dY = 0;
+        if (dY > 0 && I64(T) + 30 > Height()) ScrollBy(0, -std::abs(dY));
+        const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
+        const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
+        const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);
+        Ctrl->SetBounds(NewLeft, NewTop, NewWidth, NewHeight);
+    }
+}
+
+// Export of the selection
+#include "gdiplus/GdiPlusUtil.h"
+
+namespace {
+
+// The temporary file of one export: created exclusively with a unique name in the
+// temporary directory, and removed when the export ends, whichever way it ends.
+class TExportTempFile {
+public:
+    TExportTempFile() {
+        const std::string Directory = winapi::GetTempPath();
+        FPath = winapi::CreateUniqueFile(Directory, "TdzResizeContainer_TempGPBitmap", ".bmp");
+        if (FPath.empty())
+            throw vcl::EWriteError("Cannot export the selection: no temporary file can be created in \"" + Directory +
+                                   "\"");
+    }
+    ~TExportTempFile() { winapi::DeleteFile(FPath); }
+    TExportTempFile(const TExportTempFile&) = delete;
+    TExportTempFile& operator=(const TExportTempFile&) = delete;
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// A 64-bit extent as a bitmap side: one too large for 32 bits stays too large.
+int BitmapSide(std::int64_t AExtent) { return int(std::clamp<std::int64_t>(AExtent, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+gdiplus::TGPBitmap* TdzContainerPanel::GPBitmapFromSelectedCtrls() {
+    const vcl::TRect S = SelectedCtrlsRect();
+    // Without a selection the extents are negative: the bitmap then holds no image and
+    // its status says so, and so does the clone returned.
+    const auto Working = std::make_unique<gdiplus::TGPBitmap>(BitmapSide(std::int64_t(S.Right) - S.Left),
+                                                              BitmapSide(std::int64_t(S.Bottom) - S.Top),
+                                                              gdiplus::PixelFormat32bppARGB);
+    // Drawn in list order, so that the stacking carries over into the picture.
+    const int Count = FCtrlList->Count();
+    for (int I = 0; I < Count && I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Visible() || !(Ctrl->Selected() || Ctrl->DispOnly())) continue;
+        int X = Ctrl->Left(), Y = Ctrl->Top();
+        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
+            X = Line->GetOpaqueValue(0);
+            Y = Line->GetOpaqueValue(1);
+        }
+        Ctrl->DrawRoutine(nullptr, Working.get(), Wrap32(std::int64_t(X) - S.Left), Wrap32(std::int64_t(Y) - S.Top));
+    }
+    return Working->Clone();
+}
+
+void TdzContainerPanel::BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap) {
+    if (ABitmap == nullptr) return;
+    const std::unique_ptr<gdiplus::TGPBitmap> Picture(GPBitmapFromSelectedCtrls());
+    const gdiplus::Status Created = Picture->GetLastStatus();
+    if (Created != gdiplus::Ok || Picture->GetWidth() == 0) {
+        if (FCtrlList->SelCount() == 0)
+            throw vcl::EInvalidOperation("Cannot export the selection: no object is selected");
+        throw vcl::EOutOfResources("Cannot export the selection: its picture cannot be created (status " +
+                                   std::to_string(int(Created)) + ")");
+    }
+    gdiplus::TGUID BmpEncoder;
+    if (gdiplus::GetEncoderClsid("image/bmp", BmpEncoder) < 0)
+        throw vcl::EInvalidOperation("Cannot export the selection: no BMP encoder is installed");
+
+    const TExportTempFile File;
+    const gdiplus::Status Saved = Picture->Save(File.Path(), BmpEncoder);
+    if (Saved != gdiplus::Ok)
+        throw vcl::EWriteError("Cannot export the selection: saving \"" + File.Path() + "\" failed (status " +
+                               std::to_string(int(Saved)) + ")");
+    // Loaded aside first, so that a failed load leaves the caller's bitmap as it was.
+    vcl::TBitmap Loaded;
+    Loaded.LoadFromFile(File.Path());
+    ABitmap->Assign(Loaded);
+}

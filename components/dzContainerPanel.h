@@ -90,6 +90,11 @@ private:
 
     void NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH);
     void EndPanelDrag();
+    // Raises every object in list order, so that the stacking equals the list again.
+    void RestackAllCtrls();
+    void MakeActiveControl();
+    // The arrow-key step and minimum size: the current zoom div 100, at least 1.
+    int KeyStep() const;
 
     TdzCtrlList* FCtrlList = nullptr;
     std::string FBackImagePath;

@@ -1,1 +1,316 @@
 #include "components/dzGPResizeLine.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "vcl/Graphics.h"
+#include "winapi/WinApi.h"
+
+using gdiplus::TGPBitmap;
+using gdiplus::TGPRect;
+using gdiplus::TGPRegion;
+
+namespace {
+
+// Adds to 32-bit coordinates the way the 32-bit original does: wrapping, never UB.
+int WrapAdd(std::int64_t A, std::int64_t B) {
+    return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(A + B)));
+}
+
+// Locked pixels of a bitmap, unlocked again on every way out of the scope.
+class TLockedPixels {
+public:
+    TLockedPixels(TGPBitmap& ABitmap, const TGPRect& ARect, gdiplus::UINT AMode)
+        : FBitmap(ABitmap),
+          FLocked(ABitmap.LockBits(ARect, AMode, gdiplus::PixelFormat32bppARGB, FData) == gdiplus::Ok) {}
+    ~TLockedPixels() {
+        if (FLocked) FBitmap.UnlockBits(FData);
+    }
+    TLockedPixels(const TLockedPixels&) = delete;
+    TLockedPixels& operator=(const TLockedPixels&) = delete;
+    bool Locked() const { return FLocked; }
+    const gdiplus::TBitmapData& Data() const { return FData; }
+
+private:
+    TGPBitmap& FBitmap;
+    gdiplus::TBitmapData FData;
+    bool FLocked;
+};
+
+// The alpha byte is the fourth byte of each pixel in memory; read as a little-endian
+// 32-bit word it is the top byte. Rows are scanned a block of pixels (one cache line)
+// at a time; the pixels after the last whole block, one at a time.
+constexpr std::uint32_t kAlphaMask32 = 0xFF000000u;
+constexpr int kBlock = 16;
+
+inline std::uint32_t LoadPixel(const unsigned char* APixel) {
+    std::uint32_t V;
+    std::memcpy(&V, APixel, sizeof V);
+    return V;
+}
+
+#if defined(__SSE2__)
+inline __m128i LoadQuad(const unsigned char* APixels) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(APixels));
+}
+
+// True when every pixel of the block has alpha 0.
+inline bool BlockTransparent(const unsigned char* ABlock) {
+    const __m128i Any = _mm_or_si128(_mm_or_si128(LoadQuad(ABlock), LoadQuad(ABlock + 16)),
+                                     _mm_or_si128(LoadQuad(ABlock + 32), LoadQuad(ABlock + 48)));
+    const __m128i Alpha = _mm_and_si128(Any, _mm_set1_epi32(int(kAlphaMask32)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(Alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// True when every pixel of the block has an alpha other than 0: the byte-wise
+// minimum over the block keeps a zero alpha byte wherever one occurs.
+inline bool BlockDrawn(const unsigned char* ABlock) {
+    const __m128i Least = _mm_min_epu8(_mm_min_epu8(LoadQuad(ABlock), LoadQuad(ABlock + 16)),
+                                       _mm_min_epu8(LoadQuad(ABlock + 32), LoadQuad(ABlock + 48)));
+    const __m128i Alpha = _mm_and_si128(Least, _mm_set1_epi32(int(kAlphaMask32)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(Alpha, _mm_setzero_si128())) == 0;
+}
+
+// Bit i is set when pixel i of the block has alpha 0.
+inline unsigned TransparentMask(const unsigned char* ABlock) {
+    const __m128i Mask = _mm_set1_epi32(int(kAlphaMask32));
+    const __m128i Zero = _mm_setzero_si128();
+    unsigned Bits = 0;
+    for (int I = 0; I < kBlock / 4; ++I) {
+        const __m128i IsZero = _mm_cmpeq_epi32(_mm_and_si128(LoadQuad(ABlock + 16 * I), Mask), Zero);
+        Bits |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(IsZero))) << (4 * I);
+    }
+    return Bits;
+}
+#else
+inline bool BlockTransparent(const unsigned char* ABlock) {
+    std::uint32_t Any = 0;
+    for (int I = 0; I < kBlock; ++I) Any |= LoadPixel(ABlock + 4 * I);
+    return (Any & kAlphaMask32) == 0;
+}
+
+inline bool BlockDrawn(const unsigned char* ABlock) {
+    bool All = true;
+    for (int I = 0; I < kBlock; ++I) All &= (LoadPixel(ABlock + 4 * I) & kAlphaMask32) != 0;
+    return All;
+}
+
+inline unsigned TransparentMask(const unsigned char* ABlock) {
+    unsigned Bits = 0;
+    for (int I = 0; I < kBlock; ++I) Bits |= unsigned((LoadPixel(ABlock + 4 * I) & kAlphaMask32) == 0) << I;
+    return Bits;
+}
+#endif
+
+constexpr unsigned kBlockBits = (1u << kBlock) - 1;
+
+// The first column from AX on whose alpha is not 0 (AWidth when there is none).
+int NextOpaque(const unsigned char* ARow, int AX, int AWidth) {
+    for (; AX + kBlock <= AWidth; AX += kBlock) {
+        const unsigned char* Block = ARow + std::size_t(AX) * 4;
+        if (!BlockTransparent(Block)) return AX + std::countr_zero(~TransparentMask(Block) & kBlockBits);
+    }
+    while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) == 0) ++AX;
+    return AX;
+}
+
+// The first column from AX on whose alpha is 0 (AWidth when there is none).
+int NextTransparent(const unsigned char* ARow, int AX, int AWidth) {
+    for (; AX + kBlock <= AWidth; AX += kBlock) {
+        const unsigned char* Block = ARow + std::size_t(AX) * 4;
+        if (!BlockDrawn(Block)) return AX + std::countr_zero(TransparentMask(Block));
+    }
+    while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) != 0) ++AX;
+    return AX;
+}
+
+// Keeps the drawing flag false for the measuring pass and sets it true afterwards,
+// also when the drawing raises.
+class TMeasuringPass {
+public:
+    explicit TMeasuringPass(bool& AFlag) : FFlag(AFlag) { FFlag = false; }
+    ~TMeasuringPass() { FFlag = true; }
+    TMeasuringPass(const TMeasuringPass&) = delete;
+    TMeasuringPass& operator=(const TMeasuringPass&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+}  // namespace
+
+bool RegionFromAlpha(TGPBitmap* Bitmap, TGPRegion* Region) {
+    if (Region == nullptr) return false;
+    Region->MakeEmpty();
+    if (Bitmap == nullptr) return false;
+
+    const int W = static_cast<int>(Bitmap->GetWidth());
+    const int H = static_cast<int>(Bitmap->GetHeight());
+    TLockedPixels Pixels(*Bitmap, TGPRect(0, 0, W, H), gdiplus::ImageLockModeWrite);
+    if (!Pixels.Locked()) return false;
+
+    const gdiplus::TBitmapData& Data = Pixels.Data();
+    const auto* Row = static_cast<const unsigned char*>(Data.Scan0);
+    for (int Y = 0; Y < H; ++Y, Row += static_cast<std::ptrdiff_t>(Data.Stride)) {
+        int X = NextOpaque(Row, 0, W);
+        while (X < W) {
+            const int End = NextTransparent(Row, X, W);
+            // A run ends at its first transparent pixel, or at the row's end.
+            Region->Union(TGPRect(X, Y, End - X, 1));
+            X = NextOpaque(Row, End, W);
+        }
+    }
+    return true;
+}
+
+bool RegionFromAlpha(TGPBitmap& Bitmap, TGPRegion& Region) {
+    return RegionFromAlpha(&Bitmap, &Region);
+}
+
+TdzGPResizeLine::TdzGPResizeLine(vcl::TComponent* AOwner) : TdzBaseDragResize(AOwner) {}
+
+TdzGPResizeLine::~TdzGPResizeLine() {
+    if (FReferenceControl != nullptr) FReferenceControl->RemoveFreeNotification(this);
+}
+
+vcl::TControl* TdzGPResizeLine::ReferenceControl() const {
+    return FReferenceControl != nullptr ? FReferenceControl : const_cast<TdzGPResizeLine*>(this);
+}
+
+void TdzGPResizeLine::SetReferenceControl(vcl::TControl* AControl) {
+    if (AControl == this) AControl = nullptr;
+    if (AControl == FReferenceControl) return;
+    if (FReferenceControl != nullptr) FReferenceControl->RemoveFreeNotification(this);
+    FReferenceControl = AControl;
+    if (FReferenceControl != nullptr) FReferenceControl->FreeNotification(this);
+}
+
+void TdzGPResizeLine::Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) {
+    TdzBaseDragResize::Notification(AComponent, AOperation);
+    if (AOperation == vcl::opRemove && AComponent == FReferenceControl) FReferenceControl = nullptr;
+}
+
+void TdzGPResizeLine::SetPenColor(vcl::TColor Value) {
+    if (Value == FPenColor) return;
+    FPenColor = Value;
+    Invalidate();
+}
+
+void TdzGPResizeLine::SetPenWidth(int Value) {
+    if (Value < 1 || Value == FPenWidth) return;
+    FPenWidth = Value;
+    Invalidate();
+}
+
+std::unique_ptr<TGPBitmap> TdzGPResizeLine::RenderLine(const vcl::TRect& AWindow, double AX1, double AY1,
+                                                       double AX2, double AY2) const {
+    auto Image = std::make_unique<TGPBitmap>(AWindow.Right - AWindow.Left, AWindow.Bottom - AWindow.Top,
+                                             gdiplus::PixelFormat32bppARGB);
+    if (Image->GetLastStatus() != gdiplus::Ok) return nullptr;
+    gdiplus::TGPGraphics Graphics(Image.get());
+    Graphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
+    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
+    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
+    // coordinates, half a pixel further on.
+    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
+    Graphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
+    Graphics.Flush();
+    return Image;
+}
+
+void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
+    // While measuring, the pixels go where they lie relative to the reference control.
+    if (!FDrawing) {
+        const vcl::TControl* Ref = ReferenceControl();
+        AOffsetX = WrapAdd(AOffsetX, std::int64_t(Left()) - Ref->Left());
+        AOffsetY = WrapAdd(AOffsetY, std::int64_t(Top()) - Ref->Top());
+    }
+    TdzBaseDragResize::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);
+    if (ACanvas == nullptr && AGPBitmap == nullptr) return;
+
+    // The line runs from the drawing rectangle's start corner (DrawLeft, DrawTop) to
+    // its opposite corner (DrawRight, DrawBottom): a band as wide as the pen along the
+    // line through the points half a pen width inside those corners (less when the
+    // rectangle is thinner than the pen), clipped to the rectangle. The band is drawn
+    // on past both points far enough to reach the rectangle's edges, so the line
+    // stays within its rectangle and its measured extent is the rectangle.
+    const double SX = DrawLeft(), SY = DrawTop(), EX = DrawRight(), EY = DrawBottom();
+    const double Half = double(FPenWidth) / 2.0;
+    const double X1 = SX + std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
+    const double Y1 = SY + std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
+    const double X2 = EX - (X1 - SX), Y2 = EY - (Y1 - SY);
+    const double Length = std::hypot(X2 - X1, Y2 - Y1);
+    // Half a pen width times the square root of 2 reaches the edges at any slope; one
+    // more pixel covers the last pixel that aliased drawing leaves out. A rectangle
+    // too small for a direction gets a square dot.
+    const double Run = 2.0 * Half + 1.0;
+    const double RunX = Length > 0 ? (X2 - X1) / Length * Run : Run;
+    const double RunY = Length > 0 ? (Y2 - Y1) / Length * Run : 0.0;
+
+    // Only the part of the drawing rectangle that the target can show is rasterised,
+    // once, in the same way for both targets, so that the screen and a bitmap export
+    // show the same pixels.
+    vcl::TRect Target = ACanvas != nullptr
+        ? ACanvas->ClipRect()
+        : vcl::TRect(0, 0, int(AGPBitmap->GetWidth()), int(AGPBitmap->GetHeight()));
+    const vcl::TRect Box(int(std::min(SX, EX)), int(std::min(SY, EY)), int(std::max(SX, EX)), int(std::max(SY, EY)));
+    vcl::TRect Window;
+    if (!winapi::IntersectRect(&Window, &Box, &Target)) return;
+
+    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
+    if (!Line) return;
+
+    if (AGPBitmap != nullptr) {
+        gdiplus::TGPGraphics Graphics(AGPBitmap);
+        Graphics.DrawImage(Line.get(), Window.Left, Window.Top);
+        Graphics.Flush();
+    }
+    if (ACanvas != nullptr) {
+        gdiplus::TGPGraphics Graphics(ACanvas->Handle());
+        Graphics.DrawImage(Line.get(), Window.Left, Window.Top);
+        Graphics.Flush();
+    }
+}
+
+vcl::TRect TdzGPResizeLine::GetOpaqueRect() {
+    vcl::TRect Result(0, 0, 0, 0);
+    const vcl::TControl* Ref = ReferenceControl();
+    const auto Bitmap = std::make_unique<TGPBitmap>(Ref->Width(), Ref->Height(), gdiplus::PixelFormat32bppARGB);
+    {
+        TMeasuringPass Pass(FDrawing);
+        DrawRoutine(nullptr, Bitmap.get(), 0, 0);
+    }
+    const auto Region = std::make_unique<TGPRegion>();
+    if (RegionFromAlpha(Bitmap.get(), Region.get())) {
+        const gdiplus::TGPGraphics Graphics(Canvas()->Handle());
+        TGPRect Bounds;
+        Region->GetBounds(&Bounds, &Graphics);
+        const int L = Ref->Left(), T = Ref->Top();
+        Result = vcl::TRect(WrapAdd(L, Bounds.X), WrapAdd(T, Bounds.Y),
+                            WrapAdd(std::int64_t(L) + Bounds.X, Bounds.Width),
+                            WrapAdd(std::int64_t(T) + Bounds.Y, Bounds.Height));
+    }
+    return Result;
+}
+
+int TdzGPResizeLine::GetOpaqueValue(int Index) {
+    const vcl::TRect R = GetOpaqueRect();
+    switch (Index) {
+        case 0: return R.Left;
+        case 1: return R.Top;
+        case 2: return R.Right;
+        case 3: return R.Bottom;
+        case 4: return WrapAdd(R.Right, -std::int64_t(R.Left));
+        case 5: return WrapAdd(R.Bottom, -std::int64_t(R.Top));
+        default: return 0;
+    }
+}

@@ -1,6 +1,8 @@
 // Line objects and the measurement of what they actually draw.
 #pragma once
 
+#include <memory>
+
 #include "components/dzBaseDragResize.h"
 #include "gdiplus/GdiPlus.h"
 
@@ -13,6 +15,19 @@ bool RegionFromAlpha(gdiplus::TGPBitmap& Bitmap, gdiplus::TGPRegion& Region);
 // bottom-right, so that mirroring the drawing rectangle (InverseDisp with a flip)
 // turns its direction. Drawn with its pen colour and width, anti-aliased while
 // AntiAliasing is on, on a canvas and on a GDI+ bitmap alike.
+//
+// Both targets get the same pixels: the line is rasterised once into a 32-bit ARGB
+// bitmap covering the visible part of the drawing rectangle, which is then drawn
+// onto the canvas or the GDI+ bitmap. The stroke is a band as wide as the pen,
+// clipped to the drawing rectangle and reaching its edges, so the measured extent
+// of a line is its bounds: the panel, which places a line in an export by its
+// measured left and top, puts it where the screen shows it.
+//
+// The drawing flag (Drawing) is false only while GetOpaqueRect lets the line draw
+// into its measuring bitmap. It changes nothing in how the line looks, so the
+// measurement sees exactly the pixels the screen and an export get; it only places
+// them relative to the reference control's top-left corner (the measuring bitmap's
+// origin), which moves nothing while the reference control is the line itself.
 class TdzGPResizeLine : public TdzBaseDragResize {
 public:
     explicit TdzGPResizeLine(vcl::TComponent* AOwner);
@@ -43,6 +58,11 @@ protected:
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
 
 private:
+    // The line from (AX1, AY1) to (AX2, AY2), target coordinates, rasterised into a
+    // new bitmap covering AWindow of the target; nullptr when it cannot be created.
+    std::unique_ptr<gdiplus::TGPBitmap> RenderLine(const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
+                                                   double AY2) const;
+
     vcl::TControl* FReferenceControl = nullptr;
     vcl::TColor FPenColor = vcl::clBlack;
     int FPenWidth = 2;

@@ -69,5 +69,9 @@ bool FileExists(const std::string& APath);
 bool DeleteFile(const std::string& APath);
 // The directory for temporary files: TEMP when set and non-empty, else the system's.
 std::string GetTempPath();
+// Creates a new, empty file readable and writable by its owner only, exclusively (an
+// existing file or link of that name is never opened), in ADirectory with a unique
+// name APrefix + random characters + ASuffix. Returns its path, or "" on failure.
+std::string CreateUniqueFile(const std::string& ADirectory, const std::string& APrefix, const std::string& ASuffix);
 
 }  // namespace winapi

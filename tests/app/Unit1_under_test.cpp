@@ -1,0 +1,2 @@
+// The demo's main form, compiled into the test program.
+#include "app/Unit1.cpp"

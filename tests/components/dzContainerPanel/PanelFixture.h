@@ -1,0 +1,106 @@
+// A form with a container panel on it, and a small drag-resize object that records
+// its own destruction, for the container panel's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/QtInput.h"
+#include "components/dzContainerPanel.h"
+#include "vcl/Forms.h"
+
+namespace paneltest {
+
+// Names (with the geometry at that moment) of the objects freed so far, in order.
+inline std::vector<std::string>& FreedLog() {
+    static std::vector<std::string> Log;
+    return Log;
+}
+
+class TTestObject : public TdzBaseDragResize {
+public:
+    explicit TTestObject(vcl::TComponent* AOwner) : TdzBaseDragResize(AOwner) {}
+    ~TTestObject() override {
+        FreedLog().push_back(Name() + " " + std::to_string(Left()) + "," + std::to_string(Top()) + "," +
+                             std::to_string(Width()) + "," + std::to_string(Height()));
+    }
+    int Zoom() const { return ZoomValue(); }
+    int GrabIdx() const { return GrabIndex(); }
+};
+
+// Exposes the panel's protected state to the tests.
+class TTestPanel : public TdzContainerPanel {
+public:
+    using TdzContainerPanel::TdzContainerPanel;
+    using TdzContainerPanel::BackImagePath;
+    using TdzContainerPanel::BackBitmap;
+    using TdzContainerPanel::DoContextPopup;
+    using TdzContainerPanel::DragFlag;
+    using TdzContainerPanel::PtInAnyCtrlRect;
+    using TdzContainerPanel::RubberShape;
+    using TdzContainerPanel::ZoomCurrensValue;
+};
+
+struct Geometry {
+    int L, T, W, H;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+};
+inline Geometry GeometryOf(const vcl::TControl* C) { return {C->Left(), C->Top(), C->Width(), C->Height()}; }
+inline std::ostream& operator<<(std::ostream& Os, const Geometry& G) {
+    return Os << "(" << G.L << ", " << G.T << ", " << G.W << " x " << G.H << ")";
+}
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreedLog().clear();
+        dztest::ResetInput();
+        Form = new vcl::TForm(nullptr);
+        Form->SetBounds(0, 0, 800, 600);
+        Panel = new TTestPanel(Form);
+        Panel->SetParent(Form);
+        Panel->SetBounds(0, 0, 640, 480);
+    }
+    void TearDown() override {
+        vcl::Free(Form);
+        dztest::ResetInput();
+    }
+
+    // An object parented on the panel (its registration is posted, not yet handled).
+    TTestObject* NewObject(const std::string& AName, int L, int T, int W, int H, vcl::TComponent* AOwner = nullptr) {
+        auto* O = new TTestObject(AOwner);
+        O->SetName(AName);
+        O->SetBounds(L, T, W, H);
+        O->SetParent(Panel);
+        return O;
+    }
+    // Parents and registers an object through the message loop.
+    TTestObject* AddObject(const std::string& AName, int L, int T, int W, int H) {
+        TTestObject* O = NewObject(AName, L, T, W, H);
+        vcl::Application->ProcessMessages();
+        return O;
+    }
+    TTestObject* Obj(int I) const { return static_cast<TTestObject*>(Panel->CtrlList()->Items(I)); }
+    std::vector<std::string> ListNames() const {
+        std::vector<std::string> Names;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) Names.push_back(C->Name());
+        return Names;
+    }
+    std::vector<bool> SelectedFlags() const {
+        std::vector<bool> Flags;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) Flags.push_back(C->Selected());
+        return Flags;
+    }
+    std::vector<bool> MousethroughFlags() const {
+        std::vector<bool> Flags;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) Flags.push_back(C->Mousethrough());
+        return Flags;
+    }
+
+    vcl::TForm* Form = nullptr;
+    TTestPanel* Panel = nullptr;
+};
+
+}  // namespace paneltest

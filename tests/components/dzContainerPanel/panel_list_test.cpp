@@ -1,0 +1,253 @@
+// Registration, the control list's ownership and selection rules, deletion and
+// destruction of the container panel.
+#include <gtest/gtest.h>
+
+#include "PanelFixture.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Menus.h"
+#include "winapi/WinApi.h"
+
+using namespace paneltest;
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Flags = std::vector<bool>;
+
+TEST_F(PanelTest, RegistrationWaitsForTheMessageLoopAndSelectsOnlyTheNewObject) {
+    TTestObject* A = NewObject("A", 10, 10, 20, 20);
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0) << "the registration is posted, not sent";
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(ListNames(), Names({"A"}));
+    EXPECT_TRUE(A->Selected());
+
+    A->SetMousethrough(true);
+    AddObject("B", 40, 10, 20, 20);
+    AddObject("C", 70, 10, 20, 20);
+    EXPECT_EQ(ListNames(), Names({"A", "B", "C"}));
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, true}));
+    EXPECT_EQ(MousethroughFlags(), Flags({true, false, false})) << "registration leaves Mousethrough alone";
+}
+
+TEST_F(PanelTest, ReRegistrationMovesTheObjectToTheEndWithoutFreeingOrSelecting) {
+    TTestObject* A = AddObject("A", 0, 0, 10, 10);
+    AddObject("B", 20, 0, 10, 10);
+    A->SetSelected(true);
+    winapi::PostMessage(Panel->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<vcl::WPARAM>(A), 0);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(ListNames(), Names({"B", "A"}));
+    EXPECT_EQ(SelectedFlags(), Flags({true, true}));
+    EXPECT_TRUE(FreedLog().empty());
+}
+
+TEST_F(PanelTest, RegistrationIgnoresObjectsNoLongerOnThisPanel) {
+    // Freed before its message arrives.
+    TTestObject* Gone = NewObject("Gone", 0, 0, 10, 10);
+    vcl::Free(Gone);
+    // Moved to another parent before its message arrives.
+    auto* Other = new vcl::TPanel(Form);
+    Other->SetParent(Form);
+    TTestObject* Moved = NewObject("Moved", 0, 0, 10, 10);
+    Moved->SetParent(Other);
+    // On a windowed child of the panel: contained, but not a direct child.
+    auto* Inner = new vcl::TPanel(Panel);
+    Inner->SetParent(Panel);
+    auto* Nested = new TTestObject(Inner);
+    Nested->SetParent(Inner);
+    winapi::PostMessage(Panel->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<vcl::WPARAM>(Nested), 0);
+    // A control that is not a drag-resize object.
+    auto* Shape = new vcl::TShape(Panel);
+    Shape->SetParent(Panel);
+    winapi::PostMessage(Panel->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<vcl::WPARAM>(Shape), 0);
+
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    vcl::Free(Moved);
+}
+
+TEST_F(PanelTest, AnObjectFreedByOtherMeansLeavesTheList) {
+    AddObject("A", 0, 0, 10, 10);
+    TTestObject* B = AddObject("B", 20, 0, 10, 10);
+    AddObject("C", 40, 0, 10, 10);
+    vcl::Free(B);
+    EXPECT_EQ(ListNames(), Names({"A", "C"}));
+    // Freed with its owner.
+    auto* Owner = new vcl::TComponent(nullptr);
+    NewObject("D", 60, 0, 10, 10, Owner);
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(ListNames(), Names({"A", "C", "D"}));
+    vcl::Free(Owner);
+    EXPECT_EQ(ListNames(), Names({"A", "C"}));
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(FreedLog(), Names({"B 20,0,10,10", "D 60,0,10,10", "A 0,0,10,10", "C 40,0,10,10"}));
+}
+
+struct DeleteCase {
+    const char* Name;
+    Flags Selected;
+    int Index;
+    Names Remaining;
+    Flags SelectedAfter;
+    Names Freed;
+};
+
+class PanelDeleteTest : public PanelTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(PanelDeleteTest, DeleteCtrl) {
+    const DeleteCase& C = GetParam();
+    const char* ObjNames[] = {"A", "B", "C"};
+    for (std::size_t I = 0; I < C.Selected.size(); ++I) AddObject(ObjNames[I], int(I) * 20, 0, 10, 10);
+    for (std::size_t I = 0; I < C.Selected.size(); ++I) Obj(int(I))->SetSelected(C.Selected[I]);
+    Panel->DeleteCtrl(C.Index);
+    EXPECT_EQ(ListNames(), C.Remaining);
+    EXPECT_EQ(SelectedFlags(), C.SelectedAfter);
+    Names Freed;
+    for (const std::string& S : FreedLog()) Freed.push_back(S.substr(0, S.find(' ')));
+    EXPECT_EQ(Freed, C.Freed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelDeleteTest,
+    ::testing::Values(
+        DeleteCase{"SelectedFirstAndThird", {true, false, true}, -1, {"B"}, {true}, {"C", "A"}},
+        DeleteCase{"FirstOfTwoSelected", {true, true}, 0, {"B"}, {true}, {"A"}},
+        DeleteCase{"MiddleKeepsOtherStates", {true, false, false}, 1, {"A", "C"}, {true, true}, {"B"}},
+        DeleteCase{"UnselectedByIndex", {false, false, false}, 2, {"A", "B"}, {false, true}, {"C"}},
+        DeleteCase{"IndexAtCount", {true, false, false}, 3, {"A", "B", "C"}, {true, false, false}, {}},
+        DeleteCase{"NegativeWithoutSelection", {false, false, false}, -1, {"A", "B", "C"}, {false, false, false}, {}},
+        DeleteCase{"LastSelectedLeavesEmptyList", {true}, -1, {}, {}, {"A"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(PanelTest, DeleteCtrlOnEmptyListDoesNothing) {
+    Panel->DeleteCtrl(-1);
+    Panel->DeleteCtrl(0);
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+}
+
+TEST_F(PanelTest, DeleteAllCtrlsReturnsToBaseZoomThenFreesAll) {
+    AddObject("A", 10, 10, 50, 30);
+    AddObject("B", 100, 20, 40, 40);
+    Panel->SetZoomValue(150);
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(FreedLog(), Names({"A 10,10,50,30", "B 100,20,40,40"}));
+    EXPECT_EQ(Panel->ZoomValue(), 100);
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    EXPECT_EQ(Panel->CtrlList()->Capacity(), 0);
+}
+
+TEST_F(PanelTest, DestroyingThePanelFreesEveryObjectFirstToLastWithoutTouchingTheZoom) {
+    AddObject("A", 10, 10, 50, 30);
+    AddObject("B", 100, 20, 40, 40);
+    AddObject("C", 200, 20, 40, 40);
+    Panel->SetZoomValue(150);
+    vcl::Free(Panel);
+    Panel = nullptr;
+    EXPECT_EQ(FreedLog(), Names({"A 15,15,75,45", "B 150,30,60,60", "C 300,30,60,60"}));
+}
+
+TEST_F(PanelTest, ClearIsSafeOnceTheCurrentPanelIsGone) {
+    AddObject("A", 10, 10, 50, 30);
+    Panel->SetZoomValue(200);
+    auto* Newer = new TdzContainerPanel(Form);
+    vcl::Free(Newer);  // was the current panel
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(FreedLog(), Names({"A 20,20,100,60"})) << "no current panel: no zoom reset";
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+}
+
+TEST_F(PanelTest, ClearResetsTheZoomOfTheMostRecentPanel) {
+    AddObject("A", 10, 10, 50, 30);
+    Panel->SetZoomValue(200);
+    auto* Newer = new TdzContainerPanel(Form);
+    Newer->SetParent(Form);
+    auto* B = new TTestObject(nullptr);
+    B->SetName("B");
+    B->SetBounds(10, 10, 50, 30);
+    B->SetParent(Newer);
+    vcl::Application->ProcessMessages();
+    Newer->SetZoomValue(150);
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(Newer->ZoomValue(), 100);
+    EXPECT_EQ(GeometryOf(B), (Geometry{10, 10, 50, 30}));
+    EXPECT_EQ(FreedLog(), Names({"A 20,20,100,60"}));
+}
+
+TEST_F(PanelTest, SelCountAndItemIndex) {
+    for (const char* N : {"A", "B", "C"}) AddObject(N, 0, 0, 10, 10);
+    Panel->DeSelectAllCtrls();
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 0);
+    EXPECT_EQ(Panel->CtrlList()->ItemIndex(), -1);
+    Obj(1)->SetSelected(true);
+    Obj(2)->SetSelected(true);
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 2);
+    EXPECT_EQ(Panel->CtrlList()->ItemIndex(), 1);
+
+    Panel->SelectAllCtrls();
+    Panel->CtrlList()->SetItemIndex(0);
+    EXPECT_EQ(SelectedFlags(), Flags({true, false, false}));
+    EXPECT_EQ(MousethroughFlags(), Flags({true, true, true})) << "ItemIndex leaves Mousethrough alone";
+    for (int Bad : {-1, 3}) {
+        Panel->CtrlList()->SetItemIndex(Bad);
+        EXPECT_EQ(SelectedFlags(), Flags({true, false, false}));
+    }
+}
+
+TEST_F(PanelTest, SelectAllAndDeselectAllSetBothFlagsEvenForOneObject) {
+    TTestObject* A = AddObject("A", 0, 0, 10, 10);
+    Panel->SelectAllCtrls();
+    EXPECT_TRUE(A->Selected());
+    EXPECT_TRUE(A->Mousethrough());
+    Panel->DeSelectAllCtrls();
+    EXPECT_FALSE(A->Selected());
+    EXPECT_FALSE(A->Mousethrough());
+}
+
+TEST_F(PanelTest, PtInResizeCtrlCountsAllFourEdges) {
+    TTestObject* A = AddObject("A", 10, 20, 30, 40);
+    EXPECT_TRUE(Panel->PtInResizeCtrl(10, 20, A));
+    EXPECT_TRUE(Panel->PtInResizeCtrl(40, 60, A));
+    EXPECT_FALSE(Panel->PtInResizeCtrl(9, 20, A));
+    EXPECT_FALSE(Panel->PtInResizeCtrl(41, 60, A));
+    EXPECT_FALSE(Panel->PtInResizeCtrl(40, 61, A));
+    A->SetBounds(2147483600, 0, 100, 10);  // the far edge does not fit in 32 bits
+    EXPECT_TRUE(Panel->PtInResizeCtrl(2147483647, 5, A));
+}
+
+TEST_F(PanelTest, AnswersDialogCodeWithArrows) {
+    EXPECT_EQ(Panel->Perform(vcl::WM_GETDLGCODE), vcl::DLGC_WANTARROWS);
+}
+
+TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
+    auto* Menu = new vcl::TPopupMenu(Form);
+    Panel->SetPopupMenu(Menu);
+    AddObject("A", 10, 10, 20, 20);
+    AddObject("B", 100, 10, 20, 20);
+
+    struct Case { const char* Name; bool BothSelected; vcl::TPoint At; bool Shown; };
+    const Case Cases[] = {
+        {"one selected, in object", false, {15, 15}, false},
+        {"two selected, free area", true, {60, 60}, false},
+        {"two selected, right edge of unselected-or-not object", true, {30, 30}, true},
+        {"two selected, in object", true, {110, 15}, true},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Obj(0)->SetSelected(C.BothSelected);
+        Obj(1)->SetSelected(true);
+        const int Before = Menu->PopupCount();
+        bool Handled = false;
+        Panel->DoContextPopup(C.At, Handled);
+        EXPECT_FALSE(Menu->AutoPopup());
+        EXPECT_EQ(Menu->PopupCount() - Before, C.Shown ? 1 : 0);
+        EXPECT_EQ(Handled, !C.Shown);
+        if (C.Shown) {
+            EXPECT_EQ(Menu->LastPopupPoint(), Panel->ClientToScreen(C.At));
+        }
+    }
+    Panel->SetPopupMenu(nullptr);
+    bool Handled = false;
+    Panel->DoContextPopup({15, 15}, Handled);
+    EXPECT_FALSE(Handled);
+}
+
+}  // namespace
