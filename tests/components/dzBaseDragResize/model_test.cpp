@@ -489,8 +489,9 @@ TEST_F(ModelTest, ExtremeCoordinatesWrapWithoutOverflow) {
 
 namespace {
 
-// The parent's painting of objects (and of their handles) at the 32-bit limits.
-TEST_F(ModelTest, ExtremeBoundsArePaintedWithoutOverflow) {
+// The parent's repaint requests and painting for objects (and their handles) at the
+// 32-bit limits, also with a size that a resize drove far below zero.
+TEST_F(ModelTest, ExtremeBoundsAreRepaintedAndPaintedWithoutOverflow) {
     const Geo Cases[] = {{-10, 0, INT_MAX, 10}, {INT_MAX - 5, 0, 100, 10}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}};
     for (const Geo& C : Cases) {
         SCOPED_TRACE(::testing::Message() << C);
@@ -501,6 +502,13 @@ TEST_F(ModelTest, ExtremeBoundsArePaintedWithoutOverflow) {
         EXPECT_EQ(GeoOf(Obj), C);
         vcl::Free(Obj);
     }
+
+    TTestObject* Obj = Add(100, 100, 60, 40);
+    Press(110, 110);
+    Obj->SetBounds(10, 0, INT_MIN, 10);  // sizes below zero stand during the operation
+    dztest::ProcessMessages();
+    Release(110, 110);
+    EXPECT_EQ(Obj->InverseHolz(), true);
 }
 
 }  // namespace

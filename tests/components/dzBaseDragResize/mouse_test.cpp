@@ -415,4 +415,30 @@ TEST_F(ScrollBoxTest, DragUpAtTheTopScrollsBackAndReleaseSetsTheRanges) {
     }
 }
 
+// A wide object at the left edge of a box scrolled both ways, dragged up and left:
+// both views scroll back, and the horizontal range grows by the distance because the
+// object reaches the far edge; the release then sets the ranges from the extents.
+TEST_F(ScrollBoxTest, DragTowardTheLeftEdgeGrowsTheRangeWhenTheObjectReachesTheFarEdge) {
+    Box->SetAutoScroll(false);
+    TTestObject* A = Add(30, 30, 400, 50, Box);
+    Box->HorzScrollBar()->SetRange(1000);
+    Box->VertScrollBar()->SetRange(450);
+    Box->HorzScrollBar()->SetPosition(30);
+    Box->VertScrollBar()->SetPosition(30);
+    ASSERT_EQ(GeoOf(A), (Geo{0, 0, 400, 50}));
+    ASSERT_LT(Box->ClientWidth(), 400 + 8);
+
+    dztest::MousePress(Box, 20, 10);
+    dztest::MouseMove(Box, 15, 5);
+    EXPECT_EQ(GeoOf(A), (Geo{0, 0, 400, 50}));
+    EXPECT_EQ(Box->HorzScrollBar()->Position(), 25);
+    EXPECT_EQ(Box->VertScrollBar()->Position(), 25);
+    EXPECT_EQ(Box->HorzScrollBar()->Range(), 1005);
+    EXPECT_EQ(Box->VertScrollBar()->Range(), 450) << "the object is far from the bottom edge";
+    dztest::MouseRelease(Box, 15, 5);
+    EXPECT_EQ(Box->HorzScrollBar()->Range(), 425);
+    EXPECT_EQ(Box->VertScrollBar()->Range(), 75);
+    EXPECT_FALSE(Box->AutoScroll());
+}
+
 }  // namespace
