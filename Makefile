@@ -1,6 +1,7 @@
 # make test           set up, build and run every test suite
 # make test-sanitize  the same suites under AddressSanitizer and UndefinedBehaviorSanitizer
 # make run            set up, build and start the demo on the current display
+# make designer       the same for the example designer (boxes and lines to play with)
 # make bench          build and run the benchmarks
 
 BUILD      ?= build
@@ -9,7 +10,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-sanitize run bench clean
+.PHONY: deps configure build test test-sanitize run designer bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -36,6 +37,11 @@ run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display (DISPLAY is not set); start an X server or run under Xvfb"; exit 1; fi
 	cd app && exec ../$(BUILD)/app/Project1
+
+designer: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make designer: no display (DISPLAY is not set); start an X server or run under Xvfb"; exit 1; fi
+	exec $(BUILD)/examples/designer
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_BENCH=ON -DBUILD_TESTING=OFF > /dev/null
