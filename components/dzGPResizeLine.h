@@ -58,6 +58,10 @@ protected:
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
 
 private:
+    // Strokes the line from (AX1, AY1) to (AX2, AY2), target coordinates, with the
+    // line's pen and smoothing, through AGraphics whose origin is AWindow's top-left.
+    void StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
+                    double AY2) const;
     // The line from (AX1, AY1) to (AX2, AY2), target coordinates, rasterised into a
     // new bitmap covering AWindow of the target; nullptr when it cannot be created.
     std::unique_ptr<gdiplus::TGPBitmap> RenderLine(const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
