@@ -48,6 +48,7 @@ public:
 
     vcl::TColor PenColor() const { return FPenColor; }
     void SetPenColor(vcl::TColor Value);
+    // In pixels; widths below 1 are ignored.
     int PenWidth() const { return FPenWidth; }
     void SetPenWidth(int Value);
 
