@@ -21,7 +21,7 @@ using gdiplus::TGPRegion;
 
 namespace {
 
-// Adds to 32-bit coordinates the way the 32-bit original does: wrapping, never UB.
+// Adds in 64 bits and wraps to 32 bits, as 32-bit integer arithmetic does, without UB.
 int WrapAdd(std::int64_t A, std::int64_t B) {
     return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(A + B)));
 }

@@ -18,7 +18,8 @@ bool RegionFromAlpha(gdiplus::TGPBitmap& Bitmap, gdiplus::TGPRegion& Region);
 //
 // Both targets get the same pixels: the line is rasterised once into a 32-bit ARGB
 // bitmap covering the visible part of the drawing rectangle, which is then drawn
-// onto the canvas or the GDI+ bitmap. The stroke is a band as wide as the pen,
+// onto the canvas or the GDI+ bitmap (a measurement, whose bitmap is fresh, gets
+// the stroke straight, with the same result). The stroke is a band as wide as the pen,
 // clipped to the drawing rectangle and reaching its edges, so the measured extent
 // of a line is its bounds: the panel, which places a line in an export by its
 // measured left and top, puts it where the screen shows it.
