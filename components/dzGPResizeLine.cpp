@@ -21,7 +21,7 @@ using gdiplus::TGPRegion;
 
 namespace {
 
-// Adds to 32-bit coordinates the way the 32-bit original does: wrapping, never UB.
+// Adds in 64 bits and wraps to 32 bits, as 32-bit integer arithmetic does, without UB.
 int WrapAdd(std::int64_t A, std::int64_t B) {
     return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(A + B)));
 }
@@ -211,19 +211,24 @@ void TdzGPResizeLine::SetPenWidth(int Value) {
     Invalidate();
 }
 
+void TdzGPResizeLine::StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1,
+                                 double AX2, double AY2) const {
+    AGraphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
+    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
+    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
+    // coordinates, half a pixel further on.
+    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
+    AGraphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
+    AGraphics.Flush();
+}
+
 std::unique_ptr<TGPBitmap> TdzGPResizeLine::RenderLine(const vcl::TRect& AWindow, double AX1, double AY1,
                                                        double AX2, double AY2) const {
     auto Image = std::make_unique<TGPBitmap>(AWindow.Right - AWindow.Left, AWindow.Bottom - AWindow.Top,
                                              gdiplus::PixelFormat32bppARGB);
     if (Image->GetLastStatus() != gdiplus::Ok) return nullptr;
     gdiplus::TGPGraphics Graphics(Image.get());
-    Graphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
-    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
-    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
-    // coordinates, half a pixel further on.
-    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
-    Graphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
-    Graphics.Flush();
+    StrokeLine(Graphics, AWindow, AX1, AY1, AX2, AY2);
     return Image;
 }
 
@@ -265,6 +270,15 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     const vcl::TRect Box(int(std::min(SX, EX)), int(std::min(SY, EY)), int(std::max(SX, EX)), int(std::max(SY, EY)));
     vcl::TRect Window;
     if (!winapi::IntersectRect(&Window, &Box, &Target)) return;
+
+    // The measuring bitmap is fresh and transparent: when the line covers all of it,
+    // the line is stroked into it directly, which gives the same pixels as the
+    // rasterise-and-copy below, at half the cost.
+    if (!FDrawing && AGPBitmap != nullptr && Window == Target) {
+        gdiplus::TGPGraphics Graphics(AGPBitmap);
+        StrokeLine(Graphics, Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
+        return;
+    }
 
     const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
     if (!Line) return;

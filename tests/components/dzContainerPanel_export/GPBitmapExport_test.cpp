@@ -11,7 +11,7 @@
 namespace exporttest {
 namespace {
 
-constexpr gdiplus::ARGB Red = 0xFFFF0000u, Blue = 0xFF0000FFu, Grey = 0x80808080u, Clear = 0u;
+constexpr gdiplus::ARGB Red = 0xFFFF0000u, Blue = 0xFF0000FFu, Grey = 0x80808080u;
 
 struct TObjectSpec {
     int L, T, W, H;

@@ -5,12 +5,15 @@
 #include <ostream>
 #include <string>
 
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "components/dzGPResizeLine.h"
 #include "gdiplus/GdiPlus.h"
 #include "common/QtInput.h"
 #include "vcl/Controls.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
 #include "winapi/WinApi.h"
@@ -205,6 +208,40 @@ TEST(LineDrawing, CanvasShowsTheSamePixelsAsTheBitmap) {
                 ASSERT_EQ(B, 255) << X << "," << Y;
             }
     }
+}
+
+// Painted by its parent, the line shows on screen exactly the pixels it exports.
+TEST(LineDrawing, PaintShowsTheExportedPixelsAtTheLinesPlace) {
+    auto* Form = new vcl::TForm(nullptr);
+    Form->SetBounds(0, 0, 200, 150);
+    auto* Surface = new vcl::TPanel(Form);
+    Surface->SetParent(Form);
+    Surface->SetBevelOuter(vcl::bvNone);
+    Surface->SetColor(vcl::clWhite);
+    Surface->SetBounds(0, 0, 160, 120);
+    auto* Line = new TdzGPResizeLine(Form);
+    Line->SetParent(Surface);
+    Line->SetBounds(30, 20, 60, 40);
+    Line->SetPenColor(vcl::clRed);
+    Line->SetPenWidth(3);
+    Line->SetAntiAliasing(false);
+    Form->Show();
+    dztest::ProcessMessages();
+
+    TGPBitmap Exported(60, 40);
+    Line->DrawRoutine(nullptr, &Exported, 0, 0);
+    const QImage Screen = Surface->NativeWidget()->grab().toImage();
+    int Red = 0;
+    for (int Y = 0; Y < 120; ++Y)
+        for (int X = 0; X < 160; ++X) {
+            const bool Inside = X >= 30 && X < 90 && Y >= 20 && Y < 60;
+            const bool Drawn = Inside && AlphaAt(Exported, X - 30, Y - 20) == 255;
+            const QRgb Shown = Screen.pixel(X, Y);
+            ASSERT_EQ(Shown & 0xFFFFFFu, Drawn ? 0xFF0000u : 0xFFFFFFu) << X << "," << Y;
+            Red += Drawn;
+        }
+    EXPECT_GT(Red, 60);
+    vcl::Free(Form);
 }
 
 TEST(LineDrawing, NoTargetDrawsNothingAndKeepsTheDrawingRectangle) {
