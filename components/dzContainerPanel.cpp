@@ -716,8 +716,78 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
 }
 
 // Export of the selection
-gdiplus::TGPBitmap* TdzContainerPanel::GPBitmapFromSelectedCtrls() { return new gdiplus::TGPBitmap(0, 0); }
+#include "gdiplus/GdiPlusUtil.h"
 
-void TdzContainerPanel::BitmapFromSelectedCtrls(vcl::TBitmap*) {
-    throw vcl::EInvalidOperation("BitmapFromSelectedCtrls: not available yet");
+namespace {
+
+// The temporary file of one export: created exclusively with a unique name in the
+// temporary directory, and removed when the export ends, whichever way it ends.
+class TExportTempFile {
+public:
+    TExportTempFile() {
+        const std::string Directory = winapi::GetTempPath();
+        FPath = winapi::CreateUniqueFile(Directory, "TdzResizeContainer_TempGPBitmap", ".bmp");
+        if (FPath.empty())
+            throw vcl::EWriteError("Cannot export the selection: no temporary file can be created in \"" + Directory +
+                                   "\"");
+    }
+    ~TExportTempFile() { winapi::DeleteFile(FPath); }
+    TExportTempFile(const TExportTempFile&) = delete;
+    TExportTempFile& operator=(const TExportTempFile&) = delete;
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// A 64-bit extent as a bitmap side: one too large for 32 bits stays too large.
+int BitmapSide(std::int64_t AExtent) { return int(std::clamp<std::int64_t>(AExtent, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+gdiplus::TGPBitmap* TdzContainerPanel::GPBitmapFromSelectedCtrls() {
+    const vcl::TRect S = SelectedCtrlsRect();
+    // Without a selection the extents are negative: the bitmap then holds no image and
+    // its status says so, and so does the clone returned.
+    const auto Working = std::make_unique<gdiplus::TGPBitmap>(BitmapSide(std::int64_t(S.Right) - S.Left),
+                                                              BitmapSide(std::int64_t(S.Bottom) - S.Top),
+                                                              gdiplus::PixelFormat32bppARGB);
+    // Drawn in list order, so that the stacking carries over into the picture.
+    const int Count = FCtrlList->Count();
+    for (int I = 0; I < Count && I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Visible() || !(Ctrl->Selected() || Ctrl->DispOnly())) continue;
+        int X = Ctrl->Left(), Y = Ctrl->Top();
+        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
+            X = Line->GetOpaqueValue(0);
+            Y = Line->GetOpaqueValue(1);
+        }
+        Ctrl->DrawRoutine(nullptr, Working.get(), Wrap32(std::int64_t(X) - S.Left), Wrap32(std::int64_t(Y) - S.Top));
+    }
+    return Working->Clone();
+}
+
+void TdzContainerPanel::BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap) {
+    if (ABitmap == nullptr) return;
+    const std::unique_ptr<gdiplus::TGPBitmap> Picture(GPBitmapFromSelectedCtrls());
+    const gdiplus::Status Created = Picture->GetLastStatus();
+    if (Created != gdiplus::Ok || Picture->GetWidth() == 0) {
+        if (FCtrlList->SelCount() == 0)
+            throw vcl::EInvalidOperation("Cannot export the selection: no object is selected");
+        throw vcl::EOutOfResources("Cannot export the selection: its picture cannot be created (status " +
+                                   std::to_string(int(Created)) + ")");
+    }
+    gdiplus::TGUID BmpEncoder;
+    if (gdiplus::GetEncoderClsid("image/bmp", BmpEncoder) < 0)
+        throw vcl::EInvalidOperation("Cannot export the selection: no BMP encoder is installed");
+
+    const TExportTempFile File;
+    const gdiplus::Status Saved = Picture->Save(File.Path(), BmpEncoder);
+    if (Saved != gdiplus::Ok)
+        throw vcl::EWriteError("Cannot export the selection: saving \"" + File.Path() + "\" failed (status " +
+                               std::to_string(int(Saved)) + ")");
+    // Loaded aside first, so that a failed load leaves the caller's bitmap as it was.
+    vcl::TBitmap Loaded;
+    Loaded.LoadFromFile(File.Path());
+    ABitmap->Assign(Loaded);
 }

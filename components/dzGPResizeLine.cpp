@@ -1,6 +1,7 @@
 #include "components/dzGPResizeLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ using gdiplus::TGPRegion;
 
 namespace {
 
-// Adds to 32-bit coordinates the way the 32-bit original does: wrapping, never UB.
+// Adds in 64 bits and wraps to 32 bits, as 32-bit integer arithmetic does, without UB.
 int WrapAdd(std::int64_t A, std::int64_t B) {
     return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(A + B)));
 }
@@ -46,8 +47,8 @@ private:
 };
 
 // The alpha byte is the fourth byte of each pixel in memory; read as a little-endian
-// 32-bit word it is the top byte. Long stretches are skipped a block of pixels (one
-// cache line) at a time, the rest pixel by pixel.
+// 32-bit word it is the top byte. Rows are scanned a block of pixels (one cache line)
+// at a time; the pixels after the last whole block, one at a time.
 constexpr std::uint32_t kAlphaMask32 = 0xFF000000u;
 constexpr int kBlock = 16;
 
@@ -58,39 +59,76 @@ inline std::uint32_t LoadPixel(const unsigned char* APixel) {
 }
 
 #if defined(__SSE2__)
-// Bit i of the result is set when pixel i of the block has alpha 0.
+inline __m128i LoadQuad(const unsigned char* APixels) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(APixels));
+}
+
+// True when every pixel of the block has alpha 0.
+inline bool BlockTransparent(const unsigned char* ABlock) {
+    const __m128i Any = _mm_or_si128(_mm_or_si128(LoadQuad(ABlock), LoadQuad(ABlock + 16)),
+                                     _mm_or_si128(LoadQuad(ABlock + 32), LoadQuad(ABlock + 48)));
+    const __m128i Alpha = _mm_and_si128(Any, _mm_set1_epi32(int(kAlphaMask32)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(Alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// True when every pixel of the block has an alpha other than 0: the byte-wise
+// minimum over the block keeps a zero alpha byte wherever one occurs.
+inline bool BlockDrawn(const unsigned char* ABlock) {
+    const __m128i Least = _mm_min_epu8(_mm_min_epu8(LoadQuad(ABlock), LoadQuad(ABlock + 16)),
+                                       _mm_min_epu8(LoadQuad(ABlock + 32), LoadQuad(ABlock + 48)));
+    const __m128i Alpha = _mm_and_si128(Least, _mm_set1_epi32(int(kAlphaMask32)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(Alpha, _mm_setzero_si128())) == 0;
+}
+
+// Bit i is set when pixel i of the block has alpha 0.
 inline unsigned TransparentMask(const unsigned char* ABlock) {
     const __m128i Mask = _mm_set1_epi32(int(kAlphaMask32));
     const __m128i Zero = _mm_setzero_si128();
     unsigned Bits = 0;
     for (int I = 0; I < kBlock / 4; ++I) {
-        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABlock + 16 * I));
-        const __m128i IsZero = _mm_cmpeq_epi32(_mm_and_si128(V, Mask), Zero);
+        const __m128i IsZero = _mm_cmpeq_epi32(_mm_and_si128(LoadQuad(ABlock + 16 * I), Mask), Zero);
         Bits |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(IsZero))) << (4 * I);
     }
     return Bits;
 }
 #else
+inline bool BlockTransparent(const unsigned char* ABlock) {
+    std::uint32_t Any = 0;
+    for (int I = 0; I < kBlock; ++I) Any |= LoadPixel(ABlock + 4 * I);
+    return (Any & kAlphaMask32) == 0;
+}
+
+inline bool BlockDrawn(const unsigned char* ABlock) {
+    bool All = true;
+    for (int I = 0; I < kBlock; ++I) All &= (LoadPixel(ABlock + 4 * I) & kAlphaMask32) != 0;
+    return All;
+}
+
 inline unsigned TransparentMask(const unsigned char* ABlock) {
     unsigned Bits = 0;
-    for (int I = 0; I < kBlock; ++I)
-        Bits |= unsigned((LoadPixel(ABlock + 4 * I) & kAlphaMask32) == 0) << I;
+    for (int I = 0; I < kBlock; ++I) Bits |= unsigned((LoadPixel(ABlock + 4 * I) & kAlphaMask32) == 0) << I;
     return Bits;
 }
 #endif
 
-constexpr unsigned kAllTransparent = (1u << kBlock) - 1;
+constexpr unsigned kBlockBits = (1u << kBlock) - 1;
 
 // The first column from AX on whose alpha is not 0 (AWidth when there is none).
 int NextOpaque(const unsigned char* ARow, int AX, int AWidth) {
-    while (AX + kBlock <= AWidth && TransparentMask(ARow + std::size_t(AX) * 4) == kAllTransparent) AX += kBlock;
+    for (; AX + kBlock <= AWidth; AX += kBlock) {
+        const unsigned char* Block = ARow + std::size_t(AX) * 4;
+        if (!BlockTransparent(Block)) return AX + std::countr_zero(~TransparentMask(Block) & kBlockBits);
+    }
     while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) == 0) ++AX;
     return AX;
 }
 
 // The first column from AX on whose alpha is 0 (AWidth when there is none).
 int NextTransparent(const unsigned char* ARow, int AX, int AWidth) {
-    while (AX + kBlock <= AWidth && TransparentMask(ARow + std::size_t(AX) * 4) == 0) AX += kBlock;
+    for (; AX + kBlock <= AWidth; AX += kBlock) {
+        const unsigned char* Block = ARow + std::size_t(AX) * 4;
+        if (!BlockDrawn(Block)) return AX + std::countr_zero(TransparentMask(Block));
+    }
     while (AX < AWidth && (LoadPixel(ARow + std::size_t(AX) * 4) & kAlphaMask32) != 0) ++AX;
     return AX;
 }
@@ -173,19 +211,24 @@ void TdzGPResizeLine::SetPenWidth(int Value) {
     Invalidate();
 }
 
+void TdzGPResizeLine::StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1,
+                                 double AX2, double AY2) const {
+    AGraphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
+    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
+    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
+    // coordinates, half a pixel further on.
+    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
+    AGraphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
+    AGraphics.Flush();
+}
+
 std::unique_ptr<TGPBitmap> TdzGPResizeLine::RenderLine(const vcl::TRect& AWindow, double AX1, double AY1,
                                                        double AX2, double AY2) const {
     auto Image = std::make_unique<TGPBitmap>(AWindow.Right - AWindow.Left, AWindow.Bottom - AWindow.Top,
                                              gdiplus::PixelFormat32bppARGB);
     if (Image->GetLastStatus() != gdiplus::Ok) return nullptr;
     gdiplus::TGPGraphics Graphics(Image.get());
-    Graphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
-    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
-    // The ends are given on pixel edges; the imaging API puts pixel centres on integer
-    // coordinates, half a pixel further on.
-    const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
-    Graphics.DrawLine(&Pen, float(AX1 + DX), float(AY1 + DY), float(AX2 + DX), float(AY2 + DY));
-    Graphics.Flush();
+    StrokeLine(Graphics, AWindow, AX1, AY1, AX2, AY2);
     return Image;
 }
 
@@ -200,19 +243,23 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     if (ACanvas == nullptr && AGPBitmap == nullptr) return;
 
     // The line runs from the drawing rectangle's start corner (DrawLeft, DrawTop) to
-    // its opposite corner (DrawRight, DrawBottom). Each end sits half a pen width
-    // inside the rectangle (less when the rectangle is thinner than the pen) and the
-    // stroke goes on half a pen width past it, as a square cap would, and is clipped
-    // to the rectangle: it stays within the rectangle and reaches its edges, so that
-    // the measured extent of the line is its drawing rectangle.
+    // its opposite corner (DrawRight, DrawBottom): a band as wide as the pen along the
+    // line through the points half a pen width inside those corners (less when the
+    // rectangle is thinner than the pen), clipped to the rectangle. The band is drawn
+    // on past both points far enough to reach the rectangle's edges, so the line
+    // stays within its rectangle and its measured extent is the rectangle.
     const double SX = DrawLeft(), SY = DrawTop(), EX = DrawRight(), EY = DrawBottom();
     const double Half = double(FPenWidth) / 2.0;
     const double X1 = SX + std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
     const double Y1 = SY + std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
     const double X2 = EX - (X1 - SX), Y2 = EY - (Y1 - SY);
     const double Length = std::hypot(X2 - X1, Y2 - Y1);
-    const double CapX = Length > 0 ? (X2 - X1) / Length * Half : 0.0;
-    const double CapY = Length > 0 ? (Y2 - Y1) / Length * Half : 0.0;
+    // Half a pen width times the square root of 2 reaches the edges at any slope; one
+    // more pixel covers the last pixel that aliased drawing leaves out. A rectangle
+    // too small for a direction gets a square dot.
+    const double Run = 2.0 * Half + 1.0;
+    const double RunX = Length > 0 ? (X2 - X1) / Length * Run : Run;
+    const double RunY = Length > 0 ? (Y2 - Y1) / Length * Run : 0.0;
 
     // Only the part of the drawing rectangle that the target can show is rasterised,
     // once, in the same way for both targets, so that the screen and a bitmap export
@@ -224,7 +271,16 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     vcl::TRect Window;
     if (!winapi::IntersectRect(&Window, &Box, &Target)) return;
 
-    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - CapX, Y1 - CapY, X2 + CapX, Y2 + CapY);
+    // The measuring bitmap is fresh and transparent: when the line covers all of it,
+    // the line is stroked into it directly, which gives the same pixels as the
+    // rasterise-and-copy below, at half the cost.
+    if (!FDrawing && AGPBitmap != nullptr && Window == Target) {
+        gdiplus::TGPGraphics Graphics(AGPBitmap);
+        StrokeLine(Graphics, Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
+        return;
+    }
+
+    const std::unique_ptr<TGPBitmap> Line = RenderLine(Window, X1 - RunX, Y1 - RunY, X2 + RunX, Y2 + RunY);
     if (!Line) return;
 
     if (AGPBitmap != nullptr) {

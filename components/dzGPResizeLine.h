@@ -18,11 +18,11 @@ bool RegionFromAlpha(gdiplus::TGPBitmap& Bitmap, gdiplus::TGPRegion& Region);
 //
 // Both targets get the same pixels: the line is rasterised once into a 32-bit ARGB
 // bitmap covering the visible part of the drawing rectangle, which is then drawn
-// onto the canvas or the GDI+ bitmap. The stroke is clipped to the drawing rectangle
-// and reaches its edges (its ends lie half a pen width inside the corners and are
-// capped square), so the measured extent of a line is its bounds: the panel, which
-// places a line in an export by its measured left and top, puts it where the screen
-// shows it.
+// onto the canvas or the GDI+ bitmap (a measurement, whose bitmap is fresh, gets
+// the stroke straight, with the same result). The stroke is a band as wide as the pen,
+// clipped to the drawing rectangle and reaching its edges, so the measured extent
+// of a line is its bounds: the panel, which places a line in an export by its
+// measured left and top, puts it where the screen shows it.
 //
 // The drawing flag (Drawing) is false only while GetOpaqueRect lets the line draw
 // into its measuring bitmap. It changes nothing in how the line looks, so the
@@ -49,6 +49,7 @@ public:
 
     vcl::TColor PenColor() const { return FPenColor; }
     void SetPenColor(vcl::TColor Value);
+    // In pixels; widths below 1 are ignored.
     int PenWidth() const { return FPenWidth; }
     void SetPenWidth(int Value);
 
@@ -59,6 +60,10 @@ protected:
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
 
 private:
+    // Strokes the line from (AX1, AY1) to (AX2, AY2), target coordinates, with the
+    // line's pen and smoothing, through AGraphics whose origin is AWindow's top-left.
+    void StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
+                    double AY2) const;
     // The line from (AX1, AY1) to (AX2, AY2), target coordinates, rasterised into a
     // new bitmap covering AWindow of the target; nullptr when it cannot be created.
     std::unique_ptr<gdiplus::TGPBitmap> RenderLine(const vcl::TRect& AWindow, double AX1, double AY1, double AX2,

@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRegion>
 
 #include "qt/BmpCodec.h"
@@ -87,6 +89,27 @@ QPen ToQPen(const TGPPen& APen) {
     Pen.setCapStyle(Qt::FlatCap);
     Pen.setJoinStyle(Qt::MiterJoin);
     return Pen;
+}
+
+// Here pixel centres lie on integer coordinates; in Qt they lie half a pixel further
+// on, so drawing is shifted by half a pixel. Aliased, Qt rounds an edge that falls
+// exactly on a pixel centre up, where the rule here takes the pixel whose centre lies
+// on the top or left edge: a shift a little short of one half (an exact fraction in
+// Qt's 1/64-pixel outline precision) keeps whole-number edges off the tie.
+double PixelCentreOffset(bool ASmooth) { return ASmooth ? 0.5 : 0.5 - 1.0 / 64; }
+
+// Draws the outline of APath with the pen. Aliased, the stroke's outline is filled,
+// so that exactly the pixels whose centres it covers are set, whatever the width; Qt's
+// own aliased lines round their ends differently.
+void StrokePath(QPainter& APainter, const TGPPen& APen, const QPainterPath& APath) {
+    const QPen Pen = ToQPen(APen);
+    if (APainter.testRenderHint(QPainter::Antialiasing)) {
+        APainter.strokePath(APath, Pen);
+        return;
+    }
+    QPainterPathStroker Stroker(Pen);
+    Stroker.setWidth(APen.GetWidth() > 0 ? APen.GetWidth() : 1.0);
+    APainter.fillPath(Stroker.createStroke(APath), Pen.color());
 }
 
 // Restores the painter's state when a drawing call ends.
@@ -370,9 +393,8 @@ QPainter* TGPGraphics::BeginDraw() {
     P->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool Smooth = FSmoothingMode == SmoothingModeAntiAlias || FSmoothingMode == SmoothingModeHighQuality;
     P->setRenderHint(QPainter::Antialiasing, Smooth);
-    // Pixel centres lie on integer coordinates here, half a pixel off Qt's convention;
-    // aliased drawing already lands on the same pixels.
-    if (Smooth) P->translate(0.5, 0.5);
+    const double Offset = PixelCentreOffset(Smooth);
+    P->translate(Offset, Offset);
     return P;
 }
 
@@ -409,17 +431,18 @@ Status TGPGraphics::DrawLine(const TGPPen* APen, int AX1, int AY1, int AX2, int 
 Status TGPGraphics::DrawLine(const TGPPen* APen, float AX1, float AY1, float AX2, float AY2) {
     if (APen == nullptr) return FLastStatus = InvalidParameter;
     DZ_GP_BEGIN(P);
-    P->setPen(ToQPen(*APen));
-    P->drawLine(QPointF(AX1, AY1), QPointF(AX2, AY2));
+    QPainterPath Path(QPointF(AX1, AY1));
+    Path.lineTo(QPointF(AX2, AY2));
+    StrokePath(*P, *APen, Path);
     return Ok;
 }
 
 Status TGPGraphics::DrawRectangle(const TGPPen* APen, int AX, int AY, int AWidth, int AHeight) {
     if (APen == nullptr) return FLastStatus = InvalidParameter;
     DZ_GP_BEGIN(P);
-    P->setPen(ToQPen(*APen));
-    P->setBrush(Qt::NoBrush);
-    P->drawRect(QRectF(AX, AY, AWidth, AHeight));
+    QPainterPath Path;
+    Path.addRect(QRectF(AX, AY, AWidth, AHeight));
+    StrokePath(*P, *APen, Path);
     return Ok;
 }
 
@@ -433,9 +456,9 @@ Status TGPGraphics::FillRectangle(const TGPBrush* ABrush, int AX, int AY, int AW
 Status TGPGraphics::DrawEllipse(const TGPPen* APen, int AX, int AY, int AWidth, int AHeight) {
     if (APen == nullptr) return FLastStatus = InvalidParameter;
     DZ_GP_BEGIN(P);
-    P->setPen(ToQPen(*APen));
-    P->setBrush(Qt::NoBrush);
-    P->drawEllipse(QRectF(AX, AY, AWidth, AHeight));
+    QPainterPath Path;
+    Path.addEllipse(QRectF(AX, AY, AWidth, AHeight));
+    StrokePath(*P, *APen, Path);
     return Ok;
 }
 
@@ -453,9 +476,10 @@ Status TGPGraphics::DrawImage(TGPImage* AImage, int AX, int AY) {
     DZ_GP_BEGIN(P);
     // An image drawn on itself is read from a copy.
     const QImage Source = AImage == FImage ? AImage->NativeImage()->copy() : *AImage->NativeImage();
-    if (FSmoothingMode == SmoothingModeAntiAlias || FSmoothingMode == SmoothingModeHighQuality)
-        P->translate(-0.5, -0.5);
-    P->drawImage(QPointF(AX, AY), Source);
+    // Images land on whole pixels: undo the offset of the pixel centres.
+    const double Offset = PixelCentreOffset(P->testRenderHint(QPainter::Antialiasing));
+    P->translate(-Offset, -Offset);
+    P->drawImage(QPoint(AX, AY), Source);
     return Ok;
 }
 

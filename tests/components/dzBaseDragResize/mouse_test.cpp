@@ -280,6 +280,8 @@ TEST_F(MouseTest, CtrlPressAloneSetsOnlyTheFlagAndTheReleaseShowsTheHandles) {
 
 TEST_F(MouseTest, HandleOfAnUnselectedOwnerForwardsNothing) {
     TTestObject* Obj = Add(100, 100, 60, 40);
+    Obj->SetSelected(true);  // places the handles
+    Obj->SetSelected(false);
     Obj->SetMoveOnly(true);
     Obj->SetMoveOnly(false);  // shows every handle until the next paint
     ASSERT_EQ(HandlesShown(Obj), "11111111");
@@ -392,19 +394,51 @@ TEST_F(ScrollBoxTest, DragUpAtTheTopScrollsBackAndReleaseSetsTheRanges) {
         EXPECT_EQ(A->Top(), 0);
         EXPECT_EQ(B->Top(), 375);
         dztest::MouseRelease(Box, 20, 5);
-        EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
-        EXPECT_EQ(Box->VertScrollBar()->Range(), 450);
         EXPECT_EQ(Box->AutoScroll(), AutoScroll);
+        // With AutoScroll back on, the box recomputes the ranges itself (its children
+        // include the handles); otherwise the objects' extents stand.
+        if (!AutoScroll) {
+            EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+            EXPECT_EQ(Box->VertScrollBar()->Range(), 450);
+        }
 
         // The release of another button recomputes the ranges as well.
         Box->HorzScrollBar()->SetRange(1000);
         dztest::MouseClick(Box, 20, 10, vcl::mbRight);
-        EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
         EXPECT_EQ(Box->AutoScroll(), AutoScroll);
+        if (!AutoScroll) {
+            EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+        }
         vcl::Free(A);
         vcl::Free(B);
         Box->VertScrollBar()->SetPosition(0);
     }
+}
+
+// A wide object at the left edge of a box scrolled both ways, dragged up and left:
+// both views scroll back, and the horizontal range grows by the distance because the
+// object reaches the far edge; the release then sets the ranges from the extents.
+TEST_F(ScrollBoxTest, DragTowardTheLeftEdgeGrowsTheRangeWhenTheObjectReachesTheFarEdge) {
+    Box->SetAutoScroll(false);
+    TTestObject* A = Add(30, 30, 400, 50, Box);
+    Box->HorzScrollBar()->SetRange(1000);
+    Box->VertScrollBar()->SetRange(450);
+    Box->HorzScrollBar()->SetPosition(30);
+    Box->VertScrollBar()->SetPosition(30);
+    ASSERT_EQ(GeoOf(A), (Geo{0, 0, 400, 50}));
+    ASSERT_LT(Box->ClientWidth(), 400 + 8);
+
+    dztest::MousePress(Box, 20, 10);
+    dztest::MouseMove(Box, 15, 5);
+    EXPECT_EQ(GeoOf(A), (Geo{0, 0, 400, 50}));
+    EXPECT_EQ(Box->HorzScrollBar()->Position(), 25);
+    EXPECT_EQ(Box->VertScrollBar()->Position(), 25);
+    EXPECT_EQ(Box->HorzScrollBar()->Range(), 1005);
+    EXPECT_EQ(Box->VertScrollBar()->Range(), 450) << "the object is far from the bottom edge";
+    dztest::MouseRelease(Box, 15, 5);
+    EXPECT_EQ(Box->HorzScrollBar()->Range(), 425);
+    EXPECT_EQ(Box->VertScrollBar()->Range(), 75);
+    EXPECT_FALSE(Box->AutoScroll());
 }
 
 }  // namespace

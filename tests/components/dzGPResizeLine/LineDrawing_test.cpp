@@ -5,12 +5,18 @@
 #include <ostream>
 #include <string>
 
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "components/dzGPResizeLine.h"
 #include "gdiplus/GdiPlus.h"
+#include "common/QtInput.h"
 #include "vcl/Controls.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics.h"
+#include "winapi/WinApi.h"
 
 using gdiplus::TGPBitmap;
 using gdiplus::TGPColor;
@@ -23,6 +29,17 @@ public:
     using TdzGPResizeLine::TdzGPResizeLine;
     void PaintNow() { Paint(); }
 };
+
+// Mirrors the line along the chosen axes the way a resize does: a negative size set
+// during a mouse operation, then a paint that flips it.
+void Flip(vcl::TForm* AForm, TFlipLine* ALine, bool AHorz, bool AVert) {
+    const int X = ALine->Left() + 5, Y = ALine->Top() + 5;
+    dztest::MousePress(AForm, X, Y);
+    ALine->SetBounds(ALine->Left(), ALine->Top(), AHorz ? -ALine->Width() : ALine->Width(),
+                     AVert ? -ALine->Height() : ALine->Height());
+    ALine->PaintNow();
+    dztest::MouseRelease(AForm, X, Y);
+}
 
 gdiplus::BYTE AlphaAt(const TGPBitmap& ABitmap, int AX, int AY) {
     TGPColor C;
@@ -53,16 +70,18 @@ class LineDirection : public ::testing::TestWithParam<TDirectionCase> {};
 
 TEST_P(LineDirection, FollowsTheMirroredDrawingRectangle) {
     const TDirectionCase& C = GetParam();
-    vcl::TWinControl Parent(nullptr);
-    Parent.SetBounds(0, 0, 200, 200);
-    auto* Line = new TFlipLine(&Parent);
-    Line->SetParent(&Parent);
+    dztest::ResetInput();
+    auto* Form = new vcl::TForm(nullptr);
+    Form->SetBounds(0, 0, 300, 300);
+    auto* Line = new TFlipLine(Form);
+    Line->SetParent(Form);
+    Line->SetBounds(100, 80, 40, 20);
     Line->SetAntiAliasing(false);
-    // A resize dragged past the opposite edge leaves a negative size; painting flips it.
-    Line->SetBounds(C.FlipHorz ? 100 : 60, C.FlipVert ? 80 : 60, C.FlipHorz ? -40 : 40, C.FlipVert ? -20 : 20);
-    Line->PaintNow();
-    ASSERT_EQ(Line->Width(), 40);
-    ASSERT_EQ(Line->Height(), 20);
+    Form->Show();
+    dztest::ProcessMessages();
+    Flip(Form, Line, C.FlipHorz, C.FlipVert);
+    EXPECT_EQ(Line->Width(), 40);
+    EXPECT_EQ(Line->Height(), 20);
     Line->SetInverseDisp(C.InverseDisp);
 
     TGPBitmap Target(40, 20);
@@ -73,6 +92,9 @@ TEST_P(LineDirection, FollowsTheMirroredDrawingRectangle) {
     EXPECT_EQ(BottomRight, C.Falling);
     EXPECT_EQ(TopRight, !C.Falling);
     EXPECT_EQ(BottomLeft, !C.Falling);
+    vcl::Free(Form);
+    dztest::ResetInput();
+    winapi::ClipCursor(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,6 +208,40 @@ TEST(LineDrawing, CanvasShowsTheSamePixelsAsTheBitmap) {
                 ASSERT_EQ(B, 255) << X << "," << Y;
             }
     }
+}
+
+// Painted by its parent, the line shows on screen exactly the pixels it exports.
+TEST(LineDrawing, PaintShowsTheExportedPixelsAtTheLinesPlace) {
+    auto* Form = new vcl::TForm(nullptr);
+    Form->SetBounds(0, 0, 200, 150);
+    auto* Surface = new vcl::TPanel(Form);
+    Surface->SetParent(Form);
+    Surface->SetBevelOuter(vcl::bvNone);
+    Surface->SetColor(vcl::clWhite);
+    Surface->SetBounds(0, 0, 160, 120);
+    auto* Line = new TdzGPResizeLine(Form);
+    Line->SetParent(Surface);
+    Line->SetBounds(30, 20, 60, 40);
+    Line->SetPenColor(vcl::clRed);
+    Line->SetPenWidth(3);
+    Line->SetAntiAliasing(false);
+    Form->Show();
+    dztest::ProcessMessages();
+
+    TGPBitmap Exported(60, 40);
+    Line->DrawRoutine(nullptr, &Exported, 0, 0);
+    const QImage Screen = Surface->NativeWidget()->grab().toImage();
+    int Red = 0;
+    for (int Y = 0; Y < 120; ++Y)
+        for (int X = 0; X < 160; ++X) {
+            const bool Inside = X >= 30 && X < 90 && Y >= 20 && Y < 60;
+            const bool Drawn = Inside && AlphaAt(Exported, X - 30, Y - 20) == 255;
+            const QRgb Shown = Screen.pixel(X, Y);
+            ASSERT_EQ(Shown & 0xFFFFFFu, Drawn ? 0xFF0000u : 0xFFFFFFu) << X << "," << Y;
+            Red += Drawn;
+        }
+    EXPECT_GT(Red, 60);
+    vcl::Free(Form);
 }
 
 TEST(LineDrawing, NoTargetDrawsNothingAndKeepsTheDrawingRectangle) {

@@ -1,5 +1,6 @@
 // The measured extent of a line object: what it draws, where the reference control is.
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 
 using gdiplus::TGPBitmap;
 using gdiplus::TGPColor;
+
+namespace vcl {
+inline void PrintTo(const TRect& R, std::ostream* AOut) {
+    *AOut << "(" << R.Left << ", " << R.Top << ", " << R.Right << ", " << R.Bottom << ")";
+}
+}  // namespace vcl
 
 namespace {
 
@@ -111,6 +118,44 @@ TEST(OpaqueRect, RealLineMeasuresAsItsBounds) {
                 Line.SetAntiAliasing(AntiAliasing);
                 EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(-5, 12, -5 + Shape.W, 12 + Shape.H));
             }
+}
+
+// Keeps the alpha of the measuring bitmap after the line drew into it.
+class TPeekingLine : public TdzGPResizeLine {
+public:
+    using TdzGPResizeLine::TdzGPResizeLine;
+    std::vector<int> MeasuredAlpha;
+    void DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override {
+        TdzGPResizeLine::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);
+        if (Drawing() || AGPBitmap == nullptr) return;
+        MeasuredAlpha = AlphaOf(*AGPBitmap);
+    }
+    static std::vector<int> AlphaOf(const TGPBitmap& ABitmap) {
+        std::vector<int> Alpha;
+        for (int Y = 0; Y < int(ABitmap.GetHeight()); ++Y)
+            for (int X = 0; X < int(ABitmap.GetWidth()); ++X) {
+                TGPColor C;
+                ABitmap.GetPixel(X, Y, &C);
+                Alpha.push_back(C.GetA());
+            }
+        return Alpha;
+    }
+};
+
+// The measurement sees exactly the pixels that an export of the line gets.
+TEST(OpaqueRect, MeasuringPassSeesTheExportedPixels) {
+    for (bool AntiAliasing : {true, false})
+        for (int PenWidth : {1, 4}) {
+            SCOPED_TRACE(std::to_string(PenWidth) + (AntiAliasing ? " smoothed" : " aliased"));
+            TPeekingLine Line(nullptr);
+            Line.SetBounds(10, 10, 45, 28);
+            Line.SetPenWidth(PenWidth);
+            Line.SetAntiAliasing(AntiAliasing);
+            Line.GetOpaqueRect();
+            TGPBitmap Exported(45, 28);
+            Line.DrawRoutine(nullptr, &Exported, 0, 0);
+            EXPECT_EQ(Line.MeasuredAlpha, TPeekingLine::AlphaOf(Exported));
+        }
 }
 
 TEST(OpaqueRect, AnotherReferenceControlGivesTheSameExtentInParentCoordinates) {

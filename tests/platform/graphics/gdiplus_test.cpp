@@ -4,6 +4,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QImage>
+
+#include "BmpFiles.h"
 
 #include "gdiplus/GdiPlus.h"
 #include "gdiplus/GdiPlusUtil.h"
@@ -198,4 +201,79 @@ TEST(GdiPlusEncoderTest, FindsEncodersByExactMimeType) {
     ASSERT_EQ(GetImageEncodersSize(&Count, &Size), Ok);
     std::vector<ImageCodecInfo> Codecs(Count);
     EXPECT_EQ(GetImageEncoders(Count, Size - 1, Codecs.data()), InvalidParameter);
+
+    // The other encoders write their formats; an unknown class id writes nothing.
+    dztest::TTempDir Dir;
+    TGPBitmap Picture(3, 2);
+    Picture.SetPixel(2, 1, TGPColor(0x40, 0xFF, 0x00, 0x00));
+    ASSERT_EQ(Picture.Save(Dir.File("p.png"), Png), Ok);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("p.png"))).pixel(2, 1), qRgba(0xFF, 0, 0, 0x40));
+    TGUID Unknown = Png;
+    Unknown.D1 = 0x12345678;
+    EXPECT_EQ(Picture.Save(Dir.File("u.bmp"), Unknown), FileNotFound);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("u.bmp"))).isNull(), true);
+}
+
+TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
+    // Aliased, a rectangle from 1 to 3 covers pixels 1 and 2; anti-aliased, the same
+    // rectangle ends half-way through pixels 1 and 3, whose centres lie on its edges.
+    for (SmoothingMode Mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(Mode);
+        TGPBitmap Bitmap(5, 1);
+        TGPGraphics Graphics(&Bitmap);
+        Graphics.SetSmoothingMode(Mode);
+        TGPSolidBrush Brush(TGPColor(0, 0, 0));
+        ASSERT_EQ(Graphics.FillRectangle(&Brush, 1, -2, 2, 6), Ok);
+        std::vector<int> Alpha;
+        for (int X = 0; X < 5; ++X) {
+            TGPColor C;
+            Bitmap.GetPixel(X, 0, &C);
+            Alpha.push_back(C.GetA());
+        }
+        if (Mode == SmoothingModeNone) {
+            EXPECT_EQ(Alpha, (std::vector<int>{0, 255, 255, 0, 0}));
+            // A line from 0.25 to 3.25 covers the centres of pixels 1 to 3, and no others.
+            TGPBitmap Row(5, 3);
+            TGPGraphics OnRow(&Row);
+            TGPPen Pen(TGPColor(0, 0, 0), 1);
+            ASSERT_EQ(OnRow.DrawLine(&Pen, 0.25f, 1.0f, 3.25f, 1.0f), Ok);
+            for (int X = 0; X < 5; ++X)
+                for (int Y = 0; Y < 3; ++Y) {
+                    TGPColor C;
+                    Row.GetPixel(X, Y, &C);
+                    EXPECT_EQ(C.GetA(), Y == 1 && X >= 1 && X <= 3 ? 255 : 0) << X << "," << Y;
+                }
+        } else {
+            EXPECT_EQ(Alpha[0], 0);
+            EXPECT_NEAR(Alpha[1], 128, 2);
+            EXPECT_EQ(Alpha[2], 255);
+            EXPECT_NEAR(Alpha[3], 128, 2);
+            EXPECT_EQ(Alpha[4], 0);
+        }
+    }
+}
+
+TEST(GdiPlusGraphicsTest, ClearReplacesAndDrawImageBlendsAtItsPlace) {
+    TGPBitmap Target(4, 4);
+    TGPBitmap Stamp(2, 2);
+    Stamp.SetPixel(0, 0, TGPColor(255, 0, 0, 255));
+    Stamp.SetPixel(1, 1, TGPColor(128, 255, 255, 255));
+    for (SmoothingMode Mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(Mode);
+        TGPGraphics Graphics(&Target);
+        Graphics.SetSmoothingMode(Mode);
+        ASSERT_EQ(Graphics.Clear(TGPColor(0x20, 0, 0, 0)), Ok);  // replaces, alpha included
+        ASSERT_EQ(Graphics.DrawImage(&Stamp, 1, 2), Ok);
+        TGPColor C;
+        Target.GetPixel(0, 0, &C);
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(1, 2, &C);
+        EXPECT_EQ(C.GetValue(), 0xFF0000FFu);
+        Target.GetPixel(2, 2, &C);  // a transparent stamp pixel leaves the target
+        EXPECT_EQ(C.GetValue(), 0x20000000u);
+        Target.GetPixel(2, 3, &C);  // a half-transparent white one blends over it
+        EXPECT_GT(C.GetA(), 0x80);
+        EXPECT_LT(C.GetA(), 0xFF);
+        EXPECT_GT(C.GetR(), 0xE0);
+    }
 }

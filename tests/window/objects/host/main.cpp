@@ -78,17 +78,17 @@ int main() {
     Panel->SetBounds(20, 20, 560, 420);
     Panel->SetColor(vcl::clWhite);
 
-    struct Spec {
+    struct BoxSetup {
         const char* Name;
         int L, T, W, H;
         vcl::TColor Color;
     };
-    const Spec Boxes[] = {
+    const BoxSetup Boxes[] = {
         {"A", 60, 60, 120, 80, vcl::clRed},
         {"B", 300, 60, 100, 100, vcl::clLime},
         {"C", 100, 260, 80, 60, vcl::clBlue},
     };
-    for (const Spec& S : Boxes) {
+    for (const BoxSetup& S : Boxes) {
         auto* Box = new TBox(Form, S.Name, S.Color);
         Box->SetParent(Panel);
         Box->SetBounds(S.L, S.T, S.W, S.H);
