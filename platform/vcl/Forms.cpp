@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
@@ -25,6 +26,22 @@ namespace {
 
 // Frees a form from the message loop (posted, so that its own handlers have returned).
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+
+// Error boxes still open; they are brought back in front of a main form shown after them.
+std::vector<QPointer<QMessageBox>>& ErrorBoxes() {
+    static std::vector<QPointer<QMessageBox>> Boxes;
+    return Boxes;
+}
+
+void RaiseErrorBoxes() {
+    auto& Boxes = ErrorBoxes();
+    Boxes.erase(std::remove_if(Boxes.begin(), Boxes.end(), [](const QPointer<QMessageBox>& B) { return B.isNull(); }),
+                Boxes.end());
+    for (const QPointer<QMessageBox>& Box : Boxes) {
+        Box->raise();
+        Box->activateWindow();
+    }
+}
 
 std::unordered_set<TCustomForm*>& LiveForms() {
     static std::unordered_set<TCustomForm*> Forms;
@@ -378,6 +395,8 @@ void TApplication::Run() {
     FTerminated = false;
     if (FMainForm) {
         FMainForm->Show();
+        // An error reported while the forms were created stays in sight.
+        RaiseErrorBoxes();
         if (!FTerminated) QCoreApplication::exec();
     }
     FMainForm = nullptr;
@@ -414,6 +433,7 @@ void TApplication::HandleException(TObject*) {
         Box->setAttribute(Qt::WA_DeleteOnClose);
         Box->setModal(false);
         Box->show();
+        ErrorBoxes().push_back(Box);
     }
 }
 
