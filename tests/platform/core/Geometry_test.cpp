@@ -251,6 +251,24 @@ TEST(ZOrder, ContainsControlAnswersForStalePointersWithoutTouchingThem) {
     EXPECT_FALSE(Parent.ContainsControl(nullptr));
 }
 
+TEST(Coordinates, AQtProgramCanEmbedAWindowedControl) {
+    QWidget HostWindow;
+    HostWindow.resize(300, 200);
+    coretest::Host Embedded(nullptr);
+    Embedded.SetBounds(0, 0, 120, 80);
+    QWidget* W = Embedded.NativeWidget();
+    EXPECT_FALSE(W->isVisible());  // a control without a parent shows no window of its own
+    W->setParent(&HostWindow);
+    W->move(30, 40);
+    HostWindow.show();
+    W->show();
+    Embedded.SetBounds(0, 0, 150, 90);
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_EQ(W->geometry(), QRect(30, 40, 150, 90));
+    Embedded.SetVisible(false);
+    EXPECT_FALSE(W->isVisible());
+}
+
 TEST(Coordinates, ClientToScreenWalksParentsWithAndWithoutWidgets) {
     TWinControl Outer(nullptr);
     Outer.SetBounds(100, 50, 300, 300);
