@@ -230,11 +230,9 @@ void TCustomForm::SelectNext(TWinControl* ACurrent, bool AGoForward) { SelectNex
 void TCustomForm::SelectNextControl(TWinControl* ACurrent, bool AGoForward, bool ACheckTabStop) {
     // Windowed descendants in tab order: depth first, children in stacking order.
     std::vector<TWinControl*> Order;
-    std::vector<TWinControl*> Stack{this};
+    // Only the windowed children are walked: a surface may hold thousands of graphic ones.
     std::function<void(TWinControl*)> Collect = [&](TWinControl* AParent) {
-        for (int I = 0, N = AParent->ControlCount(); I < N; ++I) {
-            auto* W = dynamic_cast<TWinControl*>(AParent->Controls(I));
-            if (!W) continue;
+        for (TWinControl* W : detail::ControlAccess::State(AParent).Windowed) {
             Order.push_back(W);
             Collect(W);
         }
