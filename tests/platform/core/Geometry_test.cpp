@@ -3,6 +3,7 @@
 
 #include <QScrollBar>
 #include <QWidget>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 
@@ -286,6 +287,46 @@ TEST(Coordinates, ClientToScreenWalksParentsWithAndWithoutWidgets) {
     EXPECT_EQ(G->ScreenToClient(TPoint(114, 75)), TPoint(1, 1));
     TWinControl Elsewhere(nullptr);
     EXPECT_THROW(G->ClientToParent(TPoint(), &Elsewhere), EInvalidOperation);
+
+    TRect R;
+    EXPECT_TRUE(winapi::GetWindowRect(Inner->Handle(), &R));
+    EXPECT_EQ(R, TRect(110, 70, 210, 170));
+    EXPECT_FALSE(winapi::GetWindowRect(nullptr, &R));
+}
+
+TEST(OsServices, EnvironmentTemporaryDirectoryAndFiles) {
+    const std::string Saved = winapi::GetEnvironmentVariable("TEMP");
+    const std::string Dir = ::testing::TempDir();
+    ASSERT_TRUE(winapi::SetEnvironmentVariable("TEMP", Dir));
+    EXPECT_EQ(winapi::GetTempPath(), IncludeTrailingPathDelimiter(Dir));
+    ASSERT_TRUE(winapi::SetEnvironmentVariable("TEMP", ""));
+    EXPECT_FALSE(winapi::GetTempPath().empty());  // the system's directory then
+    EXPECT_EQ(winapi::GetEnvironmentVariable("DZ_SURELY_UNSET_VARIABLE"), "");
+    winapi::SetEnvironmentVariable("TEMP", Saved);
+
+    const std::string File = IncludeTrailingPathDelimiter(Dir) + "dz_core_probe.txt";
+    FILE* F = std::fopen(File.c_str(), "w");
+    ASSERT_NE(F, nullptr);
+    std::fclose(F);
+    EXPECT_TRUE(winapi::FileExists(File));
+    EXPECT_FALSE(winapi::FileExists(Dir));  // a directory is no file
+    EXPECT_TRUE(winapi::DeleteFile(File));
+    EXPECT_FALSE(winapi::FileExists(File));
+    EXPECT_FALSE(winapi::DeleteFile(File));
+}
+
+TEST(Rectangles, IntersectAndUnion) {
+    TRect Out(1, 1, 1, 1);
+    const TRect A(0, 0, 10, 10), B(5, 5, 20, 20), Far(30, 30, 40, 40), Touching(10, 0, 20, 10);
+    EXPECT_TRUE(winapi::IntersectRect(&Out, &A, &B));
+    EXPECT_EQ(Out, TRect(5, 5, 10, 10));
+    for (const TRect* Other : {&Far, &Touching}) {
+        Out = TRect(1, 1, 1, 1);
+        EXPECT_FALSE(winapi::IntersectRect(&Out, &A, Other));
+        EXPECT_EQ(Out, TRect(0, 0, 0, 0));
+    }
+    EXPECT_TRUE(winapi::UnionRect(&Out, &A, &Far));
+    EXPECT_EQ(Out, TRect(0, 0, 40, 40));
 }
 
 }  // namespace
