@@ -665,7 +665,8 @@ void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) 
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.
-    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && (QRegion(R) - S.PaintRegion).isEmpty())
+    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && S.PaintRegion.boundingRect().contains(R) &&
+        (S.PaintRegion.rectCount() == 1 || (QRegion(R) - S.PaintRegion).isEmpty()))
         return;
     S.Own->AddDirty(R);
 }
