@@ -349,6 +349,30 @@ TEST_F(MouseTest, HiddenInTheMiddleOfADragEndsTheOperation) {
     ExpectIdle(Obj);
 }
 
+// Made display-only while dragged (by a handle or the body): the object ignores its
+// release from now on, so the operation ends at once and the pointer is set free.
+TEST_F(MouseTest, MadeDisplayOnlyInTheMiddleOfADragEndsTheOperation) {
+    for (int Handle : {-1, 4}) {
+        SCOPED_TRACE(Handle);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = Handle < 0 ? TPoint(110, 110) : HandleCentre(Obj, Handle);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        ASSERT_EQ(CurrentClip(), PanelOnScreen());
+        Obj->SetDispOnly(true);
+        ExpectIdle(Obj);
+        const Geo Dragged = GeoOf(Obj);
+        Move(P.X + 30, P.Y);
+        Release(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), Dragged);
+        // Sizes of 0 and less no longer stand: no mouse operation is running.
+        Obj->SetBounds(100, 100, 0, -5);
+        EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 1, 1}));
+        vcl::Free(Obj);
+    }
+}
+
 TEST_F(MouseTest, ExtremeSizesDragWithoutOverflow) {
     TTestObject* Obj = Add(0, 0, INT_MAX, 100);
     Press(10, 10);
