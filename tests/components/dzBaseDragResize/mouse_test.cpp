@@ -349,6 +349,27 @@ TEST_F(MouseTest, HiddenInTheMiddleOfADragEndsTheOperation) {
     ExpectIdle(Obj);
 }
 
+// Deselected while dragged: the grab index and the self-rectangle flag are reset, so
+// the following moves neither resize nor move the object.
+TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
+    for (int Handle : {-1, 3}) {
+        SCOPED_TRACE(Handle);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = Handle < 0 ? TPoint(110, 110) : HandleCentre(Obj, Handle);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        const Geo Dragged = GeoOf(Obj);
+        Obj->SetSelected(false);
+        EXPECT_EQ(Obj->GrabIndex(), -1);
+        EXPECT_FALSE(Obj->IsInSelfRect());
+        Move(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), Dragged);
+        Release(P.X + 30, P.Y);
+        vcl::Free(Obj);
+    }
+}
+
 // Made display-only while dragged (by a handle or the body): the object ignores its
 // release from now on, so the operation ends at once and the pointer is set free.
 TEST_F(MouseTest, MadeDisplayOnlyInTheMiddleOfADragEndsTheOperation) {
