@@ -209,6 +209,10 @@ struct SnapCase {
 TEST_F(MouseTest, ReleaseSnapsToTheZoomGrid) {
     const SnapCase Cases[] = {
         {"zoom 100 move", 100, -1, 7, -3, {0, 0, 40, 40}, {7, -3, 40, 40}},
+        // Below 200 % the unit is 1: no snapping, and below 100 % no division by zero.
+        {"zoom 50 move", 50, -1, 7, -3, {0, 0, 40, 40}, {7, -3, 40, 40}},
+        {"zoom 20 resize to 0", 20, 5, 0, -40, {100, 100, 40, 40}, {100, 100, 40, 1}},
+        {"zoom 199 resize", 199, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 9, 40}},
         {"zoom 250 move", 250, -1, 7, -3, {0, 0, 40, 40}, {6, -2, 40, 40}},
         {"zoom 100 resize", 100, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 9, 40}},
         {"zoom 250 resize to 9", 250, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 8, 40}},
