@@ -3,6 +3,8 @@
 // continuation, snapping, the Ctrl marking, scroll boxes, and objects freed or
 // hidden in the middle of a drag.
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "Surface.h"
 
@@ -301,6 +303,42 @@ TEST_F(MouseTest, HandleOfAnUnselectedOwnerForwardsNothing) {
     EXPECT_FALSE(Obj->Selected());
     EXPECT_FALSE(Obj->OperateMouse());
     EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 60, 40}));
+}
+
+// A descendant's own mouse handlers receive what the handles forward, in the parent's
+// coordinates, with the button and shift state of the event.
+TEST_F(MouseTest, HandlesForwardThroughTheDescendantsOverrides) {
+    struct TRecordingObject : TTestObject {
+        using TTestObject::TTestObject;
+        std::vector<std::string> Seen;
+        void Note(const char* AWhat, int AX, int AY, bool ACtrl) {
+            Seen.push_back(std::string(AWhat) + " " + std::to_string(AX) + "," + std::to_string(AY) + (ACtrl ? " ctrl" : ""));
+        }
+        void MouseDown(vcl::TMouseButton B, vcl::TShiftState S, int X, int Y) override {
+            Note(B == vcl::mbLeft ? "down" : "down other", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseDown(B, S, X, Y);
+        }
+        void MouseMove(vcl::TShiftState S, int X, int Y) override {
+            Note("move", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseMove(S, X, Y);
+        }
+        void MouseUp(vcl::TMouseButton B, vcl::TShiftState S, int X, int Y) override {
+            Note(B == vcl::mbLeft ? "up" : "up other", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseUp(B, S, X, Y);
+        }
+    };
+    auto* Obj = new TRecordingObject(Form);
+    Obj->SetParent(Panel);
+    Obj->SetBounds(100, 100, 60, 40);
+    dztest::ProcessMessages();
+    Obj->SetSelected(true);
+    const TPoint P = HandleCentre(Obj, 3);  // (160, 120)
+    const vcl::TShiftState Ctrl{vcl::ssCtrl};
+    Press(P.X, P.Y, vcl::mbLeft, Ctrl);
+    Move(P.X + 5, P.Y, Ctrl);
+    Release(P.X + 5, P.Y, vcl::mbLeft, Ctrl);
+    EXPECT_EQ(Obj->Seen, (std::vector<std::string>{"down 160,120 ctrl", "move 165,120 ctrl", "up 165,120 ctrl"}));
+    EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 65, 40}));
 }
 
 TEST_F(MouseTest, FreedByTheHostInTheMiddleOfADrag) {
