@@ -99,6 +99,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     SetParentBackground(false);
     // Opaque also where visual themes would make a panel transparent.
     SetControlStyle(ControlStyle() | vcl::csOpaque);
+    TdzContainerPanel* const PreviousPanel = GCurrentPanel;
     GCurrentPanel = this;
     FZoomOriginValue = 100;
     FZoomBeforeValue = FZoomOriginValue;
@@ -115,12 +116,13 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
         FBackImagePath = vcl::ExpandFileName(BackImageFileName);
         if (vcl::FileExists(FBackImagePath)) FBackBitmap->LoadFromFile(FBackImagePath);
     } catch (...) {
-        // The destructor does not run for a constructor that throws.
+        // The destructor does not run for a constructor that throws. This panel was
+        // never made, so the one constructed before it stays the current one.
         delete FBackBitmap;
         FBackBitmap = nullptr;
         delete FCtrlList;
         FCtrlList = nullptr;
-        if (GCurrentPanel == this) GCurrentPanel = nullptr;
+        if (GCurrentPanel == this) GCurrentPanel = PreviousPanel;
         throw;
     }
 }
