@@ -221,6 +221,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
 // Hit test, context menu, selection and deletion
 
 bool TdzContainerPanel::PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) const {
+    if (!ACtrl) return false;  // no object, no point in it
     const std::int64_t L = ACtrl->Left(), T = ACtrl->Top();
     return L <= X && X <= L + ACtrl->Width() && T <= Y && Y <= T + ACtrl->Height();
 }

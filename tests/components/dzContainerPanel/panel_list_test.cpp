@@ -211,6 +211,7 @@ TEST_F(PanelTest, PtInResizeCtrlCountsAllFourEdges) {
     EXPECT_FALSE(Panel->PtInResizeCtrl(40, 61, A));
     A->SetBounds(2147483600, 0, 100, 10);  // the far edge does not fit in 32 bits
     EXPECT_TRUE(Panel->PtInResizeCtrl(2147483647, 5, A));
+    EXPECT_FALSE(Panel->PtInResizeCtrl(0, 0, nullptr));
 }
 
 TEST_F(PanelTest, AnswersDialogCodeWithArrows) {
