@@ -223,6 +223,7 @@ TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
     Panel->SetPopupMenu(Menu);
     AddObject("A", 10, 10, 20, 20);
     AddObject("B", 100, 10, 20, 20);
+    AddObject("C", 200, 10, 20, 20);
 
     struct Case { const char* Name; bool BothSelected; vcl::TPoint At; bool Shown; };
     const Case Cases[] = {
@@ -230,11 +231,13 @@ TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
         {"two selected, free area", true, {60, 60}, false},
         {"two selected, right edge of unselected-or-not object", true, {30, 30}, true},
         {"two selected, in object", true, {110, 15}, true},
+        {"two selected, in the unselected object", true, {210, 15}, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Obj(0)->SetSelected(C.BothSelected);
         Obj(1)->SetSelected(true);
+        Obj(2)->SetSelected(false);
         const int Before = Menu->PopupCount();
         bool Handled = false;
         Panel->DoContextPopup(C.At, Handled);

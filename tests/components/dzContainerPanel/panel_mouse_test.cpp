@@ -164,6 +164,10 @@ TEST_F(PanelMouseTest, GroupMoveSnapsToTheZoomGrid) {
         const int X = A0.L + A0.W / 2, Y = A0.T + A0.H / 2;  // inside A, clear of its handles
         MousePress(Panel, X, Y);
         EXPECT_EQ(vcl::Screen->Cursor(), vcl::crSizeAll);
+        vcl::TRect Clip, Window;
+        winapi::GetClipCursor(&Clip);
+        winapi::GetWindowRect(Panel->Handle(), &Window);
+        EXPECT_EQ(Clip, Window) << "confined to the panel during the group move";
         MouseMove(Panel, X + 4, Y + 2);
         MouseMove(Panel, X + 7, Y + 5);
         EXPECT_EQ(Obj(0)->Left(), A0.L + 7) << "each move applies the distance since the previous one";
