@@ -185,13 +185,10 @@ void TdzContainerPanel::WMRegisterCtrl(vcl::TMessage& Message) {
     if (!Control || !ContainsControl(Control) || Control->Parent() != this) return;
     auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(const_cast<vcl::TControl*>(Control));
     if (!Ctrl) return;
-    // An object already in the list only moves to its end: it stands at the current
-    // zoom already, so only a newcomer is brought to it.
-    const bool Newcomer = FCtrlList->IndexOf(Ctrl) < 0;
     FCtrlList->Add(Ctrl);
     // So that an object freed by other means leaves the list.
     FreeNotification(Ctrl);
-    if (Newcomer) SetZoomValue(-1);
+    SetZoomValue(-1);
 }
 
 void TdzContainerPanel::CMColorChanged(vcl::TMessage& Message) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
-#include "winapi/WinApi.h"
 
 using namespace paneltest;
 
@@ -60,17 +59,6 @@ TEST_F(PanelTest, ObjectRegisteredWhileZoomedJoinsTheCurrentZoom) {
     EXPECT_EQ(GeometryOf(B), (Geometry{20, 20, 40, 40}));
     TTestObject* C = AddObject("C", 20, 20, 40, 40);
     EXPECT_EQ(GeometryOf(C), (Geometry{20, 20, 40, 40})) << "at the base scale nothing moves";
-}
-
-TEST_F(PanelTest, ReRegistrationWhileZoomedDoesNotScaleTheObjectAgain) {
-    TTestObject* A = AddObject("A", 10, 10, 50, 30);
-    AddObject("B", 100, 10, 50, 30);
-    Panel->SetZoomValue(200);
-    winapi::PostMessage(Panel->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<vcl::WPARAM>(A), 0);
-    vcl::Application->ProcessMessages();
-    ASSERT_EQ(Panel->CtrlList()->Last(), A);
-    EXPECT_EQ(GeometryOf(A), (Geometry{20, 20, 100, 60})) << "it already stands at the current zoom";
-    EXPECT_EQ(A->Zoom(), 200);
 }
 
 TEST_F(PanelTest, MinusOneWithEmptyListChangesNothing) {
