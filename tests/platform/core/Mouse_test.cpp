@@ -101,6 +101,16 @@ TEST_F(MouseTest, CaptureNeverOutlivesItsControl) {
     EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
+TEST_F(MouseTest, AnErrorInAHandlerIsReportedAndInputGoesOn) {
+    Swatch* Target = Add(10, 10, 20, 20);
+    Target->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("handler failed"); };
+    dztest::MousePress(Surface, 15, 15);
+    EXPECT_EQ(Application->LastExceptionMessage(), "handler failed");
+    dztest::MouseRelease(Surface, 15, 15);
+    EXPECT_EQ(Target->Events.back(), "up 0 5,5");
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
 TEST_F(MouseTest, ClicksDoubleClicksAndShiftState) {
     Swatch* Target = Add(10, 10, 20, 20);
     int Clicks = 0, DoubleClicks = 0;
