@@ -168,7 +168,13 @@ QWidget* TScrollingWinControl::CreateNativeWidget() {
         Native->setObjectName(Bar->Kind() == sbHorizontal ? kHorzBarName : kVertBarName);
         Native->hide();
         // The bars live and die with the widget, which goes before the control.
-        QObject::connect(Native, &QScrollBar::valueChanged, Widget, [Bar](int AValue) { Bar->SetPosition(AValue); });
+        QObject::connect(Native, &QScrollBar::valueChanged, Widget, [Bar](int AValue) {
+            try {
+                Bar->SetPosition(AValue);
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+        });
     }
     return Widget;
 }
