@@ -16,7 +16,7 @@
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
 
-using dztest::TBmpSpec;
+using dztest::TBmpLayout;
 
 namespace {
 
@@ -73,14 +73,14 @@ std::uint16_t Pack(vcl::TColor AColor, int ARBits, int AGBits, int ABBits) {
 
 struct TDecodeCase {
     const char* Name;
-    TBmpSpec Spec;
+    TBmpLayout Layout;
     vcl::TPixelFormat Format;
 };
 
 std::vector<TDecodeCase> DecodeCases() {
     std::vector<TDecodeCase> Cases;
-    auto Spec = [](std::uint32_t AHeader, int AHeight, std::uint16_t ABits) {
-        TBmpSpec S;
+    auto Layout = [](std::uint32_t AHeader, int AHeight, std::uint16_t ABits) {
+        TBmpLayout S;
         S.HeaderSize = AHeader;
         S.Width = 3;
         S.Height = AHeight;
@@ -88,34 +88,34 @@ std::vector<TDecodeCase> DecodeCases() {
         return S;
     };
     {
-        TBmpSpec S = Spec(40, 2, 24);
+        TBmpLayout S = Layout(40, 2, 24);
         S.Rows = Rows(false, Bgr);
         Cases.push_back({"24-bit bottom-up", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(40, -2, 24);
+        TBmpLayout S = Layout(40, -2, 24);
         S.Rows = Rows(true, Bgr);
         Cases.push_back({"24-bit top-down", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(12, 2, 24);
+        TBmpLayout S = Layout(12, 2, 24);
         S.Rows = Rows(false, Bgr);
         Cases.push_back({"24-bit core header", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(40, 2, 8);
+        TBmpLayout S = Layout(40, 2, 8);
         S.Palette = Palette;
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) { R.push_back(std::uint8_t(PaletteIndex(C))); });
         Cases.push_back({"8-bit palette", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(12, 2, 8);
+        TBmpLayout S = Layout(12, 2, 8);
         S.Palette = Palette;
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) { R.push_back(std::uint8_t(PaletteIndex(C))); });
         Cases.push_back({"8-bit core header, short palette", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(40, 2, 4);
+        TBmpLayout S = Layout(40, 2, 4);
         S.Palette = Palette;
         S.Rows = Rows(false, [](Bytes&, vcl::TColor) {});
         for (int I = 0; I < 2; ++I) {
@@ -126,19 +126,19 @@ std::vector<TDecodeCase> DecodeCases() {
         Cases.push_back({"4-bit palette", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(40, 2, 16);
+        TBmpLayout S = Layout(40, 2, 16);
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) { Put16(R, Pack(C, 5, 5, 5)); });
         Cases.push_back({"16-bit 5-5-5", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(40, 2, 16);
+        TBmpLayout S = Layout(40, 2, 16);
         S.Compression = 3;
         S.Masks = {0xF800, 0x07E0, 0x001F};
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) { Put16(R, Pack(C, 5, 6, 5)); });
         Cases.push_back({"16-bit 5-6-5 bit fields", S, vcl::pf24bit});
     }
     {
-        TBmpSpec S = Spec(108, 2, 32);
+        TBmpLayout S = Layout(108, 2, 32);
         S.Compression = 3;
         S.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) { Bgr(R, C); R.push_back(0xFF); });
@@ -146,7 +146,7 @@ std::vector<TDecodeCase> DecodeCases() {
     }
     {
         // Masks in another order than the usual one: red in the low byte.
-        TBmpSpec S = Spec(124, 2, 32);
+        TBmpLayout S = Layout(124, 2, 32);
         S.Compression = 3;
         S.Masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
         S.Rows = Rows(false, [](Bytes& R, vcl::TColor C) {
@@ -171,7 +171,7 @@ TEST_F(BitmapFileTest, DecodesEveryHeaderAndPixelLayout) {
     for (const TDecodeCase& Case : DecodeCases()) {
         SCOPED_TRACE(Case.Name);
         const std::string Name = Dir.File("case.bmp");
-        dztest::WriteBytes(Name, dztest::BuildBmp(Case.Spec));
+        dztest::WriteBytes(Name, dztest::BuildBmp(Case.Layout));
         vcl::TBitmap Bitmap;
         ASSERT_NO_THROW(Bitmap.LoadFromFile(Name));
         ASSERT_EQ(Bitmap.Width(), 3);
@@ -184,7 +184,7 @@ TEST_F(BitmapFileTest, DecodesEveryHeaderAndPixelLayout) {
 
 TEST_F(BitmapFileTest, ThirtyTwoBitFilesKeepEveryByte) {
     // The fourth byte of a plain 32-bit file is kept too, whatever it holds.
-    TBmpSpec S;
+    TBmpLayout S;
     S.Width = 2;
     S.Height = 1;
     S.Bits = 32;
@@ -284,7 +284,7 @@ struct TMalformedCase {
 };
 
 Bytes Valid24() {
-    TBmpSpec S;
+    TBmpLayout S;
     S.Width = 4;
     S.Height = 4;
     S.Rows.assign(4, Bytes(12, 0x55));
@@ -385,13 +385,13 @@ TEST_F(BitmapFileTest, CorruptedHeadersAndCutsFailCleanly) {
     // Every header byte of an 8-bit paletted file and of a 32-bit bit-field file set to
     // extreme values, and every cut of the file: each load either succeeds or raises
     // EInvalidGraphic, and never reads outside the file (the sanitizers watch).
-    TBmpSpec Paletted;
+    TBmpLayout Paletted;
     Paletted.Width = 5;
     Paletted.Height = -3;
     Paletted.Bits = 8;
     Paletted.Palette = Palette;
     Paletted.Rows.assign(3, Bytes{0, 1, 2, 3, 4});
-    TBmpSpec Fields;
+    TBmpLayout Fields;
     Fields.HeaderSize = 124;
     Fields.Width = 3;
     Fields.Height = 2;
@@ -400,10 +400,10 @@ TEST_F(BitmapFileTest, CorruptedHeadersAndCutsFailCleanly) {
     Fields.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     Fields.Rows.assign(2, Bytes(12, 0x80));
     const std::string Name = Dir.File("corrupt.bmp");
-    for (const TBmpSpec& Spec : {Paletted, Fields}) {
-        const Bytes Good = dztest::BuildBmp(Spec);
+    for (const TBmpLayout& Layout : {Paletted, Fields}) {
+        const Bytes Good = dztest::BuildBmp(Layout);
         std::vector<Bytes> Variants;
-        const std::size_t HeaderEnd = std::min<std::size_t>(Good.size(), 14 + Spec.HeaderSize + 24);
+        const std::size_t HeaderEnd = std::min<std::size_t>(Good.size(), 14 + Layout.HeaderSize + 24);
         for (std::size_t I = 0; I < HeaderEnd; ++I)
             for (std::uint8_t V : {std::uint8_t(0x00), std::uint8_t(0x01), std::uint8_t(0x7F), std::uint8_t(0x80),
                                    std::uint8_t(0xFF)}) {
