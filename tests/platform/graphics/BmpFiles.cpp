@@ -33,7 +33,7 @@ void Put32(std::vector<std::uint8_t>& AOut, std::uint32_t AValue) {
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildBmp(const TBmpSpec& ASpec) {
+std::vector<std::uint8_t> BuildBmp(const TBmpLayout& ASpec) {
     std::vector<std::uint8_t> Header;
     if (ASpec.HeaderSize == 12) {
         Put32(Header, 12);

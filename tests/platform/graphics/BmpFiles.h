@@ -22,7 +22,7 @@ private:
     std::string FPath;
 };
 
-struct TBmpSpec {
+struct TBmpLayout {
     std::uint32_t HeaderSize = 40;  // 12, 40, 108 or 124
     std::int32_t Width = 0;
     std::int32_t Height = 0;        // negative: top-down
@@ -36,7 +36,7 @@ struct TBmpSpec {
     std::vector<std::vector<std::uint8_t>> Rows;
 };
 
-std::vector<std::uint8_t> BuildBmp(const TBmpSpec& ASpec);
+std::vector<std::uint8_t> BuildBmp(const TBmpLayout& ASpec);
 void WriteBytes(const std::string& AFileName, const std::vector<std::uint8_t>& ABytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& AFileName);
 
