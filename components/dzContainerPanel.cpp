@@ -81,6 +81,9 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
         for (auto It = begin(); It != Earlier; ++It)
             if ((*It)->Selected()) (*It)->SetSelected(false);
         Item->SetSelected(true);
+        // However the object joined (registration or a host's own Add), its panel
+        // learns of its destruction and takes it out of the list.
+        if (FPanel) FPanel->FreeNotification(Item);
         break;
     }
     case vcl::cnRemoved:
@@ -108,6 +111,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     FSelectMode = false;
     FPtInAnyCtrlRect = false;
     FCtrlList = new TdzCtrlList();
+    FCtrlList->FPanel = this;
     try {
         SetBorderStyle(vcl::bsNone);
         SetColor(vcl::clWhite);  // no parent yet: the picture flag stays as it is
@@ -186,8 +190,6 @@ void TdzContainerPanel::WMRegisterCtrl(vcl::TMessage& Message) {
     auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(const_cast<vcl::TControl*>(Control));
     if (!Ctrl) return;
     FCtrlList->Add(Ctrl);
-    // So that an object freed by other means leaves the list.
-    FreeNotification(Ctrl);
     SetZoomValue(-1);
 }
 

@@ -28,6 +28,12 @@ public:
 
 protected:
     void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
+
+private:
+    friend class TdzContainerPanel;
+    // The panel that owns this list, told of every object that joins it so that an
+    // object freed by other means leaves the list; nullptr for a list of no panel.
+    TdzContainerPanel* FPanel = nullptr;
 };
 
 class TdzContainerPanel : public vcl::TCustomPanel {

@@ -78,8 +78,16 @@ TEST_F(PanelTest, AnObjectFreedByOtherMeansLeavesTheList) {
     EXPECT_EQ(ListNames(), Names({"A", "C", "D"}));
     vcl::Free(Owner);
     EXPECT_EQ(ListNames(), Names({"A", "C"}));
+    // Put into the list by the host itself, without a registration message.
+    auto* EOwner = new vcl::TComponent(nullptr);
+    auto* E = new TTestObject(EOwner);
+    E->SetName("E");
+    E->SetBounds(80, 0, 10, 10);
+    Panel->CtrlList()->Add(E);
+    vcl::Free(EOwner);
+    EXPECT_EQ(ListNames(), Names({"A", "C"}));
     Panel->DeleteAllCtrls();
-    EXPECT_EQ(FreedLog(), Names({"B 20,0,10,10", "D 60,0,10,10", "A 0,0,10,10", "C 40,0,10,10"}));
+    EXPECT_EQ(FreedLog(), Names({"B 20,0,10,10", "D 60,0,10,10", "E 80,0,10,10", "A 0,0,10,10", "C 40,0,10,10"}));
 }
 
 struct DeleteCase {
