@@ -314,6 +314,9 @@ void TdzBaseDragResize::SetDispOnly(bool Value) {
     if (Value) {
         SetSelected(false);
         SetCursor(crDefault);
+        // A display-only object ignores its release, so a drag it was in cannot end
+        // that way: end it here, which also frees the pointer.
+        if (FOperateMouse) EndMouseOperation();
     } else {
         SetCursor(crSizeAll);
     }

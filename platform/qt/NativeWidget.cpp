@@ -70,7 +70,6 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
 NativeWidget::NativeWidget() {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 NativeWidget::~NativeWidget() = default;

@@ -2,6 +2,7 @@
 // the handle update, the bounds override, property writes, z-order, hit testing,
 // the context-menu rule and extreme coordinates.
 #include <climits>
+#include <vector>
 
 #include "Surface.h"
 #include "vcl/Menus.h"
@@ -180,6 +181,24 @@ TEST_F(ModelTest, SetBoundsKeepsOnePixelOutsideAMouseOperation) {
         vcl::Free(Obj);
         dztest::ProcessMessages();
     }
+}
+
+// The one-pixel minimum is applied by a second, virtual call: a descendant's own
+// bounds override sees the corrected request too.
+TEST_F(ModelTest, MinimumSizeGoesThroughTheDescendantsOverride) {
+    struct TRecordingObject : TTestObject {
+        using TTestObject::TTestObject;
+        std::vector<Geo> Calls;
+        void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+            Calls.push_back({ALeft, ATop, AWidth, AHeight});
+            TTestObject::SetBounds(ALeft, ATop, AWidth, AHeight);
+        }
+    };
+    auto* Obj = new TRecordingObject(Form);
+    Obj->SetParent(Panel);
+    Obj->Calls.clear();
+    Obj->SetBounds(10, 20, -5, 0);
+    EXPECT_EQ(Obj->Calls, (std::vector<Geo>{{10, 20, -5, 0}, {10, 20, 1, 1}}));
 }
 
 TEST_F(ModelTest, NegativeExtentsDuringAResizeGiveMidpointsTruncatedTowardZero) {

@@ -3,6 +3,8 @@
 // continuation, snapping, the Ctrl marking, scroll boxes, and objects freed or
 // hidden in the middle of a drag.
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "Surface.h"
 
@@ -209,6 +211,10 @@ struct SnapCase {
 TEST_F(MouseTest, ReleaseSnapsToTheZoomGrid) {
     const SnapCase Cases[] = {
         {"zoom 100 move", 100, -1, 7, -3, {0, 0, 40, 40}, {7, -3, 40, 40}},
+        // Below 200 % the unit is 1: no snapping, and below 100 % no division by zero.
+        {"zoom 50 move", 50, -1, 7, -3, {0, 0, 40, 40}, {7, -3, 40, 40}},
+        {"zoom 20 resize to 0", 20, 5, 0, -40, {100, 100, 40, 40}, {100, 100, 40, 1}},
+        {"zoom 199 resize", 199, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 9, 40}},
         {"zoom 250 move", 250, -1, 7, -3, {0, 0, 40, 40}, {6, -2, 40, 40}},
         {"zoom 100 resize", 100, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 9, 40}},
         {"zoom 250 resize to 9", 250, 3, -31, 0, {100, 100, 40, 40}, {100, 100, 8, 40}},
@@ -299,6 +305,42 @@ TEST_F(MouseTest, HandleOfAnUnselectedOwnerForwardsNothing) {
     EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 60, 40}));
 }
 
+// A descendant's own mouse handlers receive what the handles forward, in the parent's
+// coordinates, with the button and shift state of the event.
+TEST_F(MouseTest, HandlesForwardThroughTheDescendantsOverrides) {
+    struct TRecordingObject : TTestObject {
+        using TTestObject::TTestObject;
+        std::vector<std::string> Seen;
+        void Note(const char* AWhat, int AX, int AY, bool ACtrl) {
+            Seen.push_back(std::string(AWhat) + " " + std::to_string(AX) + "," + std::to_string(AY) + (ACtrl ? " ctrl" : ""));
+        }
+        void MouseDown(vcl::TMouseButton B, vcl::TShiftState S, int X, int Y) override {
+            Note(B == vcl::mbLeft ? "down" : "down other", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseDown(B, S, X, Y);
+        }
+        void MouseMove(vcl::TShiftState S, int X, int Y) override {
+            Note("move", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseMove(S, X, Y);
+        }
+        void MouseUp(vcl::TMouseButton B, vcl::TShiftState S, int X, int Y) override {
+            Note(B == vcl::mbLeft ? "up" : "up other", X, Y, S.Contains(vcl::ssCtrl));
+            TTestObject::MouseUp(B, S, X, Y);
+        }
+    };
+    auto* Obj = new TRecordingObject(Form);
+    Obj->SetParent(Panel);
+    Obj->SetBounds(100, 100, 60, 40);
+    dztest::ProcessMessages();
+    Obj->SetSelected(true);
+    const TPoint P = HandleCentre(Obj, 3);  // (160, 120)
+    const vcl::TShiftState Ctrl{vcl::ssCtrl};
+    Press(P.X, P.Y, vcl::mbLeft, Ctrl);
+    Move(P.X + 5, P.Y, Ctrl);
+    Release(P.X + 5, P.Y, vcl::mbLeft, Ctrl);
+    EXPECT_EQ(Obj->Seen, (std::vector<std::string>{"down 160,120 ctrl", "move 165,120 ctrl", "up 165,120 ctrl"}));
+    EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 65, 40}));
+}
+
 TEST_F(MouseTest, FreedByTheHostInTheMiddleOfADrag) {
     enum { OnDown, OnMove, OnHandleDown, OnOwnerDownThroughHandle };
     for (int When : {OnDown, OnMove, OnHandleDown, OnOwnerDownThroughHandle}) {
@@ -347,6 +389,51 @@ TEST_F(MouseTest, HiddenInTheMiddleOfADragEndsTheOperation) {
     Release(125, 110);
     EXPECT_EQ(GeoOf(Obj), (Geo{115, 100, 60, 40}));
     ExpectIdle(Obj);
+}
+
+// Deselected while dragged: the grab index and the self-rectangle flag are reset, so
+// the following moves neither resize nor move the object.
+TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
+    for (int Handle : {-1, 3}) {
+        SCOPED_TRACE(Handle);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = Handle < 0 ? TPoint(110, 110) : HandleCentre(Obj, Handle);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        const Geo Dragged = GeoOf(Obj);
+        Obj->SetSelected(false);
+        EXPECT_EQ(Obj->GrabIndex(), -1);
+        EXPECT_FALSE(Obj->IsInSelfRect());
+        Move(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), Dragged);
+        Release(P.X + 30, P.Y);
+        vcl::Free(Obj);
+    }
+}
+
+// Made display-only while dragged (by a handle or the body): the object ignores its
+// release from now on, so the operation ends at once and the pointer is set free.
+TEST_F(MouseTest, MadeDisplayOnlyInTheMiddleOfADragEndsTheOperation) {
+    for (int Handle : {-1, 4}) {
+        SCOPED_TRACE(Handle);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = Handle < 0 ? TPoint(110, 110) : HandleCentre(Obj, Handle);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        ASSERT_EQ(CurrentClip(), PanelOnScreen());
+        Obj->SetDispOnly(true);
+        ExpectIdle(Obj);
+        const Geo Dragged = GeoOf(Obj);
+        Move(P.X + 30, P.Y);
+        Release(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), Dragged);
+        // Sizes of 0 and less no longer stand: no mouse operation is running.
+        Obj->SetBounds(100, 100, 0, -5);
+        EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 1, 1}));
+        vcl::Free(Obj);
+    }
 }
 
 TEST_F(MouseTest, ExtremeSizesDragWithoutOverflow) {
