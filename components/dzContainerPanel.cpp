@@ -36,13 +36,45 @@ int Bottom(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->T
 TdzCtrlList::~TdzCtrlList() {
     // Emptied here, not by the base destructor, so that this class's Notify frees
     // every object, first to last. The zoom is left alone.
-    SetCount(0);
+    RemoveAll();
 }
 
 void TdzCtrlList::Clear() {
     if (GCurrentPanel) GCurrentPanel->SetZoomValue(100);
-    SetCount(0);
+    RemoveAll();
     SetCapacity(0);
+}
+
+void TdzCtrlList::Forget(const vcl::TComponent* AComponent) {
+    // The departing object is being destroyed: compare addresses only.
+    for (int I = 0; I < Count(); ++I) {
+        TdzBaseDragResize* Ctrl = Items(I);
+        if (static_cast<const vcl::TComponent*>(Ctrl) == AComponent) {
+            Extract(Ctrl);
+            return;
+        }
+    }
+    // Not in the list: it may be one that a running RemoveAll has taken out and not
+    // yet freed.
+    if (FRemovingAll) FFreedWhileRemoving.insert(static_cast<const void*>(AComponent));
+}
+
+void TdzCtrlList::RemoveAll() {
+    if (FRemovingAll) {  // a destructor run by this very clear cleared the list again
+        SetCount(0);
+        return;
+    }
+    FRemovingAll = true;
+    FFreedWhileRemoving.clear();
+    try {
+        SetCount(0);
+    } catch (...) {
+        FRemovingAll = false;
+        FFreedWhileRemoving.clear();
+        throw;
+    }
+    FRemovingAll = false;
+    FFreedWhileRemoving.clear();
 }
 
 int TdzCtrlList::SelCount() const {
@@ -64,6 +96,9 @@ void TdzCtrlList::SetItemIndex(int Value) {
 }
 
 void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) {
+    // Emptying the list at once leaves the removed objects outside it while each is
+    // freed in turn; one freed meanwhile with an earlier one (its owner, say) is gone.
+    if (Action == vcl::cnRemoved && FRemovingAll && FFreedWhileRemoving.count(Item) > 0) return;
     vcl::TList<TdzBaseDragResize*>::Notify(Item, Action);
     switch (Action) {
     case vcl::cnAdded: {
@@ -81,6 +116,9 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
         for (auto It = begin(); It != Earlier; ++It)
             if ((*It)->Selected()) (*It)->SetSelected(false);
         Item->SetSelected(true);
+        // However the object joined (registration or a host's own Add), its panel
+        // learns of its destruction and takes it out of the list.
+        if (FPanel) FPanel->FreeNotification(Item);
         break;
     }
     case vcl::cnRemoved:
@@ -108,6 +146,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     FSelectMode = false;
     FPtInAnyCtrlRect = false;
     FCtrlList = new TdzCtrlList();
+    FCtrlList->FPanel = this;
     try {
         SetBorderStyle(vcl::bsNone);
         SetColor(vcl::clWhite);  // no parent yet: the picture flag stays as it is
@@ -130,7 +169,9 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
 TdzContainerPanel::~TdzContainerPanel() {
     TdzCtrlList* List = FCtrlList;
     FCtrlList = nullptr;
+    FCtrlListBeingFreed = List;
     delete List;  // frees every object, first to last
+    FCtrlListBeingFreed = nullptr;
     vcl::TBitmap* Bitmap = FBackBitmap;
     FBackBitmap = nullptr;
     delete Bitmap;
@@ -186,8 +227,6 @@ void TdzContainerPanel::WMRegisterCtrl(vcl::TMessage& Message) {
     auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(const_cast<vcl::TControl*>(Control));
     if (!Ctrl) return;
     FCtrlList->Add(Ctrl);
-    // So that an object freed by other means leaves the list.
-    FreeNotification(Ctrl);
     SetZoomValue(-1);
 }
 
@@ -203,15 +242,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     vcl::TCustomPanel::Notification(AComponent, AOperation);
     if (AOperation != vcl::opRemove) return;
     if (AComponent == FRubberShape) FRubberShape = nullptr;
-    if (!FCtrlList) return;
-    // The departing object is being destroyed: compare addresses only.
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (static_cast<vcl::TComponent*>(Ctrl) == AComponent) {
-            FCtrlList->Extract(Ctrl);
-            return;
-        }
-    }
+    if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "components/dzBaseDragResize.h"
 #include "gdiplus/GdiPlus.h"
@@ -28,6 +29,23 @@ public:
 
 protected:
     void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
+
+private:
+    friend class TdzContainerPanel;
+    // Empties the list at once, then frees the removed objects first to last, skipping
+    // any that the destruction of an earlier one has freed already.
+    void RemoveAll();
+    // An object being destroyed leaves the list (extracted, not freed again); during
+    // RemoveAll it is remembered as gone instead.
+    void Forget(const vcl::TComponent* AComponent);
+
+    // The panel that owns this list, told of every object that joins it so that an
+    // object freed by other means leaves the list; nullptr for a list of no panel.
+    TdzContainerPanel* FPanel = nullptr;
+    // While RemoveAll runs: the objects freed meanwhile (by their panel's free
+    // notification), compared by address only.
+    bool FRemovingAll = false;
+    std::unordered_set<const void*> FFreedWhileRemoving;
 };
 
 class TdzContainerPanel : public vcl::TCustomPanel {
@@ -97,6 +115,9 @@ private:
     int KeyStep() const;
 
     TdzCtrlList* FCtrlList = nullptr;
+    // The list while the destructor frees it (FCtrlList is cleared by then), so that
+    // it still learns of objects freed along with others.
+    TdzCtrlList* FCtrlListBeingFreed = nullptr;
     std::string FBackImagePath;
     vcl::TBitmap* FBackBitmap = nullptr;
     bool FBackImage = false;

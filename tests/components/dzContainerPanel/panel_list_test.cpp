@@ -78,8 +78,39 @@ TEST_F(PanelTest, AnObjectFreedByOtherMeansLeavesTheList) {
     EXPECT_EQ(ListNames(), Names({"A", "C", "D"}));
     vcl::Free(Owner);
     EXPECT_EQ(ListNames(), Names({"A", "C"}));
+    // Put into the list by the host itself, without a registration message.
+    auto* EOwner = new vcl::TComponent(nullptr);
+    auto* E = new TTestObject(EOwner);
+    E->SetName("E");
+    E->SetBounds(80, 0, 10, 10);
+    Panel->CtrlList()->Add(E);
+    vcl::Free(EOwner);
+    EXPECT_EQ(ListNames(), Names({"A", "C"}));
     Panel->DeleteAllCtrls();
-    EXPECT_EQ(FreedLog(), Names({"B 20,0,10,10", "D 60,0,10,10", "A 0,0,10,10", "C 40,0,10,10"}));
+    EXPECT_EQ(FreedLog(), Names({"B 20,0,10,10", "D 60,0,10,10", "E 80,0,10,10", "A 0,0,10,10", "C 40,0,10,10"}));
+}
+
+// An object that another registered object owns goes with its owner; freeing the
+// owner first, in a clear or the panel's destruction, must not free it twice.
+TEST_F(PanelTest, ObjectsFreedWithAnEarlierOneAreNotFreedAgain) {
+    for (bool DestroyPanel : {false, true}) {
+        SCOPED_TRACE(DestroyPanel ? "panel destroyed" : "DeleteAllCtrls");
+        FreedLog().clear();
+        TTestObject* A = AddObject("A", 0, 0, 10, 10);
+        NewObject("B", 20, 0, 10, 10, A);
+        NewObject("C", 40, 0, 10, 10, A);
+        AddObject("D", 60, 0, 10, 10);
+        ASSERT_EQ(ListNames(), Names({"A", "B", "C", "D"}));
+        if (DestroyPanel) {
+            vcl::Free(Panel);
+            Panel = new TTestPanel(Form);
+            Panel->SetParent(Form);
+        } else {
+            Panel->DeleteAllCtrls();
+            EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+        }
+        EXPECT_EQ(FreedLog(), Names({"A 0,0,10,10", "C 40,0,10,10", "B 20,0,10,10", "D 60,0,10,10"}));
+    }
 }
 
 struct DeleteCase {
