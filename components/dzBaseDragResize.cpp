@@ -48,6 +48,25 @@ int MirrorVert(int AIndex) {
     }
 }
 
+// Learns whether a control is freed while it is watched. A watcher of its own leaves
+// alone any free notification that the object keeps on the same control.
+class TControlWatch : public TComponent {
+public:
+    explicit TControlWatch(TControl* AControl) : TComponent(nullptr), FControl(AControl) {
+        if (FControl) FControl->FreeNotification(this);
+    }
+    TControl* Control() const { return FControl; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation AOperation) override {
+        TComponent::Notification(AComponent, AOperation);
+        if (AOperation == opRemove && AComponent == FControl) FControl = nullptr;
+    }
+
+private:
+    TControl* FControl;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -368,7 +387,6 @@ void TdzBaseDragResize::Notification(TComponent* AComponent, TOperation AOperati
     if (AComponent == FRubberBand) FRubberBand = nullptr;
     for (TdzBaseGrabHandle*& Handle : FGrabHandle)
         if (AComponent == Handle) Handle = nullptr;
-    if (AComponent == FZCompanion) FZCompanion = nullptr;
 }
 
 void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
@@ -389,7 +407,7 @@ void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
 // Z-order
 
 // Pending messages run after each handle; one of them may free the object (checked
-// through FAlive), a handle (cleared by Notification) or the companion (likewise).
+// through FAlive), a handle (cleared by Notification) or the companion (watched).
 void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
     TControl::BringToFront();
@@ -404,18 +422,13 @@ void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
 
 void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
-    FZCompanion = AControl;
-    if (AControl) AControl->FreeNotification(this);
+    const TControlWatch Companion(AControl);
     for (int I = 7; I >= 0; --I) {
         if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
         Application->ProcessMessages();
         if (!*Alive) return;
     }
-    if (FZCompanion) {
-        FZCompanion->SendToBack();
-        FZCompanion->RemoveFreeNotification(this);
-        FZCompanion = nullptr;
-    }
+    if (TControl* C = Companion.Control()) C->SendToBack();
     if (FRubberBand) FRubberBand->SendToBack();
     TControl::SendToBack();
 }

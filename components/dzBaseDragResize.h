@@ -174,9 +174,6 @@ private:
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.
     bool FCompanionsCreated = false;
-    // The companion control of a running BringToFront/SendToBack, cleared if it is
-    // freed while pending messages are processed part-way.
-    vcl::TControl* FZCompanion = nullptr;
 
     // Cleared by the destructor: a walk that lets messages run part-way (the z-order
     // moves) checks it to learn whether the object survived.

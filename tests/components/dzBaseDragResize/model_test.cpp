@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Surface.h"
+#include "components/dzGPResizeLine.h"
 #include "vcl/Menus.h"
 
 using namespace dzdrtest;
@@ -400,6 +401,22 @@ TEST_F(ModelTest, FreedDuringItsOwnZOrderMove) {
     EXPECT_EQ(Panel->Controls(0), Obj);
     EXPECT_EQ(Panel->Controls(1), Obj->RubberBand());
     EXPECT_EQ(Panel->Controls(2), Obj->GrabHandle(0));
+}
+
+// Restacking with a companion that the object already watches for its own reasons (a
+// line's reference control) leaves that watch in place: freeing the companion later
+// still reaches the object.
+TEST_F(ModelTest, ZOrderMoveWithACompanionKeepsTheObjectsOwnWatchOnIt) {
+    auto* Reference = new vcl::TShape(Form);
+    Reference->SetParent(Panel);
+    auto* Line = new TdzGPResizeLine(Form);
+    Line->SetParent(Panel);
+    Line->SetReferenceControl(Reference);
+    Line->SendToBack(Reference);
+    Line->BringToFront(Reference);
+    ASSERT_EQ(Line->ReferenceControl(), Reference);
+    vcl::Free(Reference);
+    EXPECT_EQ(Line->ReferenceControl(), Line);
 }
 
 TEST_F(ModelTest, CompanionsFreedBySomeoneElseAreForgotten) {
