@@ -99,6 +99,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     SetParentBackground(false);
     // Opaque also where visual themes would make a panel transparent.
     SetControlStyle(ControlStyle() | vcl::csOpaque);
+    TdzContainerPanel* const PreviousPanel = GCurrentPanel;
     GCurrentPanel = this;
     FZoomOriginValue = 100;
     FZoomBeforeValue = FZoomOriginValue;
@@ -115,12 +116,13 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
         FBackImagePath = vcl::ExpandFileName(BackImageFileName);
         if (vcl::FileExists(FBackImagePath)) FBackBitmap->LoadFromFile(FBackImagePath);
     } catch (...) {
-        // The destructor does not run for a constructor that throws.
+        // The destructor does not run for a constructor that throws. This panel was
+        // never made, so the one constructed before it stays the current one.
         delete FBackBitmap;
         FBackBitmap = nullptr;
         delete FCtrlList;
         FCtrlList = nullptr;
-        if (GCurrentPanel == this) GCurrentPanel = nullptr;
+        if (GCurrentPanel == this) GCurrentPanel = PreviousPanel;
         throw;
     }
 }
@@ -216,6 +218,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
 // Hit test, context menu, selection and deletion
 
 bool TdzContainerPanel::PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) const {
+    if (!ACtrl) return false;  // no object, no point in it
     const std::int64_t L = ACtrl->Left(), T = ACtrl->Top();
     return L <= X && X <= L + ACtrl->Width() && T <= Y && Y <= T + ACtrl->Height();
 }

@@ -277,7 +277,12 @@ void InstallGlue() {
     if (Installed || !App) return;
     Installed = true;
     QObject::connect(App, &QApplication::focusChanged, App, [](QWidget*, QWidget* ANow) {
-        if (vcl::TWinControl* Control = ControlOfWidget(ANow)) SetFocusControl(Control);
+        vcl::TWinControl* Control = ControlOfWidget(ANow);
+        if (!Control) return;
+        SetFocusControl(Control);
+        // A click on a native control focuses it behind the layer's back: its form follows.
+        vcl::TCustomForm* Form = vcl::GetParentForm(Control);
+        if (Form && Form != Control && Form->ActiveControl() != Control) Form->SetActiveControl(Control);
     });
 }
 

@@ -32,6 +32,17 @@ public:
 
 std::uint64_t gPaintPass = 0;
 
+// Errors raised by handlers must not cross Qt's event loop: they are reported and the
+// program goes on, as with any message handler.
+template <class F>
+void Guarded(vcl::TObject* ASender, F AWork) {
+    try {
+        AWork();
+    } catch (...) {
+        vcl::Application->HandleException(ASender);
+    }
+}
+
 void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const QRegion& ARegion) {
     auto& S = ControlAccess::State(AControl);
     S.Painting = true;
@@ -70,7 +81,6 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
 NativeWidget::NativeWidget() {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 NativeWidget::~NativeWidget() = default;
@@ -132,7 +142,7 @@ bool NativeWidget::event(QEvent* AEvent) {
         auto* Key = static_cast<QKeyEvent*>(AEvent);
         // Tab is ours: Qt's own focus chain must not move the focus behind the controls' back.
         if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
-            RouteKey(FControl, Key, true);
+            Guarded(FControl, [&] { RouteKey(FControl, Key, true); });
             return true;
         }
     }
@@ -154,38 +164,42 @@ void NativeWidget::paintEvent(QPaintEvent* AEvent) {
 }
 
 void NativeWidget::mousePressEvent(QMouseEvent* AEvent) {
-    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Press);
+    if (FControl) Guarded(FControl, [&] { RouteMouse(FControl, AEvent, MouseKind::Press); });
 }
 
 void NativeWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
-    if (FControl) RouteMouse(FControl, AEvent, MouseKind::DoubleClick);
+    if (FControl) Guarded(FControl, [&] { RouteMouse(FControl, AEvent, MouseKind::DoubleClick); });
 }
 
 void NativeWidget::mouseMoveEvent(QMouseEvent* AEvent) {
-    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Move);
+    if (FControl) Guarded(FControl, [&] { RouteMouse(FControl, AEvent, MouseKind::Move); });
 }
 
 void NativeWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
-    if (FControl) RouteMouse(FControl, AEvent, MouseKind::Release);
+    if (FControl) Guarded(FControl, [&] { RouteMouse(FControl, AEvent, MouseKind::Release); });
 }
 
 void NativeWidget::leaveEvent(QEvent* AEvent) {
-    if (FControl) RouteMouseLeave(FControl);
+    if (FControl) Guarded(FControl, [&] { RouteMouseLeave(FControl); });
     QWidget::leaveEvent(AEvent);
 }
 
 void NativeWidget::keyPressEvent(QKeyEvent* AEvent) {
-    if (!FControl || !RouteKey(FControl, AEvent, true)) QWidget::keyPressEvent(AEvent);
+    bool Taken = false;
+    if (FControl) Guarded(FControl, [&] { Taken = RouteKey(FControl, AEvent, true); });
+    if (!Taken) QWidget::keyPressEvent(AEvent);
 }
 
 void NativeWidget::keyReleaseEvent(QKeyEvent* AEvent) {
-    if (!FControl || !RouteKey(FControl, AEvent, false)) QWidget::keyReleaseEvent(AEvent);
+    bool Taken = false;
+    if (FControl) Guarded(FControl, [&] { Taken = RouteKey(FControl, AEvent, false); });
+    if (!Taken) QWidget::keyReleaseEvent(AEvent);
 }
 
 void NativeWidget::closeEvent(QCloseEvent* AEvent) {
     // The form decides (OnClose); the window is hidden or freed through it.
     AEvent->ignore();
-    if (auto* Form = dynamic_cast<vcl::TCustomForm*>(FControl)) Form->Close();
+    if (auto* Form = dynamic_cast<vcl::TCustomForm*>(FControl)) Guarded(Form, [&] { Form->Close(); });
 }
 
 void NativeWidget::resizeEvent(QResizeEvent* AEvent) {
@@ -195,7 +209,7 @@ void NativeWidget::resizeEvent(QResizeEvent* AEvent) {
     if (!S.TopLevel || S.GeometryFromNative) return;
     if (width() == std::max(0, FControl->Width()) && height() == std::max(0, FControl->Height())) return;
     S.GeometryFromNative = true;
-    FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height());
+    Guarded(FControl, [&] { FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height()); });
     S.GeometryFromNative = false;
 }
 
@@ -206,7 +220,7 @@ void NativeWidget::moveEvent(QMoveEvent* AEvent) {
     if (!S.TopLevel || S.GeometryFromNative || !isVisible()) return;
     if (pos().x() == FControl->Left() && pos().y() == FControl->Top()) return;
     S.GeometryFromNative = true;
-    FControl->SetBounds(pos().x(), pos().y(), FControl->Width(), FControl->Height());
+    Guarded(FControl, [&] { FControl->SetBounds(pos().x(), pos().y(), FControl->Width(), FControl->Height()); });
     S.GeometryFromNative = false;
 }
 

@@ -1,6 +1,6 @@
 #include "vcl/Classes.h"
 
-#include <algorithm>
+#include <cstddef>
 
 namespace vcl {
 
@@ -50,9 +50,18 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 void TComponent::RemoveComponent(TComponent* AComponent) {
     if (!AComponent || AComponent->FOwner != this) return;
     Notification(AComponent, opRemove);
-    // Searching from the back: owned components usually go in reverse creation order.
-    auto It = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-    if (It != FComponents.rend()) FComponents.erase(std::next(It).base());
+    // Searched from both ends at once: components usually go in creation order or in
+    // reverse, and either way the search stays short.
+    for (std::size_t Front = 0, Back = FComponents.size(); Front < Back; ++Front) {
+        if (FComponents[Front] == AComponent) {
+            FComponents.erase(FComponents.begin() + std::ptrdiff_t(Front));
+            break;
+        }
+        if (FComponents[--Back] == AComponent) {
+            FComponents.erase(FComponents.begin() + std::ptrdiff_t(Back));
+            break;
+        }
+    }
     AComponent->FOwner = nullptr;
 }
 

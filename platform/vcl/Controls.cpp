@@ -621,7 +621,8 @@ void TWinControl::SyncNativeGeometry() {
     if (!S.TopLevel) {
         if (FParent && FParent->FState->Widget && S.Widget->parentWidget() != FParent->FState->Widget)
             S.Widget->setParent(FParent->FState->Widget);
-        S.Widget->setGeometry(Left(), Top(), W, H);
+        if (FParent || !S.Widget->parentWidget()) S.Widget->setGeometry(Left(), Top(), W, H);
+        else S.Widget->resize(W, H);  // embedded: the Qt program places it
     } else {
         S.Widget->move(Left(), Top());
         S.Widget->resize(W, H);
@@ -631,8 +632,16 @@ void TWinControl::SyncNativeGeometry() {
 void TWinControl::SyncNativeVisible() {
     TState& S = *FState;
     if (!S.Widget) return;
-    const bool OnParent = FParent && FParent->FState->Widget && S.Widget->parentWidget() == FParent->FState->Widget;
-    S.Widget->setVisible(Visible() && (S.TopLevel || OnParent));
+    if (S.TopLevel || FParent) {
+        const bool OnParent = FParent && FParent->FState->Widget && S.Widget->parentWidget() == FParent->FState->Widget;
+        S.Widget->setVisible(Visible() && (S.TopLevel || OnParent));
+    } else if (S.Widget->parentWidget()) {
+        // Embedded in a Qt program's own widget: Visible applies there as well.
+        S.Widget->setVisible(Visible());
+    } else if (!Visible()) {
+        // A parentless control is no window of its own: it is never shown by itself.
+        S.Widget->hide();
+    }
 }
 
 void TWinControl::PropagateFont() {
@@ -656,7 +665,8 @@ void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) 
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.
-    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && (QRegion(R) - S.PaintRegion).isEmpty())
+    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && S.PaintRegion.boundingRect().contains(R) &&
+        (S.PaintRegion.rectCount() == 1 || (QRegion(R) - S.PaintRegion).isEmpty()))
         return;
     S.Own->AddDirty(R);
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +26,22 @@ namespace {
 
 // Frees a form from the message loop (posted, so that its own handlers have returned).
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+
+// Error boxes still open; they are brought back in front of a main form shown after them.
+std::vector<QPointer<QMessageBox>>& ErrorBoxes() {
+    static std::vector<QPointer<QMessageBox>> Boxes;
+    return Boxes;
+}
+
+void RaiseErrorBoxes() {
+    auto& Boxes = ErrorBoxes();
+    Boxes.erase(std::remove_if(Boxes.begin(), Boxes.end(), [](const QPointer<QMessageBox>& B) { return B.isNull(); }),
+                Boxes.end());
+    for (const QPointer<QMessageBox>& Box : Boxes) {
+        Box->raise();
+        Box->activateWindow();
+    }
+}
 
 std::unordered_set<TCustomForm*>& LiveForms() {
     static std::unordered_set<TCustomForm*> Forms;
@@ -50,7 +68,10 @@ TControlScrollBar::TControlScrollBar(TScrollingWinControl* AControl, TScrollBarK
 void TControlScrollBar::SetPosition(int AValue) {
     const std::int64_t Max = std::max<std::int64_t>(0, std::int64_t(FRange) - FControl->ClientExtent(FKind));
     const int NewPosition = int(std::clamp<std::int64_t>(AValue, 0, Max));
-    if (NewPosition == FPosition) return;
+    if (NewPosition == FPosition) {
+        FControl->UpdateNativeScrollBars();
+        return;
+    }
     const int Delta = FPosition - NewPosition;  // both lie in 0 .. INT_MAX
     FPosition = NewPosition;
     const bool WasScrolling = FControl->FScrolling;
@@ -58,6 +79,7 @@ void TControlScrollBar::SetPosition(int AValue) {
     if (FKind == sbHorizontal) FControl->ScrollBy(Delta, 0);
     else FControl->ScrollBy(0, Delta);
     FControl->FScrolling = WasScrolling;
+    FControl->UpdateNativeScrollBars();
 }
 
 void TControlScrollBar::SetRange(int AValue) {
@@ -71,7 +93,10 @@ void TControlScrollBar::SetRangeInternal(int AValue) {
     SetPosition(FPosition);
 }
 
-void TControlScrollBar::SetVisible(bool AValue) { FVisible = AValue; }
+void TControlScrollBar::SetVisible(bool AValue) {
+    FVisible = AValue;
+    FControl->UpdateNativeScrollBars();
+}
 
 // ---------------------------------------------------------------------------
 // TScrollingWinControl
@@ -124,11 +149,59 @@ void TScrollingWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
         FHorzScrollBar->SetPosition(FHorzScrollBar->Position());
         FVertScrollBar->SetPosition(FVertScrollBar->Position());
     }
+    UpdateNativeScrollBars();
 }
 
 void TScrollingWinControl::WndProc(TMessage& AMessage) { TWinControl::WndProc(AMessage); }
 
-QWidget* TScrollingWinControl::CreateNativeWidget() { return new dzqt::NativeWidget(); }
+namespace {
+
+const char* const kHorzBarName = "dzHorzScrollBar";
+const char* const kVertBarName = "dzVertScrollBar";
+
+}  // namespace
+
+QWidget* TScrollingWinControl::CreateNativeWidget() {
+    auto* Widget = new dzqt::NativeWidget();
+    for (TControlScrollBar* Bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
+        auto* Native = new QScrollBar(Bar->Kind() == sbHorizontal ? Qt::Horizontal : Qt::Vertical, Widget);
+        Native->setObjectName(Bar->Kind() == sbHorizontal ? kHorzBarName : kVertBarName);
+        Native->hide();
+        // The bars live and die with the widget, which goes before the control.
+        QObject::connect(Native, &QScrollBar::valueChanged, Widget, [Bar](int AValue) {
+            try {
+                Bar->SetPosition(AValue);
+            } catch (...) {
+                Application->HandleException(nullptr);
+            }
+        });
+    }
+    return Widget;
+}
+
+void TScrollingWinControl::UpdateNativeScrollBars() {
+    if (!HandleAllocated()) return;
+    QWidget* Widget = NativeWidget();
+    auto* Horz = Widget->findChild<QScrollBar*>(kHorzBarName, Qt::FindDirectChildrenOnly);
+    auto* Vert = Widget->findChild<QScrollBar*>(kVertBarName, Qt::FindDirectChildrenOnly);
+    if (!Horz || !Vert) return;
+    const bool ShowHorz = FHorzScrollBar->Visible() && FHorzScrollBar->Range() > ClientWidth();
+    const bool ShowVert = FVertScrollBar->Visible() && FVertScrollBar->Range() > ClientHeight();
+    const int W = Widget->width(), H = Widget->height();
+    const int Thick = Horz->sizeHint().height(), VThick = Vert->sizeHint().width();
+    auto Sync = [](QScrollBar* ANative, TControlScrollBar* ABar, int AExtent, bool AShow, const QRect& AGeometry) {
+        const QSignalBlocker Block(ANative);
+        ANative->setRange(0, std::max(0, ABar->Range() - AExtent));
+        ANative->setPageStep(std::max(1, AExtent));
+        ANative->setSingleStep(std::max(1, ABar->Increment()));
+        ANative->setValue(ABar->Position());
+        ANative->setGeometry(AGeometry);
+        ANative->setVisible(AShow);
+        if (AShow) ANative->raise();
+    };
+    Sync(Horz, FHorzScrollBar.get(), ClientWidth(), ShowHorz, QRect(0, H - Thick, W - (ShowVert ? VThick : 0), Thick));
+    Sync(Vert, FVertScrollBar.get(), ClientHeight(), ShowVert, QRect(W - VThick, 0, VThick, H - (ShowHorz ? Thick : 0)));
+}
 
 void TScrollingWinControl::ChildBoundsChanged(TControl*) {
     if (FAutoScroll && !FScrolling && !Destroying()) UpdateScrollRanges();
@@ -163,11 +236,9 @@ void TCustomForm::SelectNext(TWinControl* ACurrent, bool AGoForward) { SelectNex
 void TCustomForm::SelectNextControl(TWinControl* ACurrent, bool AGoForward, bool ACheckTabStop) {
     // Windowed descendants in tab order: depth first, children in stacking order.
     std::vector<TWinControl*> Order;
-    std::vector<TWinControl*> Stack{this};
+    // Only the windowed children are walked: a surface may hold thousands of graphic ones.
     std::function<void(TWinControl*)> Collect = [&](TWinControl* AParent) {
-        for (int I = 0, N = AParent->ControlCount(); I < N; ++I) {
-            auto* W = dynamic_cast<TWinControl*>(AParent->Controls(I));
-            if (!W) continue;
+        for (TWinControl* W : detail::ControlAccess::State(AParent).Windowed) {
             Order.push_back(W);
             Collect(W);
         }
@@ -328,6 +399,8 @@ void TApplication::Run() {
     FTerminated = false;
     if (FMainForm) {
         FMainForm->Show();
+        // An error reported while the forms were created stays in sight.
+        RaiseErrorBoxes();
         if (!FTerminated) QCoreApplication::exec();
     }
     FMainForm = nullptr;
@@ -364,6 +437,7 @@ void TApplication::HandleException(TObject*) {
         Box->setAttribute(Qt::WA_DeleteOnClose);
         Box->setModal(false);
         Box->show();
+        ErrorBoxes().push_back(Box);
     }
 }
 

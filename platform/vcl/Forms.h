@@ -66,6 +66,9 @@ private:
     friend class TControlScrollBar;
     // The client extent along a bar: ClientWidth for the horizontal one.
     int ClientExtent(TScrollBarKind AKind) const;
+    // Shows the native scroll bars where a range exceeds the client extent, in step with
+    // the positions.
+    void UpdateNativeScrollBars();
     std::unique_ptr<TControlScrollBar> FHorzScrollBar;
     std::unique_ptr<TControlScrollBar> FVertScrollBar;
     bool FAutoScroll = true;

@@ -16,6 +16,7 @@
 #include <QPolygon>
 
 #include "qt/BmpCodec.h"
+#include "qt/Geometry.h"
 #include "qt/GraphicsGlue.h"
 #include "vcl/SysUtils.h"
 
@@ -94,7 +95,13 @@ bool MakeBrush(const TBrush& ABrush, QBrush& AOut) {
     return false;
 }
 
+// Corners in any order; coordinates far outside any surface are clamped first, so the
+// extents never overflow.
 QRect NormalizedRect(int AX1, int AY1, int AX2, int AY2) {
+    AX1 = dzqt::ClampCoordinate(AX1);
+    AX2 = dzqt::ClampCoordinate(AX2);
+    AY1 = dzqt::ClampCoordinate(AY1);
+    AY2 = dzqt::ClampCoordinate(AY2);
     const int L = std::min(AX1, AX2), R = std::max(AX1, AX2);
     const int T = std::min(AY1, AY2), B = std::max(AY1, AY2);
     return QRect(L, T, R - L, B - T);
@@ -454,7 +461,10 @@ void TCanvas::StretchDraw(const TRect& ARect, const TBitmap* ABitmap) {
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
     P->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    P->drawImage(QRect(ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top), Image);
+    // A rectangle whose corners are swapped mirrors the picture, so only clamp, never sort.
+    const int L = dzqt::ClampCoordinate(ARect.Left), T = dzqt::ClampCoordinate(ARect.Top);
+    const int R = dzqt::ClampCoordinate(ARect.Right), B = dzqt::ClampCoordinate(ARect.Bottom);
+    P->drawImage(QRect(L, T, R - L, B - T), Image);
 }
 
 TColor TCanvas::Pixels(int AX, int AY) const {

@@ -97,21 +97,28 @@ TEST_F(BackgroundTest, PictureTilesFromTheTopLeftCornerOverTheBevel) {
 }
 
 TEST_F(BackgroundTest, UnreadablePictureFailsTheConstructionCleanly) {
-    // The panel constructed before becomes the current one; a failed construction
-    // must not leave the reference pointing at the half-built panel.
+    // A failed construction must not leave the current-panel reference pointing at
+    // the half-built panel: the panel constructed before stays the current one, so
+    // its list's Clear still returns it to zoom 100 first.
     TTestPanel* Earlier = NewPanel();
     {
         std::ofstream Bad(Dir / "backTexture_01.bmp");
         Bad << "this is not a bitmap";
     }
+    auto* A = new TTestObject(nullptr);
+    A->SetName("A");
+    A->SetBounds(10, 10, 50, 30);
+    A->SetParent(Earlier);
+    vcl::Application->ProcessMessages();
+    Earlier->SetZoomValue(200);
+    FreedLog().clear();
     const int Components = Form->ComponentCount();
     EXPECT_THROW(new TdzContainerPanel(Form), vcl::Exception);
     EXPECT_EQ(Form->ComponentCount(), Components);
-    auto* A = new TTestObject(nullptr);
-    A->SetParent(Earlier);
-    vcl::Application->ProcessMessages();
     Earlier->DeleteAllCtrls();
     EXPECT_EQ(Earlier->CtrlList()->Count(), 0);
+    EXPECT_EQ(Earlier->ZoomValue(), 100);
+    EXPECT_EQ(FreedLog(), std::vector<std::string>{"A 10,10,50,30"});
 }
 
 TEST_F(BackgroundTest, ColourChangeSwitchesThePictureOffOnlyWithAParent) {

@@ -211,6 +211,7 @@ TEST_F(PanelTest, PtInResizeCtrlCountsAllFourEdges) {
     EXPECT_FALSE(Panel->PtInResizeCtrl(40, 61, A));
     A->SetBounds(2147483600, 0, 100, 10);  // the far edge does not fit in 32 bits
     EXPECT_TRUE(Panel->PtInResizeCtrl(2147483647, 5, A));
+    EXPECT_FALSE(Panel->PtInResizeCtrl(0, 0, nullptr));
 }
 
 TEST_F(PanelTest, AnswersDialogCodeWithArrows) {
@@ -222,6 +223,7 @@ TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
     Panel->SetPopupMenu(Menu);
     AddObject("A", 10, 10, 20, 20);
     AddObject("B", 100, 10, 20, 20);
+    AddObject("C", 200, 10, 20, 20);
 
     struct Case { const char* Name; bool BothSelected; vcl::TPoint At; bool Shown; };
     const Case Cases[] = {
@@ -229,11 +231,13 @@ TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
         {"two selected, free area", true, {60, 60}, false},
         {"two selected, right edge of unselected-or-not object", true, {30, 30}, true},
         {"two selected, in object", true, {110, 15}, true},
+        {"two selected, in the unselected object", true, {210, 15}, true},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
         Obj(0)->SetSelected(C.BothSelected);
         Obj(1)->SetSelected(true);
+        Obj(2)->SetSelected(false);
         const int Before = Menu->PopupCount();
         bool Handled = false;
         Panel->DoContextPopup(C.At, Handled);

@@ -1,5 +1,7 @@
 // The panel's own mouse and keyboard handling, driven by real Qt events on its
 // native widget: rectangle selection, group moves, snapping, Escape and arrow keys.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
@@ -149,7 +151,7 @@ TEST_F(PanelMouseTest, FrameIsNormalisedFromThePressPoint) {
 }
 
 TEST_F(PanelMouseTest, GroupMoveSnapsToTheZoomGrid) {
-    for (int Zoom : {100, 200}) {
+    for (int Zoom : {50, 100, 200}) {
         SCOPED_TRACE(Zoom);
         Panel->DeleteAllCtrls();
         AddThree();
@@ -159,14 +161,18 @@ TEST_F(PanelMouseTest, GroupMoveSnapsToTheZoomGrid) {
         Obj(0)->SetMousethrough(true);
         Obj(1)->SetMousethrough(true);
         const Geometry A0 = GeometryOf(Obj(0)), B0 = GeometryOf(Obj(1)), C0 = GeometryOf(Obj(2));
-        const int X = A0.L + 25, Y = A0.T + 20;  // inside A, clear of its handles
+        const int X = A0.L + A0.W / 2, Y = A0.T + A0.H / 2;  // inside A, clear of its handles
         MousePress(Panel, X, Y);
         EXPECT_EQ(vcl::Screen->Cursor(), vcl::crSizeAll);
+        vcl::TRect Clip, Window;
+        winapi::GetClipCursor(&Clip);
+        winapi::GetWindowRect(Panel->Handle(), &Window);
+        EXPECT_EQ(Clip, Window) << "confined to the panel during the group move";
         MouseMove(Panel, X + 4, Y + 2);
         MouseMove(Panel, X + 7, Y + 5);
         EXPECT_EQ(Obj(0)->Left(), A0.L + 7) << "each move applies the distance since the previous one";
         MouseRelease(Panel, X + 7, Y + 5);
-        const int S = Zoom / 100;
+        const int S = std::max(1, Zoom / 100);  // below 100 % positions stay where they are
         EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{(A0.L + 7) / S * S, (A0.T + 5) / S * S, A0.W, A0.H}));
         EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{(B0.L + 7) / S * S, (B0.T + 5) / S * S, B0.W, B0.H}));
         EXPECT_EQ(GeometryOf(Obj(2)), C0);

@@ -45,6 +45,24 @@ TEST(Forms, CaptionClientSizeAndPosition) {
     EXPECT_TRUE(Target->Focused());
 }
 
+TEST(Forms, AResizedWindowResizesTheFormAndItsAlignedChildren) {
+    TForm Form(nullptr);
+    Form.SetBounds(10, 10, 300, 200);
+    auto* Client = new TWinControl(&Form);
+    Client->SetParent(&Form);
+    Client->SetAlign(alClient);
+    int Resizes = 0;
+    Form.OnResize = [&](TObject*) { ++Resizes; };
+    Form.Show();
+    EXPECT_EQ(Client->BoundsRect(), TRect(0, 0, 300, 200));
+    Form.NativeWidget()->resize(420, 260);  // as the window manager would
+    EXPECT_EQ(Form.Width(), 420);
+    EXPECT_EQ(Form.ClientHeight(), 260);
+    EXPECT_EQ(Client->BoundsRect(), TRect(0, 0, 420, 260));
+    EXPECT_EQ(Client->NativeWidget()->size(), QSize(420, 260));
+    EXPECT_EQ(Resizes, 1);
+}
+
 TEST(Forms, CloseRunsOnCloseAndFreesOnRequest) {
     std::vector<std::string> Log;
     auto* Form = new TForm(nullptr);

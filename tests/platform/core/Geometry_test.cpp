@@ -1,6 +1,9 @@
 // Bounds, scaling, alignment, scrolling and z-order of controls.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QWidget>
+#include <cstdio>
 #include <memory>
 #include <tuple>
 
@@ -172,6 +175,32 @@ TEST(Bounds, ScrollByAndScrollBarsShiftEveryChildThroughSetBounds) {
     EXPECT_EQ(Box.VertScrollBar()->Range(), 411 + 10);
 }
 
+TEST(Bounds, NativeScrollBarsShowLongRangesAndScrollTheChildren) {
+    TScrollBox Box(nullptr);
+    Box.SetBounds(0, 0, 100, 100);
+    auto* A = new Counting(&Box);
+    A->SetParent(&Box);
+    A->SetBounds(10, 10, 30, 30);
+    QWidget* W = Box.NativeWidget();
+    auto Bar = [W](Qt::Orientation O) {
+        for (QScrollBar* B : W->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (B->orientation() == O) return B;
+        return static_cast<QScrollBar*>(nullptr);
+    };
+    ASSERT_NE(Bar(Qt::Vertical), nullptr);
+    ASSERT_NE(Bar(Qt::Horizontal), nullptr);
+    EXPECT_TRUE(Bar(Qt::Vertical)->isHidden());
+    A->SetTop(150);
+    EXPECT_FALSE(Bar(Qt::Vertical)->isHidden());
+    EXPECT_TRUE(Bar(Qt::Horizontal)->isHidden());
+    EXPECT_EQ(Bar(Qt::Vertical)->maximum(), 80);
+    Bar(Qt::Vertical)->setValue(20);  // as the user would
+    EXPECT_EQ(Box.VertScrollBar()->Position(), 20);
+    EXPECT_EQ(A->Top(), 130);
+    Box.VertScrollBar()->SetPosition(5);
+    EXPECT_EQ(Bar(Qt::Vertical)->value(), 5);
+}
+
 TEST(ZOrder, ManyChildrenRestackAndWalkInOrder) {
     TWinControl Parent(nullptr);
     constexpr int N = 2000;
@@ -223,6 +252,24 @@ TEST(ZOrder, ContainsControlAnswersForStalePointersWithoutTouchingThem) {
     EXPECT_FALSE(Parent.ContainsControl(nullptr));
 }
 
+TEST(Coordinates, AQtProgramCanEmbedAWindowedControl) {
+    QWidget HostWindow;
+    HostWindow.resize(300, 200);
+    coretest::Host Embedded(nullptr);
+    Embedded.SetBounds(0, 0, 120, 80);
+    QWidget* W = Embedded.NativeWidget();
+    EXPECT_FALSE(W->isVisible());  // a control without a parent shows no window of its own
+    W->setParent(&HostWindow);
+    W->move(30, 40);
+    HostWindow.show();
+    W->show();
+    Embedded.SetBounds(0, 0, 150, 90);
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_EQ(W->geometry(), QRect(30, 40, 150, 90));
+    Embedded.SetVisible(false);
+    EXPECT_FALSE(W->isVisible());
+}
+
 TEST(Coordinates, ClientToScreenWalksParentsWithAndWithoutWidgets) {
     TWinControl Outer(nullptr);
     Outer.SetBounds(100, 50, 300, 300);
@@ -240,6 +287,46 @@ TEST(Coordinates, ClientToScreenWalksParentsWithAndWithoutWidgets) {
     EXPECT_EQ(G->ScreenToClient(TPoint(114, 75)), TPoint(1, 1));
     TWinControl Elsewhere(nullptr);
     EXPECT_THROW(G->ClientToParent(TPoint(), &Elsewhere), EInvalidOperation);
+
+    TRect R;
+    EXPECT_TRUE(winapi::GetWindowRect(Inner->Handle(), &R));
+    EXPECT_EQ(R, TRect(110, 70, 210, 170));
+    EXPECT_FALSE(winapi::GetWindowRect(nullptr, &R));
+}
+
+TEST(OsServices, EnvironmentTemporaryDirectoryAndFiles) {
+    const std::string Saved = winapi::GetEnvironmentVariable("TEMP");
+    const std::string Dir = ::testing::TempDir();
+    ASSERT_TRUE(winapi::SetEnvironmentVariable("TEMP", Dir));
+    EXPECT_EQ(winapi::GetTempPath(), IncludeTrailingPathDelimiter(Dir));
+    ASSERT_TRUE(winapi::SetEnvironmentVariable("TEMP", ""));
+    EXPECT_FALSE(winapi::GetTempPath().empty());  // the system's directory then
+    EXPECT_EQ(winapi::GetEnvironmentVariable("DZ_SURELY_UNSET_VARIABLE"), "");
+    winapi::SetEnvironmentVariable("TEMP", Saved);
+
+    const std::string File = IncludeTrailingPathDelimiter(Dir) + "dz_core_probe.txt";
+    FILE* F = std::fopen(File.c_str(), "w");
+    ASSERT_NE(F, nullptr);
+    std::fclose(F);
+    EXPECT_TRUE(winapi::FileExists(File));
+    EXPECT_FALSE(winapi::FileExists(Dir));  // a directory is no file
+    EXPECT_TRUE(winapi::DeleteFile(File));
+    EXPECT_FALSE(winapi::FileExists(File));
+    EXPECT_FALSE(winapi::DeleteFile(File));
+}
+
+TEST(Rectangles, IntersectAndUnion) {
+    TRect Out(1, 1, 1, 1);
+    const TRect A(0, 0, 10, 10), B(5, 5, 20, 20), Far(30, 30, 40, 40), Touching(10, 0, 20, 10);
+    EXPECT_TRUE(winapi::IntersectRect(&Out, &A, &B));
+    EXPECT_EQ(Out, TRect(5, 5, 10, 10));
+    for (const TRect* Other : {&Far, &Touching}) {
+        Out = TRect(1, 1, 1, 1);
+        EXPECT_FALSE(winapi::IntersectRect(&Out, &A, Other));
+        EXPECT_EQ(Out, TRect(0, 0, 0, 0));
+    }
+    EXPECT_TRUE(winapi::UnionRect(&Out, &A, &Far));
+    EXPECT_EQ(Out, TRect(0, 0, 40, 40));
 }
 
 }  // namespace

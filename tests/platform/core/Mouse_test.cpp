@@ -95,9 +95,34 @@ TEST_F(MouseTest, CaptureNeverOutlivesItsControl) {
     dztest::MouseRelease(Surface, 16, 16);
     EXPECT_EQ(Surface->Events, (std::vector<std::string>{"move 16,16", "up 0 16,16"}));
 
+    // Freed by its own handlers: nothing reaches it afterwards.
+    for (int Stage = 0; Stage < 3; ++Stage) {
+        Swatch* Doomed = Add(10, 10, 20, 20);
+        auto Die = [Doomed](TObject*) { Free(Doomed); };
+        if (Stage == 0) Doomed->OnMouseDown = [Die](TObject* S, TMouseButton, TShiftState, int, int) { Die(S); };
+        if (Stage == 1) Doomed->OnClick = Die;
+        if (Stage == 2) Doomed->OnMouseUp = [Die](TObject* S, TMouseButton, TShiftState, int, int) { Die(S); };
+        dztest::MousePress(Surface, 15, 15);
+        dztest::MouseMove(Surface, 16, 16);
+        dztest::MouseRelease(Surface, 16, 16, mbLeft);
+        dztest::MouseClick(Surface, 16, 16, mbRight);
+        EXPECT_EQ(Surface->ControlCount(), 0) << Stage;
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+    }
+
     Swatch* Hidden = Add(10, 10, 20, 20);
     SetCaptureControl(Hidden);
     Hidden->SetVisible(false);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(MouseTest, AnErrorInAHandlerIsReportedAndInputGoesOn) {
+    Swatch* Target = Add(10, 10, 20, 20);
+    Target->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("handler failed"); };
+    dztest::MousePress(Surface, 15, 15);
+    EXPECT_EQ(Application->LastExceptionMessage(), "handler failed");
+    dztest::MouseRelease(Surface, 15, 15);
+    EXPECT_EQ(Target->Events.back(), "up 0 5,5");
     EXPECT_EQ(GetCaptureControl(), nullptr);
 }
 
