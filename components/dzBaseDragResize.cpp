@@ -309,6 +309,9 @@ void TdzBaseDragResize::SetGrabVertOnly(bool Value) {
 void TdzBaseDragResize::SetSelected(bool Value) {
     if (Value == FSelected) return;
     FSelected = Value;
+    // A resize runs through a handle, which hides now and forwards nothing while the
+    // object is not selected: its release cannot arrive, so the resize ends here.
+    if (!Value && FOperateMouse && FGrabIndex != -1) EndMouseOperation();
     if (!Value || FDispOnly) {
         FGrabIndex = -1;
         FIsInSelfRect = false;

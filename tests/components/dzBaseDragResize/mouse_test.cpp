@@ -392,7 +392,8 @@ TEST_F(MouseTest, HiddenInTheMiddleOfADragEndsTheOperation) {
 }
 
 // Deselected while dragged: the grab index and the self-rectangle flag are reset, so
-// the following moves neither resize nor move the object.
+// the following moves neither resize nor move the object, and the drag still ends
+// with the release, also when it ran through a handle that is hidden now.
 TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
     for (int Handle : {-1, 3}) {
         SCOPED_TRACE(Handle);
@@ -408,6 +409,7 @@ TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
         Move(P.X + 30, P.Y);
         EXPECT_EQ(GeoOf(Obj), Dragged);
         Release(P.X + 30, P.Y);
+        ExpectIdle(Obj);
         vcl::Free(Obj);
     }
 }
