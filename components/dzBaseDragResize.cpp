@@ -90,6 +90,7 @@ void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TShape::MouseDown(Button, Shift, X, Y);
     if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+    if (*Alive) FCarriesDrag = FResizeBase->FOperateMouse;
 }
 
 void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
@@ -102,8 +103,21 @@ void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
 void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const std::shared_ptr<bool> Alive = FAlive;
     TShape::MouseUp(Button, Shift, X, Y);
-    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    if (!*Alive) return;
+    FCarriesDrag = false;
+    if (!FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+}
+
+void TdzBaseGrabHandle::WndProc(TMessage& Message) {
+    TShape::WndProc(Message);
+    // A hidden handle loses the mouse, and the release of a drag that it carried would
+    // never reach the owner (also when the owner was deselected, made move-only or
+    // restricted to other handles meanwhile): the owner's operation ends here.
+    if (Message.Msg == CM_VISIBLECHANGED && !Visible() && FCarriesDrag) {
+        FCarriesDrag = false;
+        if (FResizeBase && FResizeBase->FOperateMouse) FResizeBase->EndMouseOperation();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -309,9 +323,6 @@ void TdzBaseDragResize::SetGrabVertOnly(bool Value) {
 void TdzBaseDragResize::SetSelected(bool Value) {
     if (Value == FSelected) return;
     FSelected = Value;
-    // A resize runs through a handle, which hides now and forwards nothing while the
-    // object is not selected: its release cannot arrive, so the resize ends here.
-    if (!Value && FOperateMouse && FGrabIndex != -1) EndMouseOperation();
     if (!Value || FDispOnly) {
         FGrabIndex = -1;
         FIsInSelfRect = false;

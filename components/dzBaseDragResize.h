@@ -29,6 +29,7 @@ protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void WndProc(vcl::TMessage& Message) override;
 
     TdzBaseDragResize* FResizeBase;
 
@@ -36,6 +37,9 @@ private:
     // Cleared by the destructor: the forwarding learns whether the handle survived
     // the event handler that ran before it.
     std::shared_ptr<bool> FAlive;
+    // The owner's mouse operation started with a press on this handle and has not
+    // been released yet.
+    bool FCarriesDrag = false;
 };
 
 // The dotted selection frame; never hit by the mouse.

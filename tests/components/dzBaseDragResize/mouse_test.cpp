@@ -414,6 +414,46 @@ TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
     }
 }
 
+// The handle that carries a resize is hidden meanwhile: it loses the mouse, so the
+// resize ends at once instead of waiting for a release that cannot arrive.
+TEST_F(MouseTest, HandleHiddenInTheMiddleOfAResizeEndsTheOperation) {
+    struct HideCase {
+        const char* Name;
+        void (*Hide)(TTestObject*);
+    };
+    const HideCase Cases[] = {
+        {"deselected", [](TTestObject* O) { O->SetSelected(false); }},
+        {"move-only", [](TTestObject* O) { O->SetMoveOnly(true); }},
+        {"corner handles only", [](TTestObject* O) { O->SetGrabCornerOnly(true); }},
+    };
+    for (const HideCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = HandleCentre(Obj, 3);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        ASSERT_EQ(Obj->Width(), 70);
+        C.Hide(Obj);
+        ExpectIdle(Obj);
+        Move(P.X + 30, P.Y);
+        Release(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 70, 40}));
+        ExpectIdle(Obj);
+        vcl::Free(Obj);
+    }
+    // A handle hidden while it carries nothing leaves a body drag running.
+    TTestObject* Obj = Add(100, 100, 60, 40);
+    Obj->SetSelected(true);
+    Press(110, 110);
+    Obj->SetMoveOnly(true);
+    EXPECT_TRUE(Obj->OperateMouse());
+    Move(120, 110);
+    Release(120, 110);
+    EXPECT_EQ(GeoOf(Obj), (Geo{110, 100, 60, 40}));
+    ExpectIdle(Obj);
+}
+
 // Made display-only while dragged (by a handle or the body): the object ignores its
 // release from now on, so the operation ends at once and the pointer is set free.
 TEST_F(MouseTest, MadeDisplayOnlyInTheMiddleOfADragEndsTheOperation) {
