@@ -48,6 +48,25 @@ int MirrorVert(int AIndex) {
     }
 }
 
+// Learns whether a control is freed while it is watched. A watcher of its own leaves
+// alone any free notification that the object keeps on the same control.
+class TControlWatch : public TComponent {
+public:
+    explicit TControlWatch(TControl* AControl) : TComponent(nullptr), FControl(AControl) {
+        if (FControl) FControl->FreeNotification(this);
+    }
+    TControl* Control() const { return FControl; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation AOperation) override {
+        TComponent::Notification(AComponent, AOperation);
+        if (AOperation == opRemove && AComponent == FControl) FControl = nullptr;
+    }
+
+private:
+    TControl* FControl;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,6 +90,7 @@ void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TShape::MouseDown(Button, Shift, X, Y);
     if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+    if (*Alive) FCarriesDrag = FResizeBase->FOperateMouse;
 }
 
 void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
@@ -83,8 +103,21 @@ void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
 void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const std::shared_ptr<bool> Alive = FAlive;
     TShape::MouseUp(Button, Shift, X, Y);
-    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    if (!*Alive) return;
+    FCarriesDrag = false;
+    if (!FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+}
+
+void TdzBaseGrabHandle::WndProc(TMessage& Message) {
+    TShape::WndProc(Message);
+    // A hidden handle loses the mouse, and the release of a drag that it carried would
+    // never reach the owner (also when the owner was deselected, made move-only or
+    // restricted to other handles meanwhile): the owner's operation ends here.
+    if (Message.Msg == CM_VISIBLECHANGED && !Visible() && FCarriesDrag) {
+        FCarriesDrag = false;
+        if (FResizeBase && FResizeBase->FOperateMouse) FResizeBase->EndMouseOperation();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -368,7 +401,6 @@ void TdzBaseDragResize::Notification(TComponent* AComponent, TOperation AOperati
     if (AComponent == FRubberBand) FRubberBand = nullptr;
     for (TdzBaseGrabHandle*& Handle : FGrabHandle)
         if (AComponent == Handle) Handle = nullptr;
-    if (AComponent == FZCompanion) FZCompanion = nullptr;
 }
 
 void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
@@ -389,7 +421,7 @@ void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
 // Z-order
 
 // Pending messages run after each handle; one of them may free the object (checked
-// through FAlive), a handle (cleared by Notification) or the companion (likewise).
+// through FAlive), a handle (cleared by Notification) or the companion (watched).
 void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
     TControl::BringToFront();
@@ -404,18 +436,13 @@ void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
 
 void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
-    FZCompanion = AControl;
-    if (AControl) AControl->FreeNotification(this);
+    const TControlWatch Companion(AControl);
     for (int I = 7; I >= 0; --I) {
         if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
         Application->ProcessMessages();
         if (!*Alive) return;
     }
-    if (FZCompanion) {
-        FZCompanion->SendToBack();
-        FZCompanion->RemoveFreeNotification(this);
-        FZCompanion = nullptr;
-    }
+    if (TControl* C = Companion.Control()) C->SendToBack();
     if (FRubberBand) FRubberBand->SendToBack();
     TControl::SendToBack();
 }

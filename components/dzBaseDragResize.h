@@ -29,6 +29,7 @@ protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void WndProc(vcl::TMessage& Message) override;
 
     TdzBaseDragResize* FResizeBase;
 
@@ -36,6 +37,9 @@ private:
     // Cleared by the destructor: the forwarding learns whether the handle survived
     // the event handler that ran before it.
     std::shared_ptr<bool> FAlive;
+    // The owner's mouse operation started with a press on this handle and has not
+    // been released yet.
+    bool FCarriesDrag = false;
 };
 
 // The dotted selection frame; never hit by the mouse.
@@ -174,9 +178,6 @@ private:
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.
     bool FCompanionsCreated = false;
-    // The companion control of a running BringToFront/SendToBack, cleared if it is
-    // freed while pending messages are processed part-way.
-    vcl::TControl* FZCompanion = nullptr;
 
     // Cleared by the destructor: a walk that lets messages run part-way (the z-order
     // moves) checks it to learn whether the object survived.

@@ -176,27 +176,44 @@ bool RegionFromAlpha(TGPBitmap& Bitmap, TGPRegion& Region) {
     return RegionFromAlpha(&Bitmap, &Region);
 }
 
-TdzGPResizeLine::TdzGPResizeLine(vcl::TComponent* AOwner) : TdzBaseDragResize(AOwner) {}
+// Watches the reference control through a component of its own, so that setting,
+// changing or freeing the reference never adds or removes a free notification that
+// the line and that control keep for other reasons (a container panel watches every
+// object it enrols).
+class TdzGPResizeLine::TReferenceWatch : public vcl::TComponent {
+public:
+    TReferenceWatch() : vcl::TComponent(nullptr) {}
+    vcl::TControl* Control() const { return FControl; }
+    void SetControl(vcl::TControl* AControl) {
+        if (FControl != nullptr) FControl->RemoveFreeNotification(this);
+        FControl = AControl;
+        if (FControl != nullptr) FControl->FreeNotification(this);
+    }
 
-TdzGPResizeLine::~TdzGPResizeLine() {
-    if (FReferenceControl != nullptr) FReferenceControl->RemoveFreeNotification(this);
-}
+protected:
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override {
+        vcl::TComponent::Notification(AComponent, AOperation);
+        if (AOperation == vcl::opRemove && AComponent == FControl) FControl = nullptr;
+    }
+
+private:
+    vcl::TControl* FControl = nullptr;
+};
+
+TdzGPResizeLine::TdzGPResizeLine(vcl::TComponent* AOwner)
+    : TdzBaseDragResize(AOwner), FReferenceWatch(std::make_unique<TReferenceWatch>()) {}
+
+TdzGPResizeLine::~TdzGPResizeLine() = default;
 
 vcl::TControl* TdzGPResizeLine::ReferenceControl() const {
-    return FReferenceControl != nullptr ? FReferenceControl : const_cast<TdzGPResizeLine*>(this);
+    vcl::TControl* Reference = FReferenceWatch->Control();
+    return Reference != nullptr ? Reference : const_cast<TdzGPResizeLine*>(this);
 }
 
 void TdzGPResizeLine::SetReferenceControl(vcl::TControl* AControl) {
     if (AControl == this) AControl = nullptr;
-    if (AControl == FReferenceControl) return;
-    if (FReferenceControl != nullptr) FReferenceControl->RemoveFreeNotification(this);
-    FReferenceControl = AControl;
-    if (FReferenceControl != nullptr) FReferenceControl->FreeNotification(this);
-}
-
-void TdzGPResizeLine::Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) {
-    TdzBaseDragResize::Notification(AComponent, AOperation);
-    if (AOperation == vcl::opRemove && AComponent == FReferenceControl) FReferenceControl = nullptr;
+    if (AControl == FReferenceWatch->Control()) return;
+    FReferenceWatch->SetControl(AControl);
 }
 
 void TdzGPResizeLine::SetPenColor(vcl::TColor Value) {

@@ -56,10 +56,9 @@ public:
     // False while the line draws for a measurement, true otherwise.
     bool Drawing() const { return FDrawing; }
 
-protected:
-    void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
-
 private:
+    class TReferenceWatch;
+
     // Strokes the line from (AX1, AY1) to (AX2, AY2), target coordinates, with the
     // line's pen and smoothing, through AGraphics whose origin is AWindow's top-left.
     void StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
@@ -69,7 +68,9 @@ private:
     std::unique_ptr<gdiplus::TGPBitmap> RenderLine(const vcl::TRect& AWindow, double AX1, double AY1, double AX2,
                                                    double AY2) const;
 
-    vcl::TControl* FReferenceControl = nullptr;
+    // Knows the reference control set by the host (none: the line itself) and
+    // forgets it when it is freed.
+    std::unique_ptr<TReferenceWatch> FReferenceWatch;
     vcl::TColor FPenColor = vcl::clBlack;
     int FPenWidth = 2;
     bool FDrawing = true;

@@ -402,6 +402,32 @@ TEST_F(ModelTest, FreedDuringItsOwnZOrderMove) {
     EXPECT_EQ(Panel->Controls(2), Obj->GrabHandle(0));
 }
 
+// Restacking with a companion that the object already watches for its own reasons
+// leaves that watch in place: freeing the companion later still reaches the object.
+TEST_F(ModelTest, ZOrderMoveWithACompanionKeepsTheObjectsOwnWatchOnIt) {
+    struct TWatchingObject : TTestObject {
+        using TTestObject::TTestObject;
+        vcl::TControl* Watched = nullptr;
+        void Watch(vcl::TControl* AControl) {
+            Watched = AControl;
+            AControl->FreeNotification(this);
+        }
+        void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override {
+            TTestObject::Notification(AComponent, AOperation);
+            if (AOperation == vcl::opRemove && AComponent == Watched) Watched = nullptr;
+        }
+    };
+    auto* Companion = new vcl::TShape(Form);
+    Companion->SetParent(Panel);
+    auto* Obj = new TWatchingObject(Form);
+    Obj->SetParent(Panel);
+    Obj->Watch(Companion);
+    Obj->SendToBack(Companion);
+    Obj->BringToFront(Companion);
+    vcl::Free(Companion);
+    EXPECT_EQ(Obj->Watched, nullptr);
+}
+
 TEST_F(ModelTest, CompanionsFreedBySomeoneElseAreForgotten) {
     TTestObject* Obj = Add(100, 100, 60, 40);
     vcl::Free(Obj->GrabHandle(3));

@@ -392,7 +392,8 @@ TEST_F(MouseTest, HiddenInTheMiddleOfADragEndsTheOperation) {
 }
 
 // Deselected while dragged: the grab index and the self-rectangle flag are reset, so
-// the following moves neither resize nor move the object.
+// the following moves neither resize nor move the object, and the drag still ends
+// with the release, also when it ran through a handle that is hidden now.
 TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
     for (int Handle : {-1, 3}) {
         SCOPED_TRACE(Handle);
@@ -408,8 +409,49 @@ TEST_F(MouseTest, DeselectedInTheMiddleOfADragStopsResizeAndMove) {
         Move(P.X + 30, P.Y);
         EXPECT_EQ(GeoOf(Obj), Dragged);
         Release(P.X + 30, P.Y);
+        ExpectIdle(Obj);
         vcl::Free(Obj);
     }
+}
+
+// The handle that carries a resize is hidden meanwhile: it loses the mouse, so the
+// resize ends at once instead of waiting for a release that cannot arrive.
+TEST_F(MouseTest, HandleHiddenInTheMiddleOfAResizeEndsTheOperation) {
+    struct HideCase {
+        const char* Name;
+        void (*Hide)(TTestObject*);
+    };
+    const HideCase Cases[] = {
+        {"deselected", [](TTestObject* O) { O->SetSelected(false); }},
+        {"move-only", [](TTestObject* O) { O->SetMoveOnly(true); }},
+        {"corner handles only", [](TTestObject* O) { O->SetGrabCornerOnly(true); }},
+    };
+    for (const HideCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TTestObject* Obj = Add(100, 100, 60, 40);
+        Obj->SetSelected(true);
+        const TPoint P = HandleCentre(Obj, 3);
+        Press(P.X, P.Y);
+        Move(P.X + 10, P.Y);
+        ASSERT_EQ(Obj->Width(), 70);
+        C.Hide(Obj);
+        ExpectIdle(Obj);
+        Move(P.X + 30, P.Y);
+        Release(P.X + 30, P.Y);
+        EXPECT_EQ(GeoOf(Obj), (Geo{100, 100, 70, 40}));
+        ExpectIdle(Obj);
+        vcl::Free(Obj);
+    }
+    // A handle hidden while it carries nothing leaves a body drag running.
+    TTestObject* Obj = Add(100, 100, 60, 40);
+    Obj->SetSelected(true);
+    Press(110, 110);
+    Obj->SetMoveOnly(true);
+    EXPECT_TRUE(Obj->OperateMouse());
+    Move(120, 110);
+    Release(120, 110);
+    EXPECT_EQ(GeoOf(Obj), (Geo{110, 100, 60, 40}));
+    ExpectIdle(Obj);
 }
 
 // Made display-only while dragged (by a handle or the body): the object ignores its

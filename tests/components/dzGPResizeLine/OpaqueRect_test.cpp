@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/QtInput.h"
+#include "components/dzContainerPanel.h"
 #include "components/dzGPResizeLine.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
 
 using gdiplus::TGPBitmap;
 using gdiplus::TGPColor;
@@ -201,6 +204,27 @@ TEST(OpaqueRect, FreedReferenceControlFallsBackToTheLine) {
         TdzGPResizeLine Short(nullptr);
         Short.SetReferenceControl(&Survivor);
     }
+}
+
+// A reference control that watches the line for its own reasons (the container panel
+// watches every object it enrols) keeps that watch when the line stops referring to
+// it and when the line is freed: the panel's list never keeps a freed line.
+TEST(OpaqueRect, ReferenceControlKeepsItsOwnWatchOnTheLine) {
+    auto* Form = new vcl::TForm(nullptr);
+    auto* Panel = new TdzContainerPanel(Form);
+    Panel->SetParent(Form);
+    for (bool ResetFirst : {false, true}) {
+        SCOPED_TRACE(ResetFirst ? "reference reset, then line freed" : "line freed");
+        auto* Line = new TdzGPResizeLine(Form);
+        Line->SetParent(Panel);
+        dztest::ProcessMessages();
+        ASSERT_EQ(Panel->CtrlList()->Count(), 1);
+        Line->SetReferenceControl(Panel);
+        if (ResetFirst) Line->SetReferenceControl(nullptr);
+        vcl::Free(Line);
+        EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    }
+    vcl::Free(Form);
 }
 
 }  // namespace
