@@ -92,19 +92,18 @@ void Report(benchmark::State& AState, double ARegionSeconds, double APlainSecond
         ARuns > 0 ? ARegionSeconds * 1e9 / (double(ARuns) * double(AState.iterations())) : 0;
 }
 
-void BM_RegionFromAlpha(benchmark::State& AState, TPattern APattern) {
-    const int Side = int(AState.range(0));
-    TGPBitmap Bitmap(Side, Side);
-    Fill(Bitmap, APattern);
-    const std::vector<std::uint64_t> Bytes = CopyBytes(Bitmap);
-    const std::int64_t Runs = CountRuns(Bitmap);
+// Times RegionFromAlpha on ABitmap, and a plain read of the same bytes in the same
+// iterations, and reports both.
+void MeasureAgainstPlainRead(benchmark::State& AState, TGPBitmap& ABitmap, int ASide) {
+    const std::vector<std::uint64_t> Bytes = CopyBytes(ABitmap);
+    const std::int64_t Runs = CountRuns(ABitmap);
     double RegionSeconds = 0, PlainSeconds = 0;
     for (auto _ : AState) {
         const auto T0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainRead(Bytes));
         const auto T1 = std::chrono::steady_clock::now();
         gdiplus::TGPRegion Region;
-        benchmark::DoNotOptimize(RegionFromAlpha(Bitmap, Region));
+        benchmark::DoNotOptimize(RegionFromAlpha(ABitmap, Region));
         const auto T2 = std::chrono::steady_clock::now();
         PlainSeconds += std::chrono::duration<double>(T1 - T0).count();
         const double Seconds = std::chrono::duration<double>(T2 - T1).count();
@@ -112,7 +111,14 @@ void BM_RegionFromAlpha(benchmark::State& AState, TPattern APattern) {
         AState.SetIterationTime(Seconds);
     }
     Report(AState, RegionSeconds, PlainSeconds, Runs);
-    AState.SetBytesProcessed(std::int64_t(AState.iterations()) * Side * Side * 4);
+    AState.SetBytesProcessed(std::int64_t(AState.iterations()) * ASide * ASide * 4);
+}
+
+void BM_RegionFromAlpha(benchmark::State& AState, TPattern APattern) {
+    const int Side = int(AState.range(0));
+    TGPBitmap Bitmap(Side, Side);
+    Fill(Bitmap, APattern);
+    MeasureAgainstPlainRead(AState, Bitmap, Side);
 }
 
 // Region building alone: a 1024 x 1024 bitmap whose every row holds the given number
@@ -131,23 +137,7 @@ void BM_RegionRunsPerRow(benchmark::State& AState) {
         }
         Bitmap.UnlockBits(Data);
     }
-    const std::vector<std::uint64_t> Bytes = CopyBytes(Bitmap);
-    const std::int64_t Runs = CountRuns(Bitmap);
-    double RegionSeconds = 0, PlainSeconds = 0;
-    for (auto _ : AState) {
-        const auto T0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(PlainRead(Bytes));
-        const auto T1 = std::chrono::steady_clock::now();
-        gdiplus::TGPRegion Region;
-        benchmark::DoNotOptimize(RegionFromAlpha(Bitmap, Region));
-        const auto T2 = std::chrono::steady_clock::now();
-        PlainSeconds += std::chrono::duration<double>(T1 - T0).count();
-        const double Seconds = std::chrono::duration<double>(T2 - T1).count();
-        RegionSeconds += Seconds;
-        AState.SetIterationTime(Seconds);
-    }
-    Report(AState, RegionSeconds, PlainSeconds, Runs);
-    AState.SetBytesProcessed(std::int64_t(AState.iterations()) * Side * Side * 4);
+    MeasureAgainstPlainRead(AState, Bitmap, Side);
 }
 
 void Sizes(benchmark::internal::Benchmark* B) {
