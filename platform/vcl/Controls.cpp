@@ -347,7 +347,12 @@ void TControl::WndProc(TMessage& AMessage) {
         case WM_GETDLGCODE: AMessage.Result = 0; break;
         case CM_COLORCHANGED: Invalidate(); break;
         case CM_PARENTCOLORCHANGED:
-            if (FParentColor) Invalidate();
+            // The colour followed the parent's: this control's colour changed with it.
+            if (FParentColor) {
+                AMessage.Msg = CM_COLORCHANGED;
+                WndProc(AMessage);
+                AMessage.Msg = CM_PARENTCOLORCHANGED;
+            }
             break;
         default: break;
     }

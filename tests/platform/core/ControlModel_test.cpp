@@ -1,0 +1,90 @@
+// Control-model details that the component code takes from the class library.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "Fixtures.h"
+#include "vcl/Forms.h"
+#include "vcl/Generics.h"
+#include "winapi/WinApi.h"
+
+using namespace vcl;
+
+namespace {
+
+class ColourListener : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    int ColourChanges = 0;
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg == CM_COLORCHANGED) ++ColourChanges;
+        TGraphicControl::WndProc(M);
+    }
+};
+
+TEST(ControlModel, ParentColourChangesReachGraphicChildrenThatFollowIt) {
+    TWinControl Parent(nullptr);
+    Parent.SetColor(clWhite);
+    auto* Follower = new ColourListener(&Parent);
+    Follower->SetParent(&Parent);
+    Follower->SetParentColor(true);
+    Follower->ColourChanges = 0;
+    auto* Own = new ColourListener(&Parent);
+    Own->SetParent(&Parent);
+    Own->SetColor(clBlack);
+    Own->ColourChanges = 0;
+
+    Parent.SetColor(clRed);
+    EXPECT_EQ(Follower->Color(), clRed);
+    EXPECT_EQ(Follower->ColourChanges, 1);
+    EXPECT_EQ(Own->ColourChanges, 0);
+}
+
+TEST(ControlModel, ScreenCursorOverridesUntilDefault) {
+    Screen->SetCursor(crSizeAll);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+    Screen->SetCursor(crSizeWE);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ControlModel, ScaleByScalesAnOwnFontAndKeepsAParentFont) {
+    TWinControl Parent(nullptr);
+    auto* Own = new TGraphicControl(&Parent);
+    Own->SetParent(&Parent);
+    Own->Font()->SetSize(10);
+    ASSERT_FALSE(Own->ParentFont());
+    Own->SetBounds(-7, 3, 10, 10);
+    Own->ScaleBy(150, 100);
+    EXPECT_EQ(Own->BoundsRect(), TRect(-7, 3, 9, 18));
+    EXPECT_EQ(Own->Font()->Size(), 15);
+    EXPECT_FALSE(Own->ParentFont());
+    auto* Shared = new TGraphicControl(&Parent);
+    Shared->SetParent(&Parent);
+    const int Size = Shared->Font()->Size();
+    Shared->ScaleBy(200, 100);
+    EXPECT_EQ(Shared->Font()->Size(), Size);
+    EXPECT_TRUE(Shared->ParentFont());
+}
+
+TEST(ControlModel, ClientToParentAndPostToNull) {
+    TWinControl Outer(nullptr);
+    auto* Inner = new TWinControl(&Outer);
+    Inner->SetParent(&Outer);
+    Inner->SetBounds(10, 20, 50, 50);
+    auto* G = new TGraphicControl(&Outer);
+    G->SetParent(Inner);
+    G->SetBounds(3, 4, 5, 5);
+    EXPECT_EQ(G->ClientToParent(TPoint(1, 1)), TPoint(4, 5));
+    EXPECT_EQ(G->ClientToParent(TPoint(1, 1), &Outer), TPoint(14, 25));
+    EXPECT_EQ(Inner->ClientToParent(TPoint(2, 3), Inner), TPoint(2, 3));
+    EXPECT_THROW(Outer.ClientToParent(TPoint(0, 0)), EInvalidOperation);
+    EXPECT_FALSE(winapi::PostMessage(nullptr, WM_APP, 0, 0));
+    TRect R;
+    EXPECT_FALSE(winapi::GetWindowRect(nullptr, &R));
+}
+
+}  // namespace
