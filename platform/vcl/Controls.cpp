@@ -808,7 +808,9 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
         }
         for (TControl* C : List) {
             if (!S.Children.count(C)) continue;
-            const int W = std::max(0, ARect.Width()), H = std::max(0, ARect.Height());
+            // Where the area left over has gone negative, the control keeps its own size.
+            const int W = ARect.Width() < 0 ? C->FWidth : ARect.Width();
+            const int H = ARect.Height() < 0 ? C->FHeight : ARect.Height();
             switch (Align) {
                 case alTop:
                     C->SetBounds(ARect.Left, ARect.Top, W, C->FHeight);

@@ -41,6 +41,26 @@ TEST(ControlModel, ParentColourChangesReachGraphicChildrenThatFollowIt) {
     EXPECT_EQ(Own->ColourChanges, 0);
 }
 
+TEST(ControlModel, AlignmentKeepsTheControlsSizeWhenTheRemainingAreaIsNegative) {
+    TWinControl Parent(nullptr);
+    Parent.SetBounds(0, 0, 100, 100);
+    auto* Left = new TGraphicControl(&Parent);
+    Left->SetParent(&Parent);
+    Left->SetWidth(80);
+    Left->SetAlign(alLeft);
+    auto* Right = new TGraphicControl(&Parent);
+    Right->SetParent(&Parent);
+    Right->SetBounds(0, 0, 50, 10);
+    Right->SetAlign(alRight);
+    auto* Client = new TGraphicControl(&Parent);
+    Client->SetParent(&Parent);
+    Client->SetBounds(0, 0, 7, 9);
+    Client->SetAlign(alClient);
+    // 100 - 80 - 50 leaves -30: the class library keeps the control's own width then.
+    EXPECT_EQ(Right->BoundsRect(), TRect(50, 0, 100, 100));
+    EXPECT_EQ(Client->BoundsRect(), TRect(80, 0, 87, 100));
+}
+
 TEST(ControlModel, ScreenCursorOverridesUntilDefault) {
     Screen->SetCursor(crSizeAll);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
