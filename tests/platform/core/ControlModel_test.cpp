@@ -90,6 +90,18 @@ TEST(ControlModel, ScaleByScalesAnOwnFontAndKeepsAParentFont) {
     EXPECT_TRUE(Shared->ParentFont());
 }
 
+TEST(ControlModel, ListCapacityZeroOnAFilledListEmptiesIt) {
+    TList<int> L;
+    std::vector<std::pair<int, int>> Seen;
+    L.OnNotify = [&](TObject*, const int& I, TCollectionNotification A) { Seen.push_back({I, int(A)}); };
+    L.Add(1);
+    L.Add(2);
+    Seen.clear();
+    EXPECT_NO_THROW(L.SetCapacity(0));
+    EXPECT_EQ(L.Count(), 0);
+    EXPECT_EQ(Seen, (std::vector<std::pair<int, int>>{{1, cnRemoved}, {2, cnRemoved}}));
+}
+
 TEST(ControlModel, ClientToParentAndPostToNull) {
     TWinControl Outer(nullptr);
     auto* Inner = new TWinControl(&Outer);
