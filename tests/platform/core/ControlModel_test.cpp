@@ -120,3 +120,16 @@ TEST(ControlModel, ClientToParentAndPostToNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlModel, ControlMessagesKeepTheClassLibrarysNumbers) {
+    const std::pair<UINT, UINT> Table[] = {
+        {CM_PARENTCOLORCHANGED, 0xB009}, {CM_HITTEST, 0xB00A},     {CM_VISIBLECHANGED, 0xB00B},
+        {CM_ENABLEDCHANGED, 0xB00C},     {CM_COLORCHANGED, 0xB00D}, {CM_FONTCHANGED, 0xB00E},
+        {CM_TEXTCHANGED, 0xB012},        {CM_MOUSEENTER, 0xB013},   {CM_MOUSELEAVE, 0xB014},
+    };
+    for (const auto& [Actual, Expected] : Table) EXPECT_EQ(Actual, Expected);
+}
+
+}  // namespace
