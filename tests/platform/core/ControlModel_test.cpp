@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <climits>
 
 #include "Fixtures.h"
 #include "vcl/Forms.h"
@@ -130,6 +131,19 @@ TEST(ControlModel, ControlMessagesKeepTheClassLibrarysNumbers) {
         {CM_TEXTCHANGED, 0xB012},        {CM_MOUSEENTER, 0xB013},   {CM_MOUSELEAVE, 0xB014},
     };
     for (const auto& [Actual, Expected] : Table) EXPECT_EQ(Actual, Expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControlModel, AnEmptyConfinementAtTheFarCornerStaysInRange) {
+    const TRect Corner(INT_MAX, INT_MAX, INT_MAX, INT_MAX);
+    winapi::ClipCursor(&Corner);
+    TRect Read;
+    ASSERT_TRUE(winapi::GetClipCursor(&Read));
+    winapi::ClipCursor(nullptr);
+    EXPECT_EQ(Read, TRect(INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX));
 }
 
 }  // namespace
