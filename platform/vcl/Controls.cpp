@@ -738,7 +738,7 @@ void TWinControl::Realign() {
     }
     if (S.Aligning || S.AlignedChildren <= 0) return;
     S.Aligning = true;
-    TRect R = GetClientRect();
+    TRect R = AlignArea();
     try {
         AlignControls(nullptr, R);
     } catch (...) {
@@ -756,7 +756,7 @@ void TWinControl::RequestAlign(TControl* AControl) {
     }
     if (S.Aligning || S.AlignedChildren <= 0) return;
     S.Aligning = true;
-    TRect R = GetClientRect();
+    TRect R = AlignArea();
     try {
         AlignControls(AControl, R);
     } catch (...) {
@@ -764,6 +764,14 @@ void TWinControl::RequestAlign(TControl* AControl) {
         throw;
     }
     S.Aligning = false;
+}
+
+TRect TWinControl::AlignArea() const {
+    // A window's client area is never negative, even when its stored size is.
+    TRect R = GetClientRect();
+    R.Right = std::max(R.Left, R.Right);
+    R.Bottom = std::max(R.Top, R.Bottom);
+    return R;
 }
 
 void TWinControl::DisableAlign() { ++FState->AlignDisableCount; }

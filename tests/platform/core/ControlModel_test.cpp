@@ -60,6 +60,11 @@ TEST(ControlModel, AlignmentKeepsTheControlsSizeWhenTheRemainingAreaIsNegative) 
     // 100 - 80 - 50 leaves -30: the class library keeps the control's own width then.
     EXPECT_EQ(Right->BoundsRect(), TRect(50, 0, 100, 100));
     EXPECT_EQ(Client->BoundsRect(), TRect(80, 0, 87, 100));
+    // A parent of negative size offers an empty area, not a negative one.
+    Left->SetAlign(alNone);
+    Right->SetAlign(alNone);
+    Parent.SetBounds(0, 0, -10, -20);
+    EXPECT_EQ(Client->BoundsRect(), TRect(0, 0, 0, 0));
 }
 
 TEST(ControlModel, ScreenCursorOverridesUntilDefault) {
