@@ -152,3 +152,19 @@ TEST(ControlModel, AnEmptyConfinementAtTheFarCornerStaysInRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControlModel, ScrollInViewReachesAControlAtTheEndOfTheCoordinateRange) {
+    TScrollBox Box(nullptr);
+    Box.SetBounds(0, 0, 100, 100);
+    Box.HorzScrollBar()->SetRange(INT_MAX);
+    auto* Far = new TGraphicControl(&Box);
+    Far->SetParent(&Box);
+    Far->SetBounds(INT_MAX - 5, 0, 10, 10);
+    Box.ScrollInView(Far);
+    EXPECT_EQ(Box.HorzScrollBar()->Position(), INT_MAX - 100);
+    EXPECT_EQ(Far->Left(), INT_MAX - 5 - (INT_MAX - 100));
+}
+
+}  // namespace
