@@ -46,8 +46,11 @@ void TControl::SetParent(TWinControl* AParent) {
     if (AParent == FParent) return;
     for (TControl* P = AParent; P; P = P->FParent)
         if (P == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
+    const TColor Before = Color();
     if (FParent) FParent->RemoveControl(this);
     if (AParent) AParent->InsertControl(this);
+    // A control that takes its parent's colour hears when the new parent's differs.
+    if (FParentColor && Color() != Before) Perform(CM_COLORCHANGED);
 }
 
 TRect TControl::NormalisedBounds() const {

@@ -40,6 +40,16 @@ TEST(ControlModel, ParentColourChangesReachGraphicChildrenThatFollowIt) {
     EXPECT_EQ(Follower->Color(), clRed);
     EXPECT_EQ(Follower->ColourChanges, 1);
     EXPECT_EQ(Own->ColourChanges, 0);
+
+    // Moving to a parent of another colour is a change too; of the same colour, none.
+    TWinControl Blue(nullptr), AlsoBlue(nullptr);
+    Blue.SetColor(clBlue);
+    AlsoBlue.SetColor(clBlue);
+    Follower->SetParent(&Blue);
+    EXPECT_EQ(Follower->ColourChanges, 2);
+    Follower->SetParent(&AlsoBlue);
+    EXPECT_EQ(Follower->ColourChanges, 2);
+    Follower->SetParent(&Parent);
 }
 
 TEST(ControlModel, AlignmentKeepsTheControlsSizeWhenTheRemainingAreaIsNegative) {
