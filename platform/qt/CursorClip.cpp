@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
+#include <climits>
 
 namespace dzqt {
 
@@ -24,8 +25,12 @@ void SetCursorClip(const vcl::TRect* ARect) {
     // An inverted rectangle confines to its ordered form; an empty one to a single point.
     if (R.Right < R.Left) std::swap(R.Left, R.Right);
     if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
-    if (R.Right == R.Left) R.Right = R.Left + 1;
-    if (R.Bottom == R.Top) R.Bottom = R.Top + 1;
+    if (R.Right == R.Left) {
+        if (R.Left == INT_MAX) --R.Left; else ++R.Right;
+    }
+    if (R.Bottom == R.Top) {
+        if (R.Top == INT_MAX) --R.Top; else ++R.Bottom;
+    }
     gClip = R;
     WarpPointerIntoClip();
 }

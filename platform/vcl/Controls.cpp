@@ -46,8 +46,11 @@ void TControl::SetParent(TWinControl* AParent) {
     if (AParent == FParent) return;
     for (TControl* P = AParent; P; P = P->FParent)
         if (P == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
+    const TColor Before = Color();
     if (FParent) FParent->RemoveControl(this);
     if (AParent) AParent->InsertControl(this);
+    // A control that takes its parent's colour hears when the new parent's differs.
+    if (FParentColor && Color() != Before) Perform(CM_COLORCHANGED);
 }
 
 TRect TControl::NormalisedBounds() const {
@@ -347,7 +350,12 @@ void TControl::WndProc(TMessage& AMessage) {
         case WM_GETDLGCODE: AMessage.Result = 0; break;
         case CM_COLORCHANGED: Invalidate(); break;
         case CM_PARENTCOLORCHANGED:
-            if (FParentColor) Invalidate();
+            // The colour followed the parent's: this control's colour changed with it.
+            if (FParentColor) {
+                AMessage.Msg = CM_COLORCHANGED;
+                WndProc(AMessage);
+                AMessage.Msg = CM_PARENTCOLORCHANGED;
+            }
             break;
         default: break;
     }
@@ -733,7 +741,7 @@ void TWinControl::Realign() {
     }
     if (S.Aligning || S.AlignedChildren <= 0) return;
     S.Aligning = true;
-    TRect R = GetClientRect();
+    TRect R = AlignArea();
     try {
         AlignControls(nullptr, R);
     } catch (...) {
@@ -751,7 +759,7 @@ void TWinControl::RequestAlign(TControl* AControl) {
     }
     if (S.Aligning || S.AlignedChildren <= 0) return;
     S.Aligning = true;
-    TRect R = GetClientRect();
+    TRect R = AlignArea();
     try {
         AlignControls(AControl, R);
     } catch (...) {
@@ -759,6 +767,14 @@ void TWinControl::RequestAlign(TControl* AControl) {
         throw;
     }
     S.Aligning = false;
+}
+
+TRect TWinControl::AlignArea() const {
+    // A window's client area is never negative, even when its stored size is.
+    TRect R = GetClientRect();
+    R.Right = std::max(R.Left, R.Right);
+    R.Bottom = std::max(R.Top, R.Bottom);
+    return R;
 }
 
 void TWinControl::DisableAlign() { ++FState->AlignDisableCount; }
@@ -803,7 +819,9 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
         }
         for (TControl* C : List) {
             if (!S.Children.count(C)) continue;
-            const int W = std::max(0, ARect.Width()), H = std::max(0, ARect.Height());
+            // Where the area left over has gone negative, the control keeps its own size.
+            const int W = ARect.Width() < 0 ? C->FWidth : ARect.Width();
+            const int H = ARect.Height() < 0 ? C->FHeight : ARect.Height();
             switch (Align) {
                 case alTop:
                     C->SetBounds(ARect.Left, ARect.Top, W, C->FHeight);

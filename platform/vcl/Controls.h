@@ -304,6 +304,8 @@ private:
     void SyncNativeGeometry();
     void SyncNativeVisible();
     void RequestAlign(TControl* AControl);
+    // The client rectangle that alignment fills.
+    TRect AlignArea() const;
     void PropagateFont();
 
     bool FTabStop = false;

@@ -134,12 +134,16 @@ void TScrollingWinControl::UpdateScrollRanges() {
 
 void TScrollingWinControl::ScrollInView(TControl* AControl) {
     if (!AControl || !ContainsControl(AControl) || AControl->Parent() != this) return;
-    if (AControl->Left() < 0) FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + AControl->Left());
-    else if (AControl->Left() + AControl->Width() > ClientWidth())
-        FHorzScrollBar->SetPosition(FHorzScrollBar->Position() + AControl->Left() + AControl->Width() - ClientWidth());
-    if (AControl->Top() < 0) FVertScrollBar->SetPosition(FVertScrollBar->Position() + AControl->Top());
-    else if (AControl->Top() + AControl->Height() > ClientHeight())
-        FVertScrollBar->SetPosition(FVertScrollBar->Position() + AControl->Top() + AControl->Height() - ClientHeight());
+    // Edges in 64 bits: a control near the end of the coordinate range must not overflow.
+    auto Into = [](TControlScrollBar* ABar, std::int64_t ANear, std::int64_t AFar, int AExtent) {
+        std::int64_t Target = ABar->Position();
+        if (ANear < 0) Target += ANear;
+        else if (AFar > AExtent) Target += AFar - AExtent;
+        else return;
+        ABar->SetPosition(int(std::clamp<std::int64_t>(Target, 0, INT32_MAX)));
+    };
+    Into(FHorzScrollBar.get(), AControl->Left(), std::int64_t(AControl->Left()) + AControl->Width(), ClientWidth());
+    Into(FVertScrollBar.get(), AControl->Top(), std::int64_t(AControl->Top()) + AControl->Height(), ClientHeight());
 }
 
 void TScrollingWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -263,12 +267,16 @@ void TCustomForm::PlaceOnScreen() {
     if (!Screen) return;
     QRect Area = Screen->availableGeometry();
     TCustomForm* Main = Application ? Application->MainForm() : nullptr;
+    // Centred in 64 bits, so that no stored size can overflow the arithmetic.
+    auto Centre = [](std::int64_t AStart, std::int64_t AExtent, std::int64_t ASize) {
+        return int(std::clamp<std::int64_t>(AStart + (AExtent - ASize) / 2, INT32_MIN, INT32_MAX));
+    };
     if (FPosition == poScreenCenter || FPosition == poDesktopCenter ||
         (FPosition == poMainFormCenter && (!Main || Main == this || !Main->Showing()))) {
-        SetBounds(Area.left() + (Area.width() - Width()) / 2, Area.top() + (Area.height() - Height()) / 2, Width(),
+        SetBounds(Centre(Area.left(), Area.width(), Width()), Centre(Area.top(), Area.height(), Height()), Width(),
                   Height());
     } else if (FPosition == poMainFormCenter) {
-        SetBounds(Main->Left() + (Main->Width() - Width()) / 2, Main->Top() + (Main->Height() - Height()) / 2, Width(),
+        SetBounds(Centre(Main->Left(), Main->Width(), Width()), Centre(Main->Top(), Main->Height(), Height()), Width(),
                   Height());
     }
 }

@@ -42,8 +42,10 @@ public:
         for (const T& Item : Removed) Notify(Item, cnRemoved);
     }
     int Capacity() const { return int(FItems.capacity()); }
+    // A capacity below the count cuts the list down to it first (as SetCount does).
     void SetCapacity(int AValue) {
-        if (AValue < Count()) throw EArgumentOutOfRangeException("List capacity below count: " + std::to_string(AValue));
+        if (AValue < 0) throw EArgumentOutOfRangeException("List capacity out of range: " + std::to_string(AValue));
+        if (AValue < Count()) SetCount(AValue);
         if (AValue == 0) {
             std::vector<T>().swap(FItems);
         } else if (std::size_t(AValue) > FItems.capacity()) {

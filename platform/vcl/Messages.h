@@ -37,8 +37,8 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
 constexpr UINT CM_BASE = 0xB000;
-constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 3;
-constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 12;  // 0xB00C
+constexpr UINT CM_FONTCHANGED = CM_BASE + 14;     // 0xB00E
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;
 constexpr UINT CM_HITTEST = CM_BASE + 10;         // 0xB00A
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;  // 0xB00B
