@@ -153,6 +153,11 @@ public:
 private:
     TGPBitmap();
     bool FLocked = false;
+    // The locked area and mode; with ImageLockModeUserInputBuf the caller's buffer,
+    // which UnlockBits copies back when the lock was for writing.
+    TGPRect FLockRect;
+    UINT FLockFlags = 0;
+    TBitmapData FLockUser;
 };
 
 class TGPPen {

@@ -62,6 +62,51 @@ TEST(GdiPlusBitmapTest, StartsTransparentAndLocksBlueGreenRedAlphaRows) {
     EXPECT_EQ(Bitmap.SetPixel(0, -1, Got), InvalidParameter);
 }
 
+TEST(GdiPlusBitmapTest, UserBufferLocksCopyInOnReadAndBackOnWrite) {
+    TGPBitmap Bitmap(4, 3);
+    ASSERT_EQ(Bitmap.SetPixel(2, 1, TGPColor(0x80, 0x10, 0x20, 0x30)), Ok);
+    // A bottom-up buffer of the 2 x 2 area at (1, 1), with a padded row.
+    constexpr int Stride = 12;
+    std::vector<std::uint8_t> Buffer(2 * Stride, 0xEE);
+    TBitmapData Data;
+    Data.Stride = -Stride;
+    Data.Scan0 = Buffer.data() + Stride;
+    const UINT ReadWrite = ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf;
+    ASSERT_EQ(Bitmap.LockBits(TGPRect(1, 1, 2, 2), ReadWrite, PixelFormat32bppARGB, Data), Ok);
+    EXPECT_EQ(Data.Width, 2u);
+    EXPECT_EQ(Data.Stride, -Stride);
+    EXPECT_EQ(Data.Scan0, Buffer.data() + Stride);
+    const std::uint8_t Semi[4] = {0x30, 0x20, 0x10, 0x80};
+    EXPECT_EQ(std::memcmp(Buffer.data() + Stride + 4, Semi, 4), 0);  // row 1, second pixel
+    EXPECT_EQ(Buffer[Stride + 3], 0);                                 // transparent (1, 1)
+    EXPECT_EQ(Buffer[Stride + 8], 0xEE);                              // padding untouched
+    Buffer[0 + 3] = 0xFF;  // alpha of (1, 2)
+    ASSERT_EQ(Bitmap.UnlockBits(Data), Ok);
+    TGPColor Got;
+    ASSERT_EQ(Bitmap.GetPixel(1, 2, &Got), Ok);
+    EXPECT_EQ(Got.GetA(), 0xFF);
+    ASSERT_EQ(Bitmap.GetPixel(2, 1, &Got), Ok);
+    EXPECT_EQ(Got, TGPColor(0x80, 0x10, 0x20, 0x30));
+
+    // Read only: the buffer's changes stay in the buffer. No buffer, or one too narrow, fails.
+    std::vector<std::uint8_t> Small(16, 0);
+    Data.Stride = 16;
+    Data.Scan0 = Small.data();
+    ASSERT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ImageLockModeRead | ImageLockModeUserInputBuf,
+                              PixelFormat32bppARGB, Data), Ok);
+    Small[3] = 0x40;
+    ASSERT_EQ(Bitmap.UnlockBits(Data), Ok);
+    ASSERT_EQ(Bitmap.GetPixel(0, 0, &Got), Ok);
+    EXPECT_EQ(Got.GetA(), 0);
+    Data.Stride = 8;
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ReadWrite, PixelFormat32bppARGB, Data), InvalidParameter);
+    Data.Stride = 16;
+    Data.Scan0 = nullptr;
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ReadWrite, PixelFormat32bppARGB, Data), InvalidParameter);
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ImageLockModeUserInputBuf, PixelFormat32bppARGB, Data),
+              InvalidParameter);
+}
+
 TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
     struct TCase { int W, H; Status Expected; };
     for (const TCase& Case : {TCase{0, 10, InvalidParameter}, TCase{10, -3, InvalidParameter},
