@@ -74,11 +74,12 @@ struct TGPPoint {
     int Y = 0;
 };
 
-// An ARGB colour value: alpha in the high byte, then red, green, blue.
+// An ARGB colour value: alpha in the high byte, then red, green, blue. A plain ARGB
+// value converts to it, as in the API it stands in for.
 class TGPColor {
 public:
     constexpr TGPColor() = default;
-    constexpr explicit TGPColor(ARGB AValue) : FValue(AValue) {}
+    constexpr TGPColor(ARGB AValue) : FValue(AValue) {}
     constexpr TGPColor(BYTE AR, BYTE AG, BYTE AB) : FValue(MakeARGB(255, AR, AG, AB)) {}
     constexpr TGPColor(BYTE AA, BYTE AR, BYTE AG, BYTE AB) : FValue(MakeARGB(AA, AR, AG, AB)) {}
     constexpr ARGB GetValue() const { return FValue; }

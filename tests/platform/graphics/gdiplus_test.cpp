@@ -132,7 +132,7 @@ TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
 
 TEST(GdiPlusBitmapTest, CloneIsIndependent) {
     TGPBitmap Bitmap(2, 2);
-    Bitmap.SetPixel(0, 0, TGPColor(0x7F, 1, 2, 3));
+    Bitmap.SetPixel(0, 0, 0x7F010203u);  // a plain ARGB value is a colour
     std::unique_ptr<TGPBitmap> Copy(Bitmap.Clone());
     Bitmap.SetPixel(0, 0, TGPColor(0u));
     TGPColor Got;
@@ -242,6 +242,12 @@ TEST(GdiPlusEncoderTest, FindsEncodersByExactMimeType) {
         EXPECT_EQ(GetEncoderClsid(Missing, Untouched), -1) << Missing;
         EXPECT_EQ(Untouched, Expected);
     }
+    // Wide text and a class id by pointer find the same encoder.
+    TGUID Wide;
+    EXPECT_EQ(GetEncoderClsid(L"image/bmp", &Wide), Bmp);
+    EXPECT_EQ(Wide, Expected);
+    EXPECT_EQ(GetEncoderClsid(L"image/Bmp", Wide), -1);
+    EXPECT_EQ(GetEncoderClsid("image/bmp", static_cast<TGUID*>(nullptr)), Bmp);
     UINT Count = 0, Size = 0;
     ASSERT_EQ(GetImageEncodersSize(&Count, &Size), Ok);
     std::vector<ImageCodecInfo> Codecs(Count);
