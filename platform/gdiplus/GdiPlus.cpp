@@ -424,7 +424,10 @@ QPainter* TGPGraphics::BeginDraw() {
 }
 
 Status TGPGraphics::SetSmoothingMode(SmoothingMode AMode) {
-    if (AMode < SmoothingModeDefault || AMode > SmoothingModeAntiAlias) {
+    // A graphics object without a surface fails every call, as its creation did.
+    const bool HasSurface =
+        FImage != nullptr ? FImage->NativeImage() != nullptr : dzqt::CanvasFromHandle(FDC) != nullptr;
+    if (!HasSurface || AMode < SmoothingModeDefault || AMode > SmoothingModeAntiAlias) {
         FLastStatus = InvalidParameter;
         return InvalidParameter;
     }

@@ -123,6 +123,8 @@ TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
         TGPGraphics Graphics(&Bitmap);
         TGPPen Pen(TGPColor(255, 0, 0), 2);
         EXPECT_NE(Graphics.DrawLine(&Pen, 0, 0, 5, 5), Ok);
+        EXPECT_NE(Graphics.SetSmoothingMode(SmoothingModeAntiAlias), Ok);
+        EXPECT_EQ(Graphics.GetSmoothingMode(), SmoothingModeDefault);
         std::unique_ptr<TGPBitmap> Copy(Bitmap.Clone());
         ASSERT_NE(Copy, nullptr);
         EXPECT_EQ(Copy->NativeImage(), nullptr);
