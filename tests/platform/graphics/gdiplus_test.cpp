@@ -215,8 +215,8 @@ TEST(GdiPlusGraphicsTest, DrawsOnBitmapsAndOnCanvasHandles) {
     // On a canvas's device context the same calls draw through the canvas.
     vcl::TBitmap Target(6, 6);
     TGPGraphics OnCanvas(Target.Canvas()->Handle());
-    TGPSolidBrush Brush(TGPColor(0, 0, 255));
-    ASSERT_EQ(OnCanvas.FillRectangle(&Brush, 1, 1, 2, 2), Ok);
+    TGPSolidBrush Brush(MakeColor(0, 0, 255));
+    ASSERT_EQ(OnCanvas.FillRectangle(&Brush, TGPRect(1, 1, 2, 2)), Ok);
     EXPECT_EQ(Target.Canvas()->Pixels(1, 1), vcl::clBlue);
     EXPECT_EQ(Target.Canvas()->Pixels(3, 3), vcl::clWhite);
     vcl::TCanvas ControlCanvas;  // a control's canvas outside painting has no device context
