@@ -249,20 +249,37 @@ Status TGPBitmap::LockBits(const TGPRect* ARect, UINT AFlags, PixelFormat AForma
     if (!FImage || ALockedData == nullptr) return SetStatus(InvalidParameter);
     if (FLocked) return SetStatus(WrongState);
     if (AFormat != PixelFormat32bppARGB) return SetStatus(InvalidParameter);
-    if ((AFlags & ImageLockModeUserInputBuf) != 0) return SetStatus(NotImplemented);
-    if ((AFlags & (ImageLockModeRead | ImageLockModeWrite)) == 0) return SetStatus(InvalidParameter);
+    if ((AFlags & ~UINT(ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf)) != 0 ||
+        (AFlags & (ImageLockModeRead | ImageLockModeWrite)) == 0)
+        return SetStatus(InvalidParameter);
     const TGPRect R = ARect ? *ARect : TGPRect(0, 0, FImage->width(), FImage->height());
     if (R.Width <= 0 || R.Height <= 0 || R.X < 0 || R.Y < 0 ||
         std::int64_t(R.X) + R.Width > FImage->width() || std::int64_t(R.Y) + R.Height > FImage->height())
         return SetStatus(InvalidParameter);
-    const int Stride = int(FImage->bytesPerLine());
+    const std::size_t RowBytes = std::size_t(R.Width) * 4;
+    const bool UserBuffer = (AFlags & ImageLockModeUserInputBuf) != 0;
+    if (UserBuffer) {
+        // The caller's Scan0 and Stride (negative for bottom-up rows) receive the pixels.
+        const std::int64_t Stride = ALockedData->Stride;
+        if (ALockedData->Scan0 == nullptr || (Stride < 0 ? -Stride : Stride) < std::int64_t(RowBytes))
+            return SetStatus(InvalidParameter);
+        if ((AFlags & ImageLockModeRead) != 0)
+            for (int Y = 0; Y < R.Height; ++Y)
+                std::memcpy(static_cast<std::uint8_t*>(ALockedData->Scan0) + Y * Stride,
+                            FImage->constScanLine(R.Y + Y) + std::ptrdiff_t(R.X) * 4, RowBytes);
+    } else {
+        const int Stride = int(FImage->bytesPerLine());
+        ALockedData->Stride = Stride;
+        ALockedData->Scan0 = FImage->bits() + std::ptrdiff_t(R.Y) * Stride + std::ptrdiff_t(R.X) * 4;
+    }
     ALockedData->Width = UINT(R.Width);
     ALockedData->Height = UINT(R.Height);
-    ALockedData->Stride = Stride;
     ALockedData->Format = PixelFormat32bppARGB;
-    ALockedData->Scan0 = FImage->bits() + std::ptrdiff_t(R.Y) * Stride + std::ptrdiff_t(R.X) * 4;
     ALockedData->Reserved = AFlags;
     FLocked = true;
+    FLockRect = R;
+    FLockFlags = AFlags;
+    FLockUser = *ALockedData;
     return Ok;
 }
 
@@ -272,6 +289,14 @@ Status TGPBitmap::UnlockBits(TBitmapData* ALockedData) {
     if (!FImage || ALockedData == nullptr) return SetStatus(InvalidParameter);
     if (!FLocked) return SetStatus(WrongState);
     FLocked = false;
+    // A caller's buffer locked for writing holds the new pixels.
+    if ((FLockFlags & ImageLockModeUserInputBuf) != 0 && (FLockFlags & ImageLockModeWrite) != 0) {
+        const std::int64_t Stride = FLockUser.Stride;
+        const std::size_t RowBytes = std::size_t(FLockRect.Width) * 4;
+        for (int Y = 0; Y < FLockRect.Height; ++Y)
+            std::memcpy(FImage->scanLine(FLockRect.Y + Y) + std::ptrdiff_t(FLockRect.X) * 4,
+                        static_cast<const std::uint8_t*>(FLockUser.Scan0) + Y * Stride, RowBytes);
+    }
     return Ok;
 }
 
@@ -399,7 +424,10 @@ QPainter* TGPGraphics::BeginDraw() {
 }
 
 Status TGPGraphics::SetSmoothingMode(SmoothingMode AMode) {
-    if (AMode < SmoothingModeDefault || AMode > SmoothingModeAntiAlias) {
+    // A graphics object without a surface fails every call, as its creation did.
+    const bool HasSurface =
+        FImage != nullptr ? FImage->NativeImage() != nullptr : dzqt::CanvasFromHandle(FDC) != nullptr;
+    if (!HasSurface || AMode < SmoothingModeDefault || AMode > SmoothingModeAntiAlias) {
         FLastStatus = InvalidParameter;
         return InvalidParameter;
     }

@@ -72,13 +72,17 @@ using Rect = TGPRect;
 struct TGPPoint {
     int X = 0;
     int Y = 0;
+    constexpr TGPPoint() = default;
+    constexpr TGPPoint(int AX, int AY) : X(AX), Y(AY) {}
+    friend constexpr bool operator==(const TGPPoint&, const TGPPoint&) = default;
 };
 
-// An ARGB colour value: alpha in the high byte, then red, green, blue.
+// An ARGB colour value: alpha in the high byte, then red, green, blue. A plain ARGB
+// value converts to it, as in the API it stands in for.
 class TGPColor {
 public:
     constexpr TGPColor() = default;
-    constexpr explicit TGPColor(ARGB AValue) : FValue(AValue) {}
+    constexpr TGPColor(ARGB AValue) : FValue(AValue) {}
     constexpr TGPColor(BYTE AR, BYTE AG, BYTE AB) : FValue(MakeARGB(255, AR, AG, AB)) {}
     constexpr TGPColor(BYTE AA, BYTE AR, BYTE AG, BYTE AB) : FValue(MakeARGB(AA, AR, AG, AB)) {}
     constexpr ARGB GetValue() const { return FValue; }
@@ -86,6 +90,10 @@ public:
     constexpr BYTE GetR() const { return BYTE(FValue >> 16); }
     constexpr BYTE GetG() const { return BYTE(FValue >> 8); }
     constexpr BYTE GetB() const { return BYTE(FValue); }
+    constexpr BYTE GetAlpha() const { return GetA(); }
+    constexpr BYTE GetRed() const { return GetR(); }
+    constexpr BYTE GetGreen() const { return GetG(); }
+    constexpr BYTE GetBlue() const { return GetB(); }
     static constexpr ARGB MakeARGB(BYTE AA, BYTE AR, BYTE AG, BYTE AB) {
         return (ARGB(AA) << 24) | (ARGB(AR) << 16) | (ARGB(AG) << 8) | ARGB(AB);
     }
@@ -95,6 +103,9 @@ public:
 private:
     ARGB FValue = 0xFF000000u;
 };
+
+constexpr TGPColor MakeColor(BYTE AR, BYTE AG, BYTE AB) { return TGPColor(AR, AG, AB); }
+constexpr TGPColor MakeColor(BYTE AA, BYTE AR, BYTE AG, BYTE AB) { return TGPColor(AA, AR, AG, AB); }
 
 // What LockBits reports: Scan0 points at row 0; rows lie Stride bytes apart.
 struct TBitmapData {
@@ -153,6 +164,11 @@ public:
 private:
     TGPBitmap();
     bool FLocked = false;
+    // The locked area and mode; with ImageLockModeUserInputBuf the caller's buffer,
+    // which UnlockBits copies back when the lock was for writing.
+    TGPRect FLockRect;
+    UINT FLockFlags = 0;
+    TBitmapData FLockUser;
 };
 
 class TGPPen {
@@ -224,10 +240,25 @@ public:
     Status Clear(const TGPColor& AColor);
     Status DrawLine(const TGPPen* APen, int AX1, int AY1, int AX2, int AY2);
     Status DrawLine(const TGPPen* APen, float AX1, float AY1, float AX2, float AY2);
+    Status DrawLine(const TGPPen* APen, const TGPPoint& APt1, const TGPPoint& APt2) {
+        return DrawLine(APen, APt1.X, APt1.Y, APt2.X, APt2.Y);
+    }
     Status DrawRectangle(const TGPPen* APen, int AX, int AY, int AWidth, int AHeight);
     Status FillRectangle(const TGPBrush* ABrush, int AX, int AY, int AWidth, int AHeight);
     Status DrawEllipse(const TGPPen* APen, int AX, int AY, int AWidth, int AHeight);
     Status FillEllipse(const TGPBrush* ABrush, int AX, int AY, int AWidth, int AHeight);
+    Status DrawRectangle(const TGPPen* APen, const TGPRect& ARect) {
+        return DrawRectangle(APen, ARect.X, ARect.Y, ARect.Width, ARect.Height);
+    }
+    Status FillRectangle(const TGPBrush* ABrush, const TGPRect& ARect) {
+        return FillRectangle(ABrush, ARect.X, ARect.Y, ARect.Width, ARect.Height);
+    }
+    Status DrawEllipse(const TGPPen* APen, const TGPRect& ARect) {
+        return DrawEllipse(APen, ARect.X, ARect.Y, ARect.Width, ARect.Height);
+    }
+    Status FillEllipse(const TGPBrush* ABrush, const TGPRect& ARect) {
+        return FillEllipse(ABrush, ARect.X, ARect.Y, ARect.Width, ARect.Height);
+    }
     Status DrawImage(TGPImage* AImage, int AX, int AY);
     Status Flush();
 private:

@@ -316,6 +316,16 @@ void TCanvas::LineTo(int AX, int AY) {
     P->setBrush(Qt::NoBrush);
     // The end point itself is not drawn, so that joined lines do not overlap.
     if (FPen->Width() <= 1) {
+        QPen Pen = P->pen();
+        if (Pen.style() == Qt::CustomDashLine) {
+            // A styled pen's flat ends already leave out the end point, and an open
+            // line's pattern starts with a drawn pixel at its first point without the
+            // shift that a closed outline needs.
+            Pen.setDashOffset(0);
+            P->setPen(Pen);
+            P->drawLine(QPoint(From.X, From.Y), QPoint(AX, AY));
+            return;
+        }
         const int DX = AX - From.X, DY = AY - From.Y;
         const int Steps = std::max(std::abs(DX), std::abs(DY));
         const double EX = AX - double(DX) / Steps, EY = AY - double(DY) / Steps;

@@ -93,6 +93,15 @@ TEST(CanvasTest, DrawingCallsFollowTheExclusiveEdgeRules) {
              C->Rectangle(0, 0, 8, 6);
          },
          {"#.#.#.#.", ".......#", "#.......", ".......#", "#.......", ".#.#.#.#"}},
+        {"a dotted line starts with a drawn pixel at its first point and leaves out its end",
+         [](TCanvas* C) {
+             C->Pen()->SetStyle(psDot);
+             C->MoveTo(0, 0);
+             C->LineTo(7, 0);
+             C->MoveTo(1, 1);
+             C->LineTo(1, 6);
+         },
+         {"#.#.#.#.", ".#......", "........", ".#......", "........", ".#......"}},
         {"fill and frame use the brush, right and bottom exclusive",
          [](TCanvas* C) {
              C->Brush()->SetColor(clRed);

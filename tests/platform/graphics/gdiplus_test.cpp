@@ -62,6 +62,51 @@ TEST(GdiPlusBitmapTest, StartsTransparentAndLocksBlueGreenRedAlphaRows) {
     EXPECT_EQ(Bitmap.SetPixel(0, -1, Got), InvalidParameter);
 }
 
+TEST(GdiPlusBitmapTest, UserBufferLocksCopyInOnReadAndBackOnWrite) {
+    TGPBitmap Bitmap(4, 3);
+    ASSERT_EQ(Bitmap.SetPixel(2, 1, TGPColor(0x80, 0x10, 0x20, 0x30)), Ok);
+    // A bottom-up buffer of the 2 x 2 area at (1, 1), with a padded row.
+    constexpr int Stride = 12;
+    std::vector<std::uint8_t> Buffer(2 * Stride, 0xEE);
+    TBitmapData Data;
+    Data.Stride = -Stride;
+    Data.Scan0 = Buffer.data() + Stride;
+    const UINT ReadWrite = ImageLockModeRead | ImageLockModeWrite | ImageLockModeUserInputBuf;
+    ASSERT_EQ(Bitmap.LockBits(TGPRect(1, 1, 2, 2), ReadWrite, PixelFormat32bppARGB, Data), Ok);
+    EXPECT_EQ(Data.Width, 2u);
+    EXPECT_EQ(Data.Stride, -Stride);
+    EXPECT_EQ(Data.Scan0, Buffer.data() + Stride);
+    const std::uint8_t Semi[4] = {0x30, 0x20, 0x10, 0x80};
+    EXPECT_EQ(std::memcmp(Buffer.data() + Stride + 4, Semi, 4), 0);  // row 1, second pixel
+    EXPECT_EQ(Buffer[Stride + 3], 0);                                 // transparent (1, 1)
+    EXPECT_EQ(Buffer[Stride + 8], 0xEE);                              // padding untouched
+    Buffer[0 + 3] = 0xFF;  // alpha of (1, 2)
+    ASSERT_EQ(Bitmap.UnlockBits(Data), Ok);
+    TGPColor Got;
+    ASSERT_EQ(Bitmap.GetPixel(1, 2, &Got), Ok);
+    EXPECT_EQ(Got.GetA(), 0xFF);
+    ASSERT_EQ(Bitmap.GetPixel(2, 1, &Got), Ok);
+    EXPECT_EQ(Got, TGPColor(0x80, 0x10, 0x20, 0x30));
+
+    // Read only: the buffer's changes stay in the buffer. No buffer, or one too narrow, fails.
+    std::vector<std::uint8_t> Small(16, 0);
+    Data.Stride = 16;
+    Data.Scan0 = Small.data();
+    ASSERT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ImageLockModeRead | ImageLockModeUserInputBuf,
+                              PixelFormat32bppARGB, Data), Ok);
+    Small[3] = 0x40;
+    ASSERT_EQ(Bitmap.UnlockBits(Data), Ok);
+    ASSERT_EQ(Bitmap.GetPixel(0, 0, &Got), Ok);
+    EXPECT_EQ(Got.GetA(), 0);
+    Data.Stride = 8;
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ReadWrite, PixelFormat32bppARGB, Data), InvalidParameter);
+    Data.Stride = 16;
+    Data.Scan0 = nullptr;
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ReadWrite, PixelFormat32bppARGB, Data), InvalidParameter);
+    EXPECT_EQ(Bitmap.LockBits(TGPRect(0, 0, 4, 1), ImageLockModeUserInputBuf, PixelFormat32bppARGB, Data),
+              InvalidParameter);
+}
+
 TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
     struct TCase { int W, H; Status Expected; };
     for (const TCase& Case : {TCase{0, 10, InvalidParameter}, TCase{10, -3, InvalidParameter},
@@ -78,6 +123,8 @@ TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
         TGPGraphics Graphics(&Bitmap);
         TGPPen Pen(TGPColor(255, 0, 0), 2);
         EXPECT_NE(Graphics.DrawLine(&Pen, 0, 0, 5, 5), Ok);
+        EXPECT_NE(Graphics.SetSmoothingMode(SmoothingModeAntiAlias), Ok);
+        EXPECT_EQ(Graphics.GetSmoothingMode(), SmoothingModeDefault);
         std::unique_ptr<TGPBitmap> Copy(Bitmap.Clone());
         ASSERT_NE(Copy, nullptr);
         EXPECT_EQ(Copy->NativeImage(), nullptr);
@@ -87,7 +134,7 @@ TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
 
 TEST(GdiPlusBitmapTest, CloneIsIndependent) {
     TGPBitmap Bitmap(2, 2);
-    Bitmap.SetPixel(0, 0, TGPColor(0x7F, 1, 2, 3));
+    Bitmap.SetPixel(0, 0, 0x7F010203u);  // a plain ARGB value is a colour
     std::unique_ptr<TGPBitmap> Copy(Bitmap.Clone());
     Bitmap.SetPixel(0, 0, TGPColor(0u));
     TGPColor Got;
@@ -168,8 +215,8 @@ TEST(GdiPlusGraphicsTest, DrawsOnBitmapsAndOnCanvasHandles) {
     // On a canvas's device context the same calls draw through the canvas.
     vcl::TBitmap Target(6, 6);
     TGPGraphics OnCanvas(Target.Canvas()->Handle());
-    TGPSolidBrush Brush(TGPColor(0, 0, 255));
-    ASSERT_EQ(OnCanvas.FillRectangle(&Brush, 1, 1, 2, 2), Ok);
+    TGPSolidBrush Brush(MakeColor(0, 0, 255));
+    ASSERT_EQ(OnCanvas.FillRectangle(&Brush, TGPRect(1, 1, 2, 2)), Ok);
     EXPECT_EQ(Target.Canvas()->Pixels(1, 1), vcl::clBlue);
     EXPECT_EQ(Target.Canvas()->Pixels(3, 3), vcl::clWhite);
     vcl::TCanvas ControlCanvas;  // a control's canvas outside painting has no device context
@@ -197,6 +244,12 @@ TEST(GdiPlusEncoderTest, FindsEncodersByExactMimeType) {
         EXPECT_EQ(GetEncoderClsid(Missing, Untouched), -1) << Missing;
         EXPECT_EQ(Untouched, Expected);
     }
+    // Wide text and a class id by pointer find the same encoder.
+    TGUID Wide;
+    EXPECT_EQ(GetEncoderClsid(L"image/bmp", &Wide), Bmp);
+    EXPECT_EQ(Wide, Expected);
+    EXPECT_EQ(GetEncoderClsid(L"image/Bmp", Wide), -1);
+    EXPECT_EQ(GetEncoderClsid("image/bmp", static_cast<TGUID*>(nullptr)), Bmp);
     UINT Count = 0, Size = 0;
     ASSERT_EQ(GetImageEncodersSize(&Count, &Size), Ok);
     std::vector<ImageCodecInfo> Codecs(Count);
