@@ -733,23 +733,7 @@ void TWinControl::ScrollBy(int ADeltaX, int ADeltaY) {
     Invalidate();
 }
 
-void TWinControl::Realign() {
-    TState& S = *FState;
-    if (S.AlignDisableCount > 0) {
-        S.AlignPending = true;
-        return;
-    }
-    if (S.Aligning || S.AlignedChildren <= 0) return;
-    S.Aligning = true;
-    TRect R = AlignArea();
-    try {
-        AlignControls(nullptr, R);
-    } catch (...) {
-        S.Aligning = false;
-        throw;
-    }
-    S.Aligning = false;
-}
+void TWinControl::Realign() { RequestAlign(nullptr); }
 
 void TWinControl::RequestAlign(TControl* AControl) {
     TState& S = *FState;
