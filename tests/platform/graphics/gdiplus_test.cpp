@@ -1,5 +1,6 @@
 // The imaging API: bitmaps and their statuses, pixel locking, regions, graphics and encoders.
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -129,6 +130,12 @@ TEST(GdiPlusBitmapTest, InvalidSizesGiveNoImageAndEveryOperationFails) {
         ASSERT_NE(Copy, nullptr);
         EXPECT_EQ(Copy->NativeImage(), nullptr);
         EXPECT_NE(Copy->GetLastStatus(), Ok);
+        // Saving fails and writes no file.
+        dztest::TTempDir Dir;
+        TGUID Bmp;
+        ASSERT_GE(GetEncoderClsid("image/bmp", Bmp), 0);
+        EXPECT_NE(Bitmap.Save(Dir.File("none.bmp"), Bmp), Ok);
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("none.bmp")));
     }
 }
 
