@@ -274,7 +274,7 @@ Status TGPBitmap::LockBits(const TGPRect* ARect, UINT AFlags, PixelFormat AForma
     }
     ALockedData->Width = UINT(R.Width);
     ALockedData->Height = UINT(R.Height);
-    ALockedData->Format = PixelFormat32bppARGB;
+    ALockedData->PixelFormat = PixelFormat32bppARGB;
     ALockedData->Reserved = AFlags;
     FLocked = true;
     FLockRect = R;

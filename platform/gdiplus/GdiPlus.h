@@ -112,7 +112,7 @@ struct TBitmapData {
     UINT Width = 0;
     UINT Height = 0;
     int Stride = 0;
-    PixelFormat Format = 0;
+    gdiplus::PixelFormat PixelFormat = 0;
     void* Scan0 = nullptr;
     std::uintptr_t Reserved = 0;
 };

@@ -28,6 +28,7 @@ TEST(GdiPlusBitmapTest, StartsTransparentAndLocksBlueGreenRedAlphaRows) {
     EXPECT_EQ(Data.Width, 5u);
     EXPECT_EQ(Data.Height, 3u);
     EXPECT_GE(Data.Stride, 20);
+    EXPECT_EQ(Data.PixelFormat, PixelFormat32bppARGB);
     auto* Base = static_cast<std::uint8_t*>(Data.Scan0);
     for (int Y = 0; Y < 3; ++Y)
         for (int X = 0; X < 5; ++X)
