@@ -33,15 +33,15 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: no display (DISPLAY is not set); start an X server or run under Xvfb"; exit 1; fi
-	cd app && exec ../$(BUILD)/app/Project1
+run: deps
+	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))
+	@$(MAKE) --no-print-directory build
+	cd app && exec $(abspath $(BUILD))/app/Project1
 
-designer: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make designer: no display (DISPLAY is not set); start an X server or run under Xvfb"; exit 1; fi
-	exec $(BUILD)/examples/designer
+designer: deps
+	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))
+	@$(MAKE) --no-print-directory build
+	exec $(abspath $(BUILD))/examples/designer
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_BENCH=ON -DBUILD_TESTING=OFF > /dev/null

@@ -27,6 +27,24 @@ void BM_RegisterObjects(benchmark::State& State) {
 }
 BENCHMARK(BM_RegisterObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Dispatching and enrolling N registrations already posted (the objects exist).
+void BM_EnrolPosted(benchmark::State& State) {
+    const int N = int(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto* S = new Surface(0, false);
+        S->ParentObjects(N);
+        State.ResumeTiming();
+        vcl::Application->ProcessMessages();
+        benchmark::DoNotOptimize(S->Panel->CtrlList()->Count());
+        State.PauseTiming();
+        delete S;
+        State.ResumeTiming();
+    }
+    State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_EnrolPosted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_SelectAllDeSelectAll(benchmark::State& State) {
     Surface S(int(State.range(0)));
     for (auto _ : State) {

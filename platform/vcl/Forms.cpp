@@ -214,8 +214,11 @@ void TCustomForm::Close() {
     TCloseAction Action = caHide;
     if (OnClose) OnClose(this, Action);
     if (Action == caNone) return;
-    if (Application && Application->MainForm() == this) {
-        Application->Terminate();
+    // Closing the main form ends the application that runs it.
+    TApplication* App = dynamic_cast<TApplication*>(Owner());
+    if (!App || App->MainForm() != this) App = Application;
+    if (App && App->MainForm() == this) {
+        App->Terminate();
         return;
     }
     if (Action == caHide || Action == caMinimize) {

@@ -556,6 +556,10 @@ void TBitmap::EndPainting() const {
 
 void TBitmap::LoadFromFile(const std::string& AFileName) {
     const std::string Where = "\"" + AFileName + "\"";
+    // Only regular files: opening a pipe or a device could block or never end.
+    struct stat Before {};
+    if (stat(AFileName.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode))
+        throw EFOpenError("Cannot open file " + Where + ". It is not a regular file");
     std::FILE* File = std::fopen(AFileName.c_str(), "rb");
     if (File == nullptr) {
         const int Err = errno;

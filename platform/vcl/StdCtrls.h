@@ -10,7 +10,7 @@ public:
     explicit TButton(TComponent* AOwner);
     ~TButton() override;
     // Raises OnClick, as a mouse click or the space bar on the focused button does.
-    virtual void Click();
+    void Click() override;
     void WndProc(TMessage& AMessage) override;
 
 protected:

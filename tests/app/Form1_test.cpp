@@ -12,7 +12,7 @@
 #include <QColorDialog>
 #include <QTimer>
 
-#include "QtInput.h"
+#include "common/QtInput.h"
 #include "app/Unit1.h"
 
 namespace {

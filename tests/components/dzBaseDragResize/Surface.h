@@ -79,6 +79,10 @@ protected:
         Panel->SetParent(Form);
         Panel->SetBounds(0, 0, 400, 300);
         Form->Show();
+        // The real pointer rests inside the panel: confining the cursor to the panel
+        // then warps nothing, so no move that the test did not send arrives.
+        const vcl::TPoint Centre = Panel->ClientToScreen({200, 150});
+        winapi::SetCursorPos(Centre.X, Centre.Y);
         dztest::ProcessMessages();
     }
     void TearDown() override {

@@ -439,6 +439,16 @@ TEST_F(PopupTest, MenuOnlyOverASelectedObjectAndAutoPopupSwitchedOff) {
     EXPECT_FALSE(Handled);
     EXPECT_EQ(Menu->PopupCount(), 1);
     EXPECT_EQ(Menu->LastPopupPoint(), Obj->ClientToScreen({10, 12}));
+
+    // A real right-click: the menu opens once at the mouse on the selected object, and
+    // not at all on an unselected one.
+    dztest::MouseClick(Panel, 120, 115, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 2);
+    EXPECT_EQ(Menu->LastPopupPoint(), Panel->ClientToScreen({120, 115}));
+    EXPECT_TRUE(Obj->Selected());
+    Obj->SetSelected(false);
+    dztest::MouseClick(Panel, 120, 115, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 2);
 }
 
 // Positions and sizes near the 32-bit limits wrap like the machine; under the
@@ -459,7 +469,6 @@ TEST_F(ModelTest, ExtremeCoordinatesWrapWithoutOverflow) {
         vcl::TCanvas Canvas;
         Obj->DrawRoutine(&Canvas, nullptr, INT_MAX, INT_MIN);
         Obj->CallPaint();
-        dztest::ProcessMessages();
         vcl::Free(Obj);
     }
 
@@ -474,6 +483,24 @@ TEST_F(ModelTest, ExtremeCoordinatesWrapWithoutOverflow) {
     EXPECT_EQ(Obj->DrawLeft(), INT_MAX);
     EXPECT_EQ(Obj->DrawRight(), INT_MIN + 19);
     EXPECT_EQ(Obj->DrawRect().Right, INT_MIN + 19);
+}
+
+}  // namespace
+
+namespace {
+
+// The parent's painting of objects (and of their handles) at the 32-bit limits.
+TEST_F(ModelTest, ExtremeBoundsArePaintedWithoutOverflow) {
+    const Geo Cases[] = {{-10, 0, INT_MAX, 10}, {INT_MAX - 5, 0, 100, 10}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}};
+    for (const Geo& C : Cases) {
+        SCOPED_TRACE(::testing::Message() << C);
+        TTestObject* Obj = Add(10, 10, 20, 20);
+        Obj->SetSelected(true);
+        Obj->SetBounds(C.L, C.T, C.W, C.H);
+        dztest::ProcessMessages();
+        EXPECT_EQ(GeoOf(Obj), C);
+        vcl::Free(Obj);
+    }
 }
 
 }  // namespace

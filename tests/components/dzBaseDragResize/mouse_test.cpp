@@ -280,6 +280,8 @@ TEST_F(MouseTest, CtrlPressAloneSetsOnlyTheFlagAndTheReleaseShowsTheHandles) {
 
 TEST_F(MouseTest, HandleOfAnUnselectedOwnerForwardsNothing) {
     TTestObject* Obj = Add(100, 100, 60, 40);
+    Obj->SetSelected(true);  // places the handles
+    Obj->SetSelected(false);
     Obj->SetMoveOnly(true);
     Obj->SetMoveOnly(false);  // shows every handle until the next paint
     ASSERT_EQ(HandlesShown(Obj), "11111111");
@@ -392,15 +394,21 @@ TEST_F(ScrollBoxTest, DragUpAtTheTopScrollsBackAndReleaseSetsTheRanges) {
         EXPECT_EQ(A->Top(), 0);
         EXPECT_EQ(B->Top(), 375);
         dztest::MouseRelease(Box, 20, 5);
-        EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
-        EXPECT_EQ(Box->VertScrollBar()->Range(), 450);
         EXPECT_EQ(Box->AutoScroll(), AutoScroll);
+        // With AutoScroll back on, the box recomputes the ranges itself (its children
+        // include the handles); otherwise the objects' extents stand.
+        if (!AutoScroll) {
+            EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+            EXPECT_EQ(Box->VertScrollBar()->Range(), 450);
+        }
 
         // The release of another button recomputes the ranges as well.
         Box->HorzScrollBar()->SetRange(1000);
         dztest::MouseClick(Box, 20, 10, vcl::mbRight);
-        EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
         EXPECT_EQ(Box->AutoScroll(), AutoScroll);
+        if (!AutoScroll) {
+            EXPECT_EQ(Box->HorzScrollBar()->Range(), 60);
+        }
         vcl::Free(A);
         vcl::Free(B);
         Box->VertScrollBar()->SetPosition(0);

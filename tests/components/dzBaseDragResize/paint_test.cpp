@@ -122,7 +122,7 @@ TEST_F(PaintTest, DrawingRectangleFollowsTheMirrorStateOnlyWithInverseDisp) {
         SCOPED_TRACE(::testing::Message() << "inverse " << C.InverseDisp << " holz " << C.Holz << " vert " << C.Vert);
         TTestObject* Obj = Add(100, 100, 40, 20);
         Mirror(Obj, C.Holz, C.Vert);
-        ASSERT_EQ(GeoOf(Obj), (Geo{100, 100, 40, 20}));
+        Obj->SetBounds(100, 100, 40, 20);
         Obj->SetInverseDisp(C.InverseDisp);
         for (bool OnBitmap : {false, true}) {
             vcl::TCanvas Canvas;

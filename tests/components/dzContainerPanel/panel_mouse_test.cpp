@@ -4,6 +4,7 @@
 
 #include "PanelFixture.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/Menus.h"
 #include "winapi/WinApi.h"
 
 using namespace paneltest;
@@ -195,6 +196,21 @@ TEST_F(PanelMouseTest, RightButtonReleaseEndsALeftDrag) {
     EXPECT_EQ(SelectedFlags(), Flags({false, true, true}));
     ExpectDragEnded();
     MouseRelease(Panel, 300, 100, vcl::mbLeft, Ctrl);
+}
+
+TEST_F(PanelMouseTest, RightClickShowsTheMenuOnlyOverAGroupAndLeavesTheSelection) {
+    auto* Menu = new vcl::TPopupMenu(Form);
+    Panel->SetPopupMenu(Menu);
+    AddThree();
+    Panel->SelectAllCtrls();  // mouse-through: the clicks reach the panel
+    dztest::MouseClick(Panel, 400, 300, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 0) << "free panel area";
+    EXPECT_FALSE(Menu->AutoPopup());
+    EXPECT_EQ(SelectedFlags(), Flags({true, true, true})) << "a right press deselects nothing";
+    dztest::MouseClick(Panel, 50, 40, vcl::mbRight);
+    EXPECT_EQ(Menu->PopupCount(), 1);
+    EXPECT_EQ(Menu->LastPopupPoint(), Panel->ClientToScreen({50, 40}));
+    EXPECT_FALSE(Panel->DragFlag());
 }
 
 TEST_F(PanelMouseTest, EscapeEndsAGroupMoveWithoutSnapping) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <typeinfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <QImage>
 
@@ -322,6 +324,12 @@ std::vector<TMalformedCase> MalformedCases() {
         {"missing file", TErrorKind::FileOpen, "",
          [](const dztest::TTempDir& D) { return D.File("missing.bmp"); }},
         {"a directory", TErrorKind::FileOpen, "", [](const dztest::TTempDir& D) { return D.Path(); }},
+        {"a pipe", TErrorKind::FileOpen, "",
+         [](const dztest::TTempDir& D) {
+             const std::string Name = D.File("pipe.bmp");
+             mkfifo(Name.c_str(), 0600);
+             return Name;
+         }},
         {"zero-length file", TErrorKind::InvalidGraphic, "empty", Content({})},
         {"not a bitmap", TErrorKind::InvalidGraphic, "signature", Content(Bytes(Text.begin(), Text.end()))},
         {"signature only", TErrorKind::InvalidGraphic, "truncated", Content({'B', 'M'})},
@@ -370,5 +378,50 @@ TEST_F(BitmapFileTest, MalformedFilesRaiseNamingFileAndReasonAndLeaveTheBitmap) 
         EXPECT_EQ(Bitmap.PixelFormat(), vcl::pf24bit);
         EXPECT_EQ(Bitmap.Canvas()->Pixels(1, 1), vcl::clRed);
         EXPECT_EQ(Bitmap.Canvas()->Pixels(0, 0), vcl::clWhite);
+    }
+}
+
+TEST_F(BitmapFileTest, CorruptedHeadersAndCutsFailCleanly) {
+    // Every header byte of an 8-bit paletted file and of a 32-bit bit-field file set to
+    // extreme values, and every cut of the file: each load either succeeds or raises
+    // EInvalidGraphic, and never reads outside the file (the sanitizers watch).
+    TBmpSpec Paletted;
+    Paletted.Width = 5;
+    Paletted.Height = -3;
+    Paletted.Bits = 8;
+    Paletted.Palette = Palette;
+    Paletted.Rows.assign(3, Bytes{0, 1, 2, 3, 4});
+    TBmpSpec Fields;
+    Fields.HeaderSize = 124;
+    Fields.Width = 3;
+    Fields.Height = 2;
+    Fields.Bits = 32;
+    Fields.Compression = 3;
+    Fields.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    Fields.Rows.assign(2, Bytes(12, 0x80));
+    const std::string Name = Dir.File("corrupt.bmp");
+    for (const TBmpSpec& Spec : {Paletted, Fields}) {
+        const Bytes Good = dztest::BuildBmp(Spec);
+        std::vector<Bytes> Variants;
+        const std::size_t HeaderEnd = std::min<std::size_t>(Good.size(), 14 + Spec.HeaderSize + 24);
+        for (std::size_t I = 0; I < HeaderEnd; ++I)
+            for (std::uint8_t V : {std::uint8_t(0x00), std::uint8_t(0x01), std::uint8_t(0x7F), std::uint8_t(0x80),
+                                   std::uint8_t(0xFF)}) {
+                Bytes B = Good;
+                B[I] = V;
+                Variants.push_back(B);
+            }
+        for (std::size_t Length = 0; Length < Good.size(); ++Length) Variants.emplace_back(Good.begin(), Good.begin() + std::ptrdiff_t(Length));
+        for (const Bytes& Variant : Variants) {
+            dztest::WriteBytes(Name, Variant);
+            vcl::TBitmap Bitmap;
+            try {
+                Bitmap.LoadFromFile(Name);
+                EXPECT_GT(Bitmap.Width(), 0);
+                EXPECT_GT(Bitmap.Height(), 0);
+            } catch (const vcl::EInvalidGraphic&) {
+                EXPECT_TRUE(Bitmap.Empty());
+            }
+        }
     }
 }

@@ -118,18 +118,22 @@ TEST(CanvasTest, DrawingCallsFollowTheExclusiveEdgeRules) {
 }
 
 TEST(CanvasTest, BitmapBrushTilesFromTheCanvasOrigin) {
-    std::unique_ptr<TBitmap> Pattern(MakePattern());
-    TBitmap Target(11, 7);
-    Target.Canvas()->Brush()->SetBitmap(Pattern.get());
-    Target.Canvas()->FillRect(TRect(1, 1, 10, 6));
-    for (int Y = 0; Y < 7; ++Y)
-        for (int X = 0; X < 11; ++X) {
-            const bool Inside = X >= 1 && X < 10 && Y >= 1 && Y < 6;
-            EXPECT_EQ(Target.Canvas()->Pixels(X, Y), Inside ? PatternColor(X % 3, Y % 2) : clWhite) << X << "," << Y;
-        }
-    // The brush holds its own copy of the pattern.
-    Pattern->Canvas()->SetPixels(0, 0, clBlack);
-    EXPECT_NE(Target.Canvas()->Brush()->Bitmap()->Canvas()->Pixels(0, 0), clBlack);
+    // Pictures loaded from files are 24 or 32 bits; new ones are device bitmaps.
+    for (TPixelFormat Format : {pfDevice, pf24bit, pf32bit}) {
+        SCOPED_TRACE(Format);
+        std::unique_ptr<TBitmap> Pattern(MakePattern(Format));
+        TBitmap Target(11, 7);
+        Target.Canvas()->Brush()->SetBitmap(Pattern.get());
+        Target.Canvas()->FillRect(TRect(1, 1, 10, 6));
+        for (int Y = 0; Y < 7; ++Y)
+            for (int X = 0; X < 11; ++X) {
+                const bool Inside = X >= 1 && X < 10 && Y >= 1 && Y < 6;
+                EXPECT_EQ(Target.Canvas()->Pixels(X, Y), Inside ? PatternColor(X % 3, Y % 2) : clWhite) << X << "," << Y;
+            }
+        // The brush holds its own copy of the pattern.
+        Pattern->Canvas()->SetPixels(0, 0, clBlack);
+        EXPECT_NE(Target.Canvas()->Brush()->Bitmap()->Canvas()->Pixels(0, 0), clBlack);
+    }
 }
 
 TEST(CanvasTest, BoundCanvasTilesFromItsOwnOriginAndDrawsOnlyWhileBound) {

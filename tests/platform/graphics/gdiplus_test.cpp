@@ -4,6 +4,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QImage>
+
+#include "BmpFiles.h"
 
 #include "gdiplus/GdiPlus.h"
 #include "gdiplus/GdiPlusUtil.h"
@@ -198,4 +201,43 @@ TEST(GdiPlusEncoderTest, FindsEncodersByExactMimeType) {
     ASSERT_EQ(GetImageEncodersSize(&Count, &Size), Ok);
     std::vector<ImageCodecInfo> Codecs(Count);
     EXPECT_EQ(GetImageEncoders(Count, Size - 1, Codecs.data()), InvalidParameter);
+
+    // The other encoders write their formats; an unknown class id writes nothing.
+    dztest::TTempDir Dir;
+    TGPBitmap Picture(3, 2);
+    Picture.SetPixel(2, 1, TGPColor(0x40, 0xFF, 0x00, 0x00));
+    ASSERT_EQ(Picture.Save(Dir.File("p.png"), Png), Ok);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("p.png"))).pixel(2, 1), qRgba(0xFF, 0, 0, 0x40));
+    TGUID Unknown = Png;
+    Unknown.D1 = 0x12345678;
+    EXPECT_EQ(Picture.Save(Dir.File("u.bmp"), Unknown), FileNotFound);
+    EXPECT_EQ(QImage(QString::fromStdString(Dir.File("u.bmp"))).isNull(), true);
+}
+
+TEST(GdiPlusGraphicsTest, PixelCentresLieOnIntegerCoordinates) {
+    // Aliased, a rectangle from 1 to 3 covers pixels 1 and 2; anti-aliased, the same
+    // rectangle ends half-way through pixels 1 and 3, whose centres lie on its edges.
+    for (SmoothingMode Mode : {SmoothingModeNone, SmoothingModeAntiAlias}) {
+        SCOPED_TRACE(Mode);
+        TGPBitmap Bitmap(5, 1);
+        TGPGraphics Graphics(&Bitmap);
+        Graphics.SetSmoothingMode(Mode);
+        TGPSolidBrush Brush(TGPColor(0, 0, 0));
+        ASSERT_EQ(Graphics.FillRectangle(&Brush, 1, -2, 2, 6), Ok);
+        std::vector<int> Alpha;
+        for (int X = 0; X < 5; ++X) {
+            TGPColor C;
+            Bitmap.GetPixel(X, 0, &C);
+            Alpha.push_back(C.GetA());
+        }
+        if (Mode == SmoothingModeNone) {
+            EXPECT_EQ(Alpha, (std::vector<int>{0, 255, 255, 0, 0}));
+        } else {
+            EXPECT_EQ(Alpha[0], 0);
+            EXPECT_NEAR(Alpha[1], 128, 2);
+            EXPECT_EQ(Alpha[2], 255);
+            EXPECT_NEAR(Alpha[3], 128, 2);
+            EXPECT_EQ(Alpha[4], 0);
+        }
+    }
 }

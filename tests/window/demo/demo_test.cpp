@@ -141,7 +141,11 @@ protected:
         if (!ACondition || std::getenv("DZ_KEEP_SHOTS")) {
             const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string Path = SaveArtifact(Shot, std::string("demo_") + Info->name() + "_" + AName);
-            if (!ACondition) ADD_FAILURE() << "screenshot kept: " << Path;
+            if (!ACondition) {
+                ADD_FAILURE() << "check \"" << AName << "\" failed; screenshot kept: " << Path;
+                if (App && !App->Running())
+                    ADD_FAILURE() << "the demo has ended (status " << App->Wait(0) << "); stderr:\n" << App->Stderr();
+            }
         }
         return ACondition;
     }
@@ -246,6 +250,10 @@ TEST_F(DemoWindow, ClosingTheWindowEndsTheProgramWithStatusZero) {
 TEST_F(DemoWindow, UnreadablePictureIsReportedAndTheProgramGoesOn) {
     fs::path Dir = fs::temp_directory_path() / ("dz-demo-garbage-" + std::to_string(::getpid()));
     fs::create_directories(Dir);
+    struct RemoveDir {
+        fs::path Path;
+        ~RemoveDir() { fs::remove_all(Path); }
+    } Cleanup{Dir};
     std::ofstream(Dir / "backTexture_01.bmp") << "not a picture at all";
 
     std::set<std::string> Before = VisibleWindows();
@@ -253,13 +261,19 @@ TEST_F(DemoWindow, UnreadablePictureIsReportedAndTheProgramGoesOn) {
     Pause(500);
     EXPECT_TRUE(App->Running());
     EXPECT_NE(App->Stderr().find("backTexture_01.bmp"), std::string::npos) << App->Stderr();
-    // The error is shown in a window of its own besides the main one.
-    std::set<std::string> Now = VisibleWindows();
-    int Extra = 0;
-    for (const std::string& Id : Now)
-        if (!Before.count(Id) && Id != Window) ++Extra;
-    EXPECT_GE(Extra, 1) << "no message box";
+    // The error is shown in a window of its own, in sight: not hidden behind the
+    // main window (its text is on the screen).
+    std::string Box;
+    for (const std::string& Id : VisibleWindows())
+        if (!Before.count(Id) && Id != Window) Box = Id;
+    ASSERT_FALSE(Box.empty()) << "no message box";
     Shot = SettledScreenshot();
+    Geometry G = WindowGeometry(Box);
+    int Text = 0;
+    for (int Y = G.Y; Y < G.Y + G.Height; ++Y)
+        for (int X = G.X; X < G.X + G.Width; ++X)
+            if (Shot.valid(X, Y) && Luminance(Shot.pixel(X, Y)) < 100) ++Text;
+    Keep(Text > 100, "message_box_in_sight");
     Keep(Ink(ButtonBox) > 40, "strip_without_surface");
 
     // The colour button has no surface to colour: no dialog, no crash.
@@ -272,7 +286,6 @@ TEST_F(DemoWindow, UnreadablePictureIsReportedAndTheProgramGoesOn) {
 
     ASSERT_TRUE(RequestClose(Window));
     EXPECT_EQ(App->Wait(10000), 0) << App->Stderr();
-    fs::remove_all(Dir);
 }
 
 }  // namespace

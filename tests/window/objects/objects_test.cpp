@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "XSession.h"
+#include "support/XSession.h"
 
 using namespace dzwin;
 
@@ -40,6 +40,12 @@ protected:
     }
     void TearDown() override {
         Xdo("mouseup 1");
+        Xdo("keyup ctrl");
+        Pause(100);
+        EXPECT_TRUE(Host->Running()) << "the host ended: " << Host->Stderr();
+        const std::string Err = Host->Stderr();
+        EXPECT_EQ(Err.find("runtime error"), std::string::npos) << Err;
+        EXPECT_EQ(Err.find("ERROR: AddressSanitizer"), std::string::npos) << Err;
         Host.reset();
         Session.reset();
     }
@@ -280,6 +286,32 @@ TEST_F(ObjectsWindow, PointerStaysInThePanelWhileAPlainPressIsHeld) {
     const Pointer P = PointerPosition();
     EXPECT_EQ(P.X, OX - 15) << "free again after the release";
     EXPECT_EQ(P.Y, OY - 15);
+}
+
+// A Ctrl-press does not confine the pointer: the drag may end outside the window.
+TEST_F(ObjectsWindow, ReleaseOutsideTheWindowEndsTheDrag) {
+    const State S = Last("A");
+    MoveTo(S.L + 10, S.T + 10);
+    Xdo("keydown ctrl");
+    Down();
+    MoveTo(S.L + 40, S.T + 30);
+    Xdo("mousemove 900 700");  // outside the 640 x 480 window
+    Pause(150);
+    const Pointer P = PointerPosition();
+    EXPECT_EQ(P.X, 900) << "not confined";
+    Up();
+    Xdo("keyup ctrl");
+    const State After = Last("A");
+    EXPECT_EQ(After.Operating, 0);
+    EXPECT_EQ(After.Grab, -1);
+    EXPECT_EQ(After.L, S.L + 900 - (OX + S.L + 10));
+    EXPECT_EQ(After.T, S.T + 700 - (OY + S.T + 10));
+    // Nothing is left captured: a plain drag on another object works as usual.
+    const State B = Last("B");
+    Drag(B.L + 10, B.T + 10, B.L - 20, B.T - 10);
+    EXPECT_EQ(Last("B").L, B.L - 30);
+    EXPECT_EQ(Last("B").T, B.T - 20);
+    EXPECT_EQ(Last("A").L, After.L);
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Ownership, free notification and the generic list's notifications.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vcl/Controls.h"
+#include "vcl/Generics.h"
+#include "vcl/Menus.h"
+
+using namespace vcl;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class Logged : public TComponent {
+public:
+    Logged(TComponent* AOwner, std::string AName) : TComponent(AOwner) { SetName(AName); }
+    ~Logged() override { gLog.push_back("~" + Name()); }
+    void BeforeDestruction() override { gLog.push_back("before " + Name()); }
+    std::vector<std::string> Heard;
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        TComponent::Notification(C, Op);
+        if (Op == opRemove) Heard.push_back(C->Name());
+    }
+};
+
+TEST(Components, OwnerFreesLastCreatedFirstAndHearsEachRemoval) {
+    gLog.clear();
+    auto* Owner = new Logged(nullptr, "owner");
+    new Logged(Owner, "a");
+    auto* B = new Logged(Owner, "b");
+    new Logged(B, "b1");
+    new Logged(Owner, "c");
+    ASSERT_EQ(Owner->ComponentCount(), 3);
+    EXPECT_EQ(Owner->Components(1), B);
+    Free(B);
+    EXPECT_EQ(Owner->ComponentCount(), 2);
+    EXPECT_EQ(Owner->Heard, (std::vector<std::string>{"b"}));
+    gLog.clear();
+    Free(Owner);
+    // The owner's own destructor body runs before the base frees what it owns.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"before owner", "~owner", "before c", "~c", "before a", "~a"}));
+}
+
+TEST(Components, FreeNotificationIsMutualAndCheapToUndo) {
+    auto* A = new Logged(nullptr, "a");
+    auto* B = new Logged(nullptr, "b");
+    std::vector<Logged*> Many;
+    for (int I = 0; I < 1000; ++I) {
+        Many.push_back(new Logged(nullptr, "m" + std::to_string(I)));
+        Many.back()->FreeNotification(A);
+    }
+    A->FreeNotification(B);
+    for (Logged* M : Many) Free(M);
+    EXPECT_EQ(A->Heard.size(), 1000u);
+    Free(B);
+    EXPECT_EQ(A->Heard.back(), "b");
+    // Told once only: the partnership ended with B.
+    auto* C = new Logged(nullptr, "c");
+    C->FreeNotification(A);
+    C->RemoveFreeNotification(A);
+    Free(C);
+    EXPECT_EQ(A->Heard.back(), "b");
+    Free(A);
+}
+
+TEST(Components, AControlForgetsItsPopupMenuWhenTheMenuGoes) {
+    TComponent Owner(nullptr);
+    auto* C = new TGraphicControl(&Owner);
+    auto* Menu = new TPopupMenu(nullptr);
+    C->SetPopupMenu(Menu);
+    EXPECT_EQ(C->PopupMenu(), Menu);
+    Free(Menu);
+    EXPECT_EQ(C->PopupMenu(), nullptr);
+}
+
+class RecordingList : public TList<int> {
+public:
+    std::vector<std::string> Log;
+    ~RecordingList() override { SetCount(0); }
+protected:
+    void Notify(const int& Item, TCollectionNotification Action) override {
+        TList<int>::Notify(Item, Action);
+        Log.push_back(std::to_string(Item) + (Action == cnAdded ? "+" : Action == cnRemoved ? "-" : "x"));
+    }
+};
+
+TEST(GenericList, NotifiesAfterEachChangeInListOrder) {
+    RecordingList L;
+    std::vector<std::string> Event;
+    L.OnNotify = [&](TObject*, const int& Item, TCollectionNotification A) { Event.push_back(std::to_string(Item) + std::to_string(int(A))); };
+    for (int V : {1, 2, 3, 4, 2}) L.Add(V);
+    L.Delete(0);
+    EXPECT_EQ(L.Extract(2), 2);     // the first occurrence from index 0
+    EXPECT_EQ(L.Extract(9), 0);     // absent: nothing happens
+    EXPECT_EQ(L.IndexOf(2), 2);
+    L.Move(2, 0);
+    EXPECT_EQ(L.Items(0), 2);
+    EXPECT_THROW(L.Delete(3), EArgumentOutOfRangeException);
+    EXPECT_THROW(L.Delete(-1), EArgumentOutOfRangeException);
+    L.Log.clear();
+    L.SetCount(0);
+    EXPECT_EQ(L.Log, (std::vector<std::string>{"2-", "3-", "4-"}));
+    EXPECT_EQ(Event.front(), "10");
+    EXPECT_EQ(Event[6], "22");
+    L.SetCapacity(0);
+    EXPECT_EQ(L.Capacity(), 0);
+}
+
+TEST(GenericList, DestructionNotifiesFirstToLast) {
+    std::vector<std::string> Log;
+    {
+        RecordingList L;
+        for (int V : {7, 8, 9}) L.Add(V);
+        L.OnNotify = [&](TObject*, const int& Item, TCollectionNotification) { Log.push_back(std::to_string(Item)); };
+    }
+    EXPECT_EQ(Log, (std::vector<std::string>{"7", "8", "9"}));
+}
+
+}  // namespace
