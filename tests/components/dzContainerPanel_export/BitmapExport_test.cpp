@@ -157,7 +157,8 @@ TEST_F(BitmapExport, PlantedFilesAtThePredictableNameAreNeverTouched) {
     fs::remove(Victim);
 }
 
-// Without TEMP the system's temporary directory is used, never the root directory.
+// Without TEMP the export still works, in the system's temporary directory, and
+// leaves nothing in the root directory.
 TEST_F(BitmapExport, EmptyTempNeverWritesToTheRootDirectory) {
     AddMixedSelection();
     setenv("TEMP", "", 1);
