@@ -25,6 +25,10 @@ struct TWinControl::TState {
     TControl* ZHead = nullptr;
     TControl* ZTail = nullptr;
     int GraphicCount = 0;
+    // Take a control out of the z-order list, or put it at its back or front end.
+    void ZUnlink(TControl* AControl);
+    void ZPrepend(TControl* AControl);
+    void ZAppend(TControl* AControl);
     // Windowed children, backmost first; they lie above every graphic child.
     std::vector<TWinControl*> Windowed;
     // Cursor of the last Controls(i) lookup among the graphic children.

@@ -278,14 +278,8 @@ void TControl::BringToFront() {
         return;
     }
     if (S.ZTail == this) return;
-    // Unlink, then append at the tail.
-    if (S.PaintNext == this) S.PaintNext = FZNext;
-    if (FZPrev) FZPrev->FZNext = FZNext; else S.ZHead = FZNext;
-    if (FZNext) FZNext->FZPrev = FZPrev; else S.ZTail = FZPrev;
-    FZPrev = S.ZTail;
-    FZNext = nullptr;
-    if (S.ZTail) S.ZTail->FZNext = this; else S.ZHead = this;
-    S.ZTail = this;
+    S.ZUnlink(this);
+    S.ZAppend(this);
     S.CursorIndex = -1;
     Invalidate();
 }
@@ -304,13 +298,8 @@ void TControl::SendToBack() {
         return;
     }
     if (S.ZHead == this) return;
-    if (S.PaintNext == this) S.PaintNext = FZNext;
-    if (FZPrev) FZPrev->FZNext = FZNext; else S.ZHead = FZNext;
-    if (FZNext) FZNext->FZPrev = FZPrev; else S.ZTail = FZPrev;
-    FZPrev = nullptr;
-    FZNext = S.ZHead;
-    if (S.ZHead) S.ZHead->FZPrev = this; else S.ZTail = this;
-    S.ZHead = this;
+    S.ZUnlink(this);
+    S.ZPrepend(this);
     S.CursorIndex = -1;
     Invalidate();
 }
@@ -438,6 +427,27 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
+// A paint pass walking the list may stand on the control being moved: it goes on
+// with the control's old successor.
+void TWinControl::TState::ZUnlink(TControl* AControl) {
+    if (PaintNext == AControl) PaintNext = AControl->FZNext;
+    if (AControl->FZPrev) AControl->FZPrev->FZNext = AControl->FZNext; else ZHead = AControl->FZNext;
+    if (AControl->FZNext) AControl->FZNext->FZPrev = AControl->FZPrev; else ZTail = AControl->FZPrev;
+    AControl->FZPrev = AControl->FZNext = nullptr;
+}
+
+void TWinControl::TState::ZPrepend(TControl* AControl) {
+    AControl->FZNext = ZHead;
+    if (ZHead) ZHead->FZPrev = AControl; else ZTail = AControl;
+    ZHead = AControl;
+}
+
+void TWinControl::TState::ZAppend(TControl* AControl) {
+    AControl->FZPrev = ZTail;
+    if (ZTail) ZTail->FZNext = AControl; else ZHead = AControl;
+    ZTail = AControl;
+}
+
 void TWinControl::InsertControl(TControl* AControl) {
     TState& S = *FState;
     AControl->FParent = this;
@@ -445,10 +455,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     if (AControl->FWindowed) {
         S.Windowed.push_back(static_cast<TWinControl*>(AControl));
     } else {
-        AControl->FZPrev = S.ZTail;
-        AControl->FZNext = nullptr;
-        if (S.ZTail) S.ZTail->FZNext = AControl; else S.ZHead = AControl;
-        S.ZTail = AControl;
+        S.ZAppend(AControl);
         ++S.GraphicCount;
     }
     if (AControl->FAlign != alNone) ++S.AlignedChildren;
@@ -484,10 +491,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
         }
     } else {
         if (AControl->FVisible) InvalidateChild(AControl, AControl->NormalisedBounds());
-        if (S.PaintNext == AControl) S.PaintNext = AControl->FZNext;
-        if (AControl->FZPrev) AControl->FZPrev->FZNext = AControl->FZNext; else S.ZHead = AControl->FZNext;
-        if (AControl->FZNext) AControl->FZNext->FZPrev = AControl->FZPrev; else S.ZTail = AControl->FZPrev;
-        AControl->FZPrev = AControl->FZNext = nullptr;
+        S.ZUnlink(AControl);
         --S.GraphicCount;
         S.CursorIndex = -1;
     }
