@@ -117,29 +117,13 @@ void TGraphicsObject::Changed() {
     if (OnChange) OnChange(this);
 }
 
-void TPen::SetColor(TColor AValue) {
-    if (FColor == AValue) return;
-    FColor = AValue;
-    Changed();
-}
+void TPen::SetColor(TColor AValue) { Change(FColor, AValue); }
 
-void TPen::SetWidth(int AValue) {
-    if (FWidth == AValue) return;
-    FWidth = AValue;
-    Changed();
-}
+void TPen::SetWidth(int AValue) { Change(FWidth, AValue); }
 
-void TPen::SetStyle(TPenStyle AValue) {
-    if (FStyle == AValue) return;
-    FStyle = AValue;
-    Changed();
-}
+void TPen::SetStyle(TPenStyle AValue) { Change(FStyle, AValue); }
 
-void TPen::SetMode(TPenMode AValue) {
-    if (FMode == AValue) return;
-    FMode = AValue;
-    Changed();
-}
+void TPen::SetMode(TPenMode AValue) { Change(FMode, AValue); }
 
 void TPen::Assign(const TPen& ASource) {
     if (&ASource == this) return;
@@ -162,11 +146,7 @@ void TBrush::SetColor(TColor AValue) {
     Changed();
 }
 
-void TBrush::SetStyle(TBrushStyle AValue) {
-    if (FStyle == AValue) return;
-    FStyle = AValue;
-    Changed();
-}
+void TBrush::SetStyle(TBrushStyle AValue) { Change(FStyle, AValue); }
 
 void TBrush::SetBitmap(const TBitmap* AValue) {
     if (AValue == nullptr) {
@@ -195,33 +175,17 @@ void TBrush::Assign(const TBrush& ASource) {
     Changed();
 }
 
-void TFont::SetName(const std::string& AValue) {
-    if (FName == AValue) return;
-    FName = AValue;
-    Changed();
-}
+void TFont::SetName(const std::string& AValue) { Change(FName, AValue); }
 
-void TFont::SetHeight(int AValue) {
-    if (FHeight == AValue) return;
-    FHeight = AValue;
-    Changed();
-}
+void TFont::SetHeight(int AValue) { Change(FHeight, AValue); }
 
 int TFont::Size() const { return -RoundedScale(FHeight, 72, 96); }
 
 void TFont::SetSize(int AValue) { SetHeight(-RoundedScale(AValue, 96, 72)); }
 
-void TFont::SetColor(TColor AValue) {
-    if (FColor == AValue) return;
-    FColor = AValue;
-    Changed();
-}
+void TFont::SetColor(TColor AValue) { Change(FColor, AValue); }
 
-void TFont::SetStyle(int AValue) {
-    if (FStyle == AValue) return;
-    FStyle = AValue;
-    Changed();
-}
+void TFont::SetStyle(int AValue) { Change(FStyle, AValue); }
 
 void TFont::Assign(const TFont& ASource) {
     if (&ASource == this) return;

@@ -27,6 +27,13 @@ public:
     TNotifyEvent OnChange;
 protected:
     void Changed();
+    // Stores AValue and raises OnChange, unless the field already holds it.
+    template <class T>
+    void Change(T& AField, const T& AValue) {
+        if (AField == AValue) return;
+        AField = AValue;
+        Changed();
+    }
 };
 
 class TPen : public TGraphicsObject {
