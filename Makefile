@@ -3,6 +3,7 @@
 # make run            set up, build and start the demo on the current display
 # make designer       the same for the example designer (boxes and lines to play with)
 # make bench          build and run the benchmarks
+# make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000)
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -10,7 +11,7 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: deps configure build test test-sanitize run designer bench clean
+.PHONY: deps configure build test test-sanitize run designer bench bench-build bench-peer clean
 
 deps:
 	@scripts/install-deps.sh
@@ -43,11 +44,17 @@ designer: deps
 	@$(MAKE) --no-print-directory build
 	exec $(abspath $(BUILD))/examples/designer
 
-bench: deps
+bench-build: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_BENCH=ON -DBUILD_TESTING=OFF > /dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+
+# Every bench_* program, the side-by-side one (bench_peer) included.
+bench: bench-build
 	@for b in $(BENCH_BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
+
+bench-peer: bench-build
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/bench_peer $(ARGS)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
