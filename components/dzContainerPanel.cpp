@@ -167,6 +167,9 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
 }
 
 TdzContainerPanel::~TdzContainerPanel() {
+    *FAlive = false;
+    // A drag the panel does not live to end must not leave the pointer confined.
+    if (FDragFlag) CancelPanelDrag();
     TdzCtrlList* List = FCtrlList;
     FCtrlList = nullptr;
     FCtrlListBeingFreed = List;
@@ -208,6 +211,11 @@ void TdzContainerPanel::WndProc(vcl::TMessage& Message) {
     case vcl::CM_COLORCHANGED:
         CMColorChanged(Message);
         break;
+    case vcl::CM_VISIBLECHANGED:
+        vcl::TCustomPanel::WndProc(Message);
+        // A hidden panel gets no release, so a drag it runs ends here.
+        if (!Visible() && FDragFlag) CancelPanelDrag();
+        break;
     default:
         vcl::TCustomPanel::WndProc(Message);
         break;
@@ -242,6 +250,9 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     vcl::TCustomPanel::Notification(AComponent, AOperation);
     if (AOperation != vcl::opRemove) return;
     if (AComponent == FRubberShape) FRubberShape = nullptr;
+    // An owner hands its components over with an opRemove too: only an object that is
+    // being destroyed leaves the list.
+    if (!AComponent->Destroying()) return;
     if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
 }
 
@@ -255,7 +266,9 @@ bool TdzContainerPanel::PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) c
 }
 
 void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
+    const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::DoContextPopup(MousePos, Handled);
+    if (!*Alive) return;  // freed by the host's OnContextPopup
     vcl::TPopupMenu* Menu = PopupMenu();
     if (!Menu) return;
     Menu->SetAutoPopup(false);
@@ -582,6 +595,18 @@ void TdzContainerPanel::EndPanelDrag() {
     vcl::Screen->SetCursor(vcl::crDefault);
 }
 
+void TdzContainerPanel::FreeRubberShape() {
+    vcl::TShape* Frame = FRubberShape;
+    FRubberShape = nullptr;
+    vcl::Free(Frame);
+}
+
+void TdzContainerPanel::CancelPanelDrag() {
+    FDragFlag = false;
+    FreeRubberShape();
+    EndPanelDrag();
+}
+
 void TdzContainerPanel::MakeActiveControl() {
     if (vcl::TCustomForm* Form = vcl::GetParentForm(this, true)) Form->SetActiveControl(this);
 }
@@ -589,9 +614,17 @@ void TdzContainerPanel::MakeActiveControl() {
 int TdzContainerPanel::KeyStep() const { return std::max(1, FZoomCurrensValue / 100); }
 
 void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::MouseDown(Button, Shift, X, Y);
+    if (!*Alive) return;  // freed by the host's OnMouseDown
     if (Button != vcl::mbLeft) return;
+    // A left press during a drag (its release was lost, or this is a double click)
+    // starts something new: the old drag's frame goes first.
+    const bool WasDragging = FDragFlag;
+    FDragFlag = false;
+    FreeRubberShape();
     MakeActiveControl();
+    if (!*Alive) return;  // freed by a focus handler
     bool AnyMousethrough = false;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         if (FCtrlList->Items(I)->Mousethrough()) {
@@ -620,6 +653,11 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
         ConfineCursorTo(this);
     } else {
         DeSelectAllCtrls();
+        // Nothing new holds the pointer: the old drag's confinement ends too.
+        if (WasDragging) {
+            winapi::ClipCursor(nullptr);
+            vcl::Screen->SetCursor(vcl::crDefault);
+        }
         return;
     }
     FDragFlag = true;
@@ -628,8 +666,9 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
 }
 
 void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::MouseMove(Shift, X, Y);
-    if (!FDragFlag) return;
+    if (!*Alive || !FDragFlag) return;
     const int DX = Wrap32(std::int64_t(X) - FDragStartX);
     const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
     if (FPtInAnyCtrlRect) {
@@ -657,9 +696,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
 }
 
 void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::MouseUp(Button, Shift, X, Y);
+    if (!*Alive) return;  // freed by the host's OnMouseUp
     MakeActiveControl();
-    if (!FDragFlag) return;
+    if (!*Alive || !FDragFlag) return;
     const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
     FDragFlag = false;
     if (FPtInAnyCtrlRect) {
@@ -692,24 +733,19 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
                 if (Ctrl->Selected()) Ctrl->SetMousethrough(true);
             }
         }
-        vcl::TShape* Frame = FRubberShape;
-        FRubberShape = nullptr;
-        vcl::Free(Frame);
     }
+    // Whichever way the drag went, it leaves no frame behind.
+    FreeRubberShape();
     EndPanelDrag();
 }
 
 void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
+    const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::KeyDown(Key, Shift);
+    if (!*Alive) return;  // freed by the host's OnKeyDown
     if (FCtrlList->Count() == 0) return;
     if (Key == vcl::VK_ESCAPE) {
-        FDragFlag = false;
-        if (FRubberShape) {
-            vcl::TShape* Frame = FRubberShape;
-            FRubberShape = nullptr;
-            vcl::Free(Frame);
-        }
-        EndPanelDrag();
+        CancelPanelDrag();
         return;
     }
     if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;

@@ -2,6 +2,7 @@
 // selects, moves, arranges, zooms and exports them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -108,6 +109,10 @@ private:
 
     void NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH);
     void EndPanelDrag();
+    // Ends a drag that will see no release (Escape, hiding, destruction, a new press):
+    // the flag goes down, the frame goes away, and pointer and cursor are released.
+    void CancelPanelDrag();
+    void FreeRubberShape();
     // Raises every object in list order, so that the stacking equals the list again.
     void RestackAllCtrls();
     void MakeActiveControl();
@@ -131,4 +136,8 @@ private:
     int FZoomBeforeValue = 100;
     int FZoomCurrensValue = 100;
     int FZoomValue = 100;
+
+    // Cleared by the destructor: a handler that raises the host's events checks it to
+    // learn whether the panel survived them.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -93,6 +93,11 @@ void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShif
     QApplication::sendEvent(W, &Release);
 }
 
+void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift) {
+    QKeyEvent Press(QEvent::KeyPress, ToQtKey(AKey), ToQt(AShift));
+    QApplication::sendEvent(AControl->NativeWidget(), &Press);
+}
+
 void ProcessMessages() { vcl::Application->ProcessMessages(); }
 
 void ResetInput() { gHeld = Qt::NoButton; }

@@ -19,6 +19,8 @@ void MouseClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AB
                 vcl::TShiftState AShift = {});
 // A key press (and its release) with a virtual-key code.
 void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
+// The press alone, for a handler that may free the control before any release.
+void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
 // Dispatches posted messages, pending paints included.
 void ProcessMessages();
 // Forgets the buttons held by earlier calls (between tests).
