@@ -20,6 +20,11 @@ int Mul32(int A, int B) { return Wrap32(std::int64_t(A) * B); }
 // AValue rounded toward zero to a multiple of AUnit (AUnit != 0).
 int SnapTo(int AValue, int AUnit) { return Wrap32((std::int64_t(AValue) / AUnit) * AUnit); }
 
+// Zoom arithmetic: 64-bit, and results beyond the 32-bit range are clamped to it.
+int Clamp32(std::int64_t AValue) { return int(std::clamp<std::int64_t>(AValue, INT32_MIN, INT32_MAX)); }
+// A / B rounded to the nearest integer, halves away from zero (B > 0), as MulDiv rounds.
+std::int64_t RoundDiv(std::int64_t A, std::int64_t B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
+
 constexpr TCursor GrabCursors[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
                                     crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
 
@@ -196,7 +201,9 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
 }
 
 void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    const int OldLeft = Left(), OldTop = Top(), OldWidth = Width(), OldHeight = Height();
     TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (!FPlacingAtZoom) UpdateBaseBounds(OldLeft, OldTop, OldWidth, OldHeight);
     TWinControl* P = Parent();
     if (!P) return;
 
@@ -208,6 +215,66 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
     // one, sizes of 0 and less stand until the next paint flips them.
     if (!FOperateMouse && (AWidth <= 0 || AHeight <= 0))
         SetBounds(ALeft, ATop, std::max(AWidth, 1), std::max(AHeight, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Base geometry and zoom
+
+void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight) {
+    if (FZoomValue == 100 || FZoomValue <= 0) {
+        FBaseLeft = Left();
+        FBaseTop = Top();
+        FBaseWidth = Width();
+        FBaseHeight = Height();
+        return;
+    }
+    // Only what changed is scaled back, so that a move keeps the base size and a resize
+    // by one edge keeps the base position: rounding never creeps into the rest.
+    auto Unscaled = [this](int AValue) { return Clamp32(RoundDiv(std::int64_t(AValue) * 100, FZoomValue)); };
+    if (Left() != AOldLeft) FBaseLeft = Unscaled(Left());
+    if (Top() != AOldTop) FBaseTop = Unscaled(Top());
+    if (Width() != AOldWidth) FBaseWidth = Unscaled(Width());
+    if (Height() != AOldHeight) FBaseHeight = Unscaled(Height());
+}
+
+void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
+    // The formulas of a zoom step from 100 %: the size follows the rounded edges, the
+    // position is truncated.
+    using I64 = std::int64_t;
+    const I64 Z = AZoom;
+    const I64 ScaledLeft = RoundDiv(I64(FBaseLeft) * Z, 100);
+    const I64 ScaledTop = RoundDiv(I64(FBaseTop) * Z, 100);
+    const I64 ScaledRight = RoundDiv((I64(FBaseLeft) + FBaseWidth) * Z, 100);
+    const I64 ScaledBottom = RoundDiv((I64(FBaseTop) + FBaseHeight) * Z, 100);
+    const bool Placing = FPlacingAtZoom;
+    FPlacingAtZoom = true;
+    try {
+        SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
+                  Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
+    } catch (...) {
+        FPlacingAtZoom = Placing;
+        throw;
+    }
+    FPlacingAtZoom = Placing;
+}
+
+TRect TdzBaseDragResize::BaseBoundsRect() const {
+    return TRect(FBaseLeft, FBaseTop, Clamp32(std::int64_t(FBaseLeft) + FBaseWidth),
+                 Clamp32(std::int64_t(FBaseTop) + FBaseHeight));
+}
+
+void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
+    const int W = Clamp32(std::int64_t(ARect.Right) - ARect.Left);
+    const int H = Clamp32(std::int64_t(ARect.Bottom) - ARect.Top);
+    if (FZoomValue == 100 || FZoomValue <= 0) {
+        SetBounds(ARect.Left, ARect.Top, W, H);  // the base is the geometry
+        return;
+    }
+    FBaseLeft = ARect.Left;
+    FBaseTop = ARect.Top;
+    FBaseWidth = W;
+    FBaseHeight = H;
+    PlaceAtZoom(FZoomValue);
 }
 
 // ---------------------------------------------------------------------------

@@ -58,7 +58,15 @@ public:
     // The first non-nil parent also receives the rubber band and the eight handles,
     // and the registration message.
     void SetParent(vcl::TWinControl* AParent) override;
+    // A bounds change while zoomed also updates the base geometry, by the inverse scale.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+    // The object's geometry at the base scale (100 %): Left, Top, Right, Bottom. Zooming
+    // derives the geometry shown from it and never changes it.
+    vcl::TRect BaseBoundsRect() const;
+    // Sets the base geometry and places the object at the zoom it stands at (its panel's
+    // current zoom once the panel has enrolled it).
+    void SetBaseBoundsRect(const vcl::TRect& ARect);
 
     using vcl::TGraphicControl::BringToFront;
     using vcl::TGraphicControl::SendToBack;
@@ -141,6 +149,11 @@ private:
     void UpdateGrabHandles();
     void CalcGrabPoints(const vcl::TRect& R);
     void EndMouseOperation();
+    // Places the object at AZoom percent of its base geometry, leaving the base as it is.
+    void PlaceAtZoom(int AZoom);
+    // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
+    // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
+    void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
 
     vcl::TPoint FGrabPoints[8];
     TdzBaseGrabHandle* FGrabHandle[8] = {};
@@ -174,6 +187,14 @@ private:
     bool FEnabledUseMsg = false;
     bool FParentIsScrBox = false;
     bool FParentAutoScr = false;
+
+    // The geometry at the base scale (100 %).
+    int FBaseLeft = 0;
+    int FBaseTop = 0;
+    int FBaseWidth = 0;
+    int FBaseHeight = 0;
+    // True while PlaceAtZoom sets the bounds, so that they do not feed back into the base.
+    bool FPlacingAtZoom = false;
 
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.

@@ -327,17 +327,15 @@ void TdzContainerPanel::DeleteAllCtrls() { FCtrlList->Clear(); }
 
 namespace {
 
-// Scales the object's size from scale D to scale M about its own position.
-void ScaleCtrlSize(TdzBaseDragResize* ACtrl, int M, int D) { ACtrl->ScaleBy(M, D); }
-
-// Moves the object to its position scaled from D to M, the products in 32 bits.
-void ScaleCtrlPosition(TdzBaseDragResize* ACtrl, int L, int T, int M, int D) {
-    ACtrl->SetLeft(Wrap32(std::int64_t(L) * M) / D);
-    ACtrl->SetTop(Wrap32(std::int64_t(T) * M) / D);
+// A font of the object's own follows the zoom step from scale D to scale M.
+void ScaleCtrlFont(TdzBaseDragResize* ACtrl, int M, int D) {
+    if (!ACtrl->ParentFont()) ACtrl->Font()->SetSize(winapi::MulDiv(ACtrl->Font()->Size(), M, D));
 }
 
 }  // namespace
 
+// Every object keeps its geometry at the base scale; each step places it at the new
+// zoom from that base, so zooming never changes the design.
 void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
 
@@ -346,10 +344,9 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         FZoomValue = 100;
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            const int L = Ctrl->Left(), T = Ctrl->Top();
-            ScaleCtrlSize(Ctrl, FZoomOriginValue, FZoomCurrensValue);
+            ScaleCtrlFont(Ctrl, FZoomOriginValue, FZoomCurrensValue);
+            Ctrl->PlaceAtZoom(100);
             Ctrl->SetZoomValue(100);
-            ScaleCtrlPosition(Ctrl, L, T, FZoomOriginValue, FZoomCurrensValue);
         }
         FZoomBeforeValue = FZoomOriginValue;
         FZoomCurrensValue = FZoomOriginValue;
@@ -361,8 +358,7 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         // A new object stands at the base scale; bring just that one to the current zoom.
         if (FZoomCurrensValue == FZoomOriginValue) return;
         FZoomBeforeValue = FZoomOriginValue;
-        First = FCtrlList->Count() - 1;
-        if (First < 0) First = 0;
+        First = std::max(FCtrlList->Count() - 1, 0);
     } else {
         FZoomCurrensValue = Wrap32(std::int64_t(FZoomCurrensValue / FZoomBeforeValue) * FZoomOriginValue * AZoomValue) / 100;
         if (FZoomCurrensValue == FZoomBeforeValue) return;
@@ -372,9 +368,8 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
     for (int I = First; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        const int L = Ctrl->Left(), T = Ctrl->Top();
-        ScaleCtrlSize(Ctrl, FZoomCurrensValue, FZoomBeforeValue);
-        ScaleCtrlPosition(Ctrl, L, T, FZoomCurrensValue, FZoomBeforeValue);
+        ScaleCtrlFont(Ctrl, FZoomCurrensValue, FZoomBeforeValue);
+        Ctrl->PlaceAtZoom(FZoomValue);
         Ctrl->SetZoomValue(FZoomValue);
         if (Ctrl->Selected()) {
             // Re-places frame and handles around the new bounds and clears the grab index.
