@@ -10,6 +10,9 @@ SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+# ctest pads every name to the longest one; names up to 56 characters keep their
+# results in one column and a line within 100 columns, longer ones just run on.
+CTEST      := ctest --output-on-failure --max-width 56
 
 .PHONY: deps configure build test test-sanitize run designer bench bench-build bench-peer clean
 
@@ -23,7 +26,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(CTEST) -j $(JOBS)
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDZ_SANITIZE=ON > /dev/null
@@ -32,7 +35,7 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  $(CTEST) -j $(JOBS)
 
 run: deps
 	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))

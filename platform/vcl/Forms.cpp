@@ -19,6 +19,7 @@
 #include "qt/InputRouter.h"
 #include "qt/MessageQueue.h"
 #include "qt/NativeWidget.h"
+#include "qt/StartUp.h"
 
 namespace vcl {
 
@@ -381,12 +382,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
 TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
-    if (!QCoreApplication::instance()) {
-        static int Argc = 1;
-        static char Name[] = "dzdesign";
-        static char* Argv[] = {Name, nullptr};
-        new QApplication(Argc, Argv);
-    }
+    if (!QCoreApplication::instance()) dzqt::CreateApplication();
     if (auto* App = qobject_cast<QApplication*>(QCoreApplication::instance())) App->setQuitOnLastWindowClosed(false);
     dzqt::InstallGlue();
 }

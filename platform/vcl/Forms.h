@@ -145,6 +145,8 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
     // Creates the native application once; later calls do nothing.
+    // A program whose display cannot be opened ends here: one line on standard error
+    // ("cannot open display ':99'", "no display: DISPLAY is not set") and exit status 2.
     void Initialize();
     bool Initialized() const;
     bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
