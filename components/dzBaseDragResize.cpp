@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "components/dzContainerPanel.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -158,8 +159,12 @@ TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwne
 
 TdzBaseDragResize::~TdzBaseDragResize() {
     *FAlive = false;
-    // A drag that the object does not live to finish must not leave the pointer confined.
-    if (FOperateMouse) winapi::ClipCursor(nullptr);
+    // A drag that the object does not live to finish must not leave the pointer confined,
+    // nor its guides on screen.
+    if (FOperateMouse) {
+        winapi::ClipCursor(nullptr);
+        EndGuides();
+    }
 }
 
 TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
@@ -391,6 +396,7 @@ void TdzBaseDragResize::SetSelected(bool Value) {
     if (Value == FSelected) return;
     FSelected = Value;
     if (!Value || FDispOnly) {
+        if (FOperateMouse) EndGuides();
         FGrabIndex = -1;
         FIsInSelfRect = false;
     }
@@ -565,7 +571,17 @@ void TdzBaseDragResize::ResetInverseDisp() {
 // ---------------------------------------------------------------------------
 // Mouse interaction
 
+TdzContainerPanel* TdzBaseDragResize::GuidePanel() const {
+    auto* Panel = dynamic_cast<TdzContainerPanel*>(Parent());
+    return Panel && Panel->SnapToObjects() ? Panel : nullptr;
+}
+
+void TdzBaseDragResize::EndGuides() {
+    if (auto* Panel = dynamic_cast<TdzContainerPanel*>(Parent())) Panel->EndGuidesOf(this);
+}
+
 void TdzBaseDragResize::EndMouseOperation() {
+    if (FOperateMouse) EndGuides();
     winapi::ClipCursor(nullptr);
     FGrabIndex = -1;
     FIsInSelfRect = false;
@@ -664,6 +680,11 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
             case 7: L = Add32(L, DX); break;
             default: break;
         }
+        if (TdzContainerPanel* Panel = GuidePanel()) {
+            const TRect Snapped = Panel->GuideDrag(this, TRect(L, T, R, B), FGrabIndex, Shift);
+            if (!*Alive) return;
+            L = Snapped.Left, T = Snapped.Top, R = Snapped.Right, B = Snapped.Bottom;
+        }
         SetBounds(L, T, Sub32(R, L), Sub32(B, T));
         FCurrentX = X;
         FCurrentY = Y;
@@ -696,7 +717,15 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         }
     }
 
-    SetBounds(Add32(Left(), DX), Add32(Top(), DY), Width(), Height());
+    int NewLeft = Add32(Left(), DX), NewTop = Add32(Top(), DY);
+    if (TdzContainerPanel* Panel = GuidePanel()) {
+        const TRect Snapped = Panel->GuideDrag(
+            this, TRect(NewLeft, NewTop, Add32(NewLeft, Width()), Add32(NewTop, Height())), -1, Shift);
+        if (!*Alive) return;
+        NewLeft = Snapped.Left;
+        NewTop = Snapped.Top;
+    }
+    SetBounds(NewLeft, NewTop, Width(), Height());
     FCurrentX = PP.X;
     FCurrentY = PP.Y;
 }

@@ -154,6 +154,11 @@ private:
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
     // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
     void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
+    // The panel whose smart guides this object's drags follow, nullptr when the parent
+    // is no panel or its guides are off.
+    TdzContainerPanel* GuidePanel() const;
+    // Takes the guides of this object's drag off the screen.
+    void EndGuides();
 
     vcl::TPoint FGrabPoints[8];
     TdzBaseGrabHandle* FGrabHandle[8] = {};

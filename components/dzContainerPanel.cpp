@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/dzGPResizeLine.h"
+#include "components/dzGuideOverlay.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "winapi/WinApi.h"
@@ -253,6 +254,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     // An owner hands its components over with an opRemove too: only an object that is
     // being destroyed leaves the list.
     if (!AComponent->Destroying()) return;
+    if (AComponent == FGuideOverlay) FGuideOverlay = nullptr;
     if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
 }
 
@@ -585,6 +587,7 @@ void ConfineCursorTo(vcl::TWinControl* AControl) {
 }  // namespace
 
 void TdzContainerPanel::EndPanelDrag() {
+    EndGuidesOf(nullptr);
     winapi::ClipCursor(nullptr);
     vcl::SetCaptureControl(nullptr);
     vcl::Screen->SetCursor(vcl::crDefault);
@@ -667,10 +670,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     const int DX = Wrap32(std::int64_t(X) - FDragStartX);
     const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
     if (FPtInAnyCtrlRect) {
+        const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
             if (Ctrl->Selected())
-                Ctrl->SetBounds(Wrap32(std::int64_t(Ctrl->Left()) + DX), Wrap32(std::int64_t(Ctrl->Top()) + DY),
+                Ctrl->SetBounds(Wrap32(std::int64_t(Ctrl->Left()) + Move.X), Wrap32(std::int64_t(Ctrl->Top()) + Move.Y),
                                 Ctrl->Width(), Ctrl->Height());
         }
         FDragStartX = X;
@@ -740,6 +744,7 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     if (!*Alive) return;  // freed by the host's OnKeyDown
     if (FCtrlList->Count() == 0) return;
     if (Key == vcl::VK_ESCAPE) {
+        EndGuides();
         CancelPanelDrag();
         return;
     }

@@ -7,12 +7,18 @@
 #include <unordered_set>
 
 #include "components/dzBaseDragResize.h"
+#include "components/dzSmartGuides.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Generics.h"
 #include "vcl/Graphics.h"
 
 class TdzContainerPanel;
+class TdzGuideOverlay;
+
+// What DistributeSelectedCtrls makes equal: the gaps between neighbours or the
+// distances between their centres, horizontally or vertically.
+enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCentres };
 
 // The registered objects in stacking order (index 0 backmost). The list owns them:
 // removing an object frees it, extracting does not.
@@ -68,6 +74,17 @@ public:
     vcl::TPoint LocatedCtrlsRange();
     void AlignSelectedCtrls(vcl::TAlign AType);
     void CascadeSelectedCtrls(int ADistance);
+    // With three or more selected visible objects: the outermost (by left or top edge)
+    // stay, the others move so that the gaps or the centres are equal, in the order of
+    // their left (top) edges; the leftover pixels of an uneven division go to the first
+    // gaps. Line objects count by their measured extent. Fewer than three: no change.
+    void DistributeSelectedCtrls(TdzDistributeKind AKind);
+    // The vertical counterpart of AlignSelectedCtrls(alCustom): each selected visible
+    // object centred between the top and bottom of the selection rectangle.
+    void CentreSelectedCtrlsVertically();
+    // The selected visible objects take the largest width and/or height among them
+    // (line objects by their measured extent); their left and top stay.
+    void MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight);
     // A new bitmap of the selection, owned by the caller; without a selection an
     // image object whose status reports the failure.
     gdiplus::TGPBitmap* GPBitmapFromSelectedCtrls();
@@ -82,6 +99,16 @@ public:
     bool SelectMode() const { return FSelectMode; }
     void SetSelectMode(bool Value) { FSelectMode = Value; }
     int ZoomValue() const { return FZoomValue; }
+
+    // Smart guides, off by default: while the user drags or resizes, edges, centres,
+    // gaps and sizes snap to the other visible objects (and edges and centres to the
+    // panel's centre) within SnapDistance screen pixels, and guide lines show what
+    // lined up. Holding Alt suspends snapping for that mouse move. Grid snapping on
+    // release applies on top.
+    bool SnapToObjects() const { return FSnapToObjects; }
+    void SetSnapToObjects(bool Value);
+    int SnapDistance() const { return FSnapDistance; }
+    void SetSnapDistance(int Value) { FSnapDistance = Value; }
 
 protected:
     void Paint() override;
@@ -103,9 +130,22 @@ protected:
     vcl::TShape* RubberShape() const { return FRubberShape; }
     bool PtInAnyCtrlRect() const { return FPtInAnyCtrlRect; }
     int ZoomCurrensValue() const { return FZoomCurrensValue; }
+    // The control that draws the guides of a running drag (nullptr until the first).
+    TdzGuideOverlay* GuideOverlay() const { return FGuideOverlay; }
 
 private:
     friend class TdzCtrlList;
+    friend class TdzBaseDragResize;
+
+    // Smart guides of the drag that runs. AProposed: the bounds the mouse gives AMover
+    // (nullptr: the selection rectangle of a group move); returns the bounds to apply.
+    vcl::TRect GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
+                         vcl::TShiftState AShift);
+    // The offset that a group move by (DX, DY) applies once the selection snapped.
+    vcl::TPoint GroupGuideDrag(int DX, int DY, vcl::TShiftState AShift);
+    // Ends the guides of AMover's drag (nullptr: of a group move); EndGuides any drag's.
+    void EndGuidesOf(const TdzBaseDragResize* AMover);
+    void EndGuides();
 
     void NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH);
     void EndPanelDrag();
@@ -140,4 +180,13 @@ private:
     // Cleared by the destructor: a handler that raises the host's events checks it to
     // learn whether the panel survived them.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+    bool FSnapToObjects = false;
+    int FSnapDistance = 6;
+    std::unique_ptr<TdzGuideDrag> FGuideDrag;
+    // Whose drag FGuideDrag follows: an object (with its alive token), or the group.
+    const TdzBaseDragResize* FGuideMover = nullptr;
+    std::weak_ptr<bool> FGuideMoverAlive;
+    vcl::TRect FGuideGroupRect;
+    TdzGuideOverlay* FGuideOverlay = nullptr;
 };

@@ -313,3 +313,33 @@ TdzSnapResult TdzSmartGuides::SnapResize(const TRect& ARect, int AGrabIndex, int
     }
     return Result;
 }
+
+TdzGuideDrag::TdzGuideDrag(const std::vector<TRect>& ATargets, const TRect& AArea, int AGrabIndex, const TRect& AInset)
+    : FGrabIndex(AGrabIndex), FInset(AInset) {
+    FGuides.SetTargets(ATargets, AArea);
+}
+
+TdzSnapResult TdzGuideDrag::Drag(const TRect& AProposed, int ADistance, bool ASuspend) {
+    const I64 Proposed[4] = {AProposed.Left, AProposed.Top, AProposed.Right, AProposed.Bottom};
+    const I64 Inset[4] = {FInset.Left, FInset.Top, FInset.Right, FInset.Bottom};
+    I64 Free[4];
+    for (int E = 0; E < 4; ++E) Free[E] = Proposed[E] - FOffset[E];
+    auto Make = [](const I64* V, const I64* Add) {
+        return TRect(Clamp32(V[0] + Add[0]), Clamp32(V[1] + Add[1]), Clamp32(V[2] + Add[2]), Clamp32(V[3] + Add[3]));
+    };
+    const I64 Zero[4] = {0, 0, 0, 0};
+
+    TdzSnapResult Result;
+    if (ASuspend) {
+        for (I64& O : FOffset) O = 0;
+        Result.Rect = Make(Free, Zero);
+        return Result;
+    }
+    const TRect Moving = Make(Free, Inset);
+    Result = FGrabIndex < 0 ? FGuides.SnapMove(Moving, ADistance) : FGuides.SnapResize(Moving, FGrabIndex, ADistance);
+    const I64 Snapped[4] = {I64(Result.Rect.Left) - Inset[0], I64(Result.Rect.Top) - Inset[1],
+                            I64(Result.Rect.Right) - Inset[2], I64(Result.Rect.Bottom) - Inset[3]};
+    for (int E = 0; E < 4; ++E) FOffset[E] = Snapped[E] - Free[E];
+    Result.Rect = Make(Snapped, Zero);
+    return Result;
+}

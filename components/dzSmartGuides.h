@@ -69,3 +69,28 @@ private:
     vcl::TRect FArea;
     TAxisIndex FX, FY;
 };
+
+// One drag with guides. The mouse moves a free rectangle; what the user sees is the
+// free rectangle snapped. Keeping the two apart lets a drag leave a guide again: the
+// next move starts from where the mouse put the rectangle, not from where it snapped.
+class TdzGuideDrag {
+public:
+    // AGrabIndex -1 for a move, 0..7 for a resize by that handle. AInset is how far
+    // the edges that line up (a line's drawn pixels) lie inside the dragged bounds.
+    TdzGuideDrag(const std::vector<vcl::TRect>& ATargets, const vcl::TRect& AArea, int AGrabIndex,
+                 const vcl::TRect& AInset = vcl::TRect(0, 0, 0, 0));
+
+    int GrabIndex() const { return FGrabIndex; }
+
+    // AProposed: the bounds the mouse gives the dragged rectangle, starting from where
+    // the last call put it. Returns the bounds to apply, and the guides that explain
+    // them. ASuspend (Alt held) snaps nothing for this move and shows no guides.
+    TdzSnapResult Drag(const vcl::TRect& AProposed, int ADistance, bool ASuspend);
+
+private:
+    TdzSmartGuides FGuides;
+    int FGrabIndex;
+    vcl::TRect FInset;
+    // Snapped minus free, per edge (left, top, right, bottom).
+    long long FOffset[4] = {0, 0, 0, 0};
+};

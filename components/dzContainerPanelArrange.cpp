@@ -1,0 +1,110 @@
+// Arrangements beyond alignment: even distribution, vertical centring and same size.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzCtrlExtent.h"
+
+namespace {
+
+using I64 = std::int64_t;
+
+int Clamp32(I64 V) {
+    return int(std::clamp<I64>(V, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// An object of the arrangement with the extent it lines up by.
+struct TPlaced {
+    TdzBaseDragResize* Ctrl;
+    vcl::TRect Extent;
+};
+
+// The selected visible objects, in list order.
+std::vector<TPlaced> SelectedVisible(const TdzCtrlList* AList) {
+    std::vector<TPlaced> Result;
+    for (TdzBaseDragResize* Ctrl : *AList)
+        if (Ctrl->Selected() && Ctrl->Visible()) Result.push_back({Ctrl, CtrlExtent(Ctrl)});
+    return Result;
+}
+
+I64 Lo(const vcl::TRect& R, bool AVert) { return AVert ? R.Top : R.Left; }
+I64 Size(const vcl::TRect& R, bool AVert) { return AVert ? I64(R.Bottom) - R.Top : I64(R.Right) - R.Left; }
+
+// Moves the object so that its extent starts at ALo on the axis.
+void PlaceAt(const TPlaced& P, bool AVert, I64 ALo) {
+    const I64 Shift = ALo - Lo(P.Extent, AVert);
+    if (AVert)
+        P.Ctrl->SetTop(Clamp32(P.Ctrl->Top() + Shift));
+    else
+        P.Ctrl->SetLeft(Clamp32(P.Ctrl->Left() + Shift));
+}
+
+// The I-th share (0-based) of ATotal split into ACount parts, the leftover of an
+// uneven division going to the first parts.
+I64 Share(I64 ATotal, I64 ACount, I64 AI) {
+    const I64 Base = ATotal / ACount, Rest = ATotal % ACount;
+    return Base + (AI < (Rest < 0 ? -Rest : Rest) ? (Rest < 0 ? -1 : 1) : 0);
+}
+
+}  // namespace
+
+void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
+    std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
+    if (Items.size() < 3) return;
+    const bool Vert = AKind == dkVertSpacing || AKind == dkVertCentres;
+    std::stable_sort(Items.begin(), Items.end(),
+                     [Vert](const TPlaced& A, const TPlaced& B) { return Lo(A.Extent, Vert) < Lo(B.Extent, Vert); });
+    const I64 N = I64(Items.size());
+    const TPlaced& First = Items.front();
+    const TPlaced& Last = Items.back();
+
+    if (AKind == dkHorzSpacing || AKind == dkVertSpacing) {
+        I64 Inner = 0;  // the sizes of the objects between the outermost
+        for (I64 I = 1; I < N - 1; ++I) Inner += Size(Items[std::size_t(I)].Extent, Vert);
+        const I64 FirstEnd = Lo(First.Extent, Vert) + Size(First.Extent, Vert);
+        const I64 Gaps = Lo(Last.Extent, Vert) - FirstEnd - Inner;
+        I64 Pos = FirstEnd;
+        for (I64 I = 1; I < N - 1; ++I) {
+            Pos += Share(Gaps, N - 1, I - 1);
+            PlaceAt(Items[std::size_t(I)], Vert, Pos);
+            Pos += Size(Items[std::size_t(I)].Extent, Vert);
+        }
+        return;
+    }
+
+    auto Centre = [Vert](const vcl::TRect& R) { return Lo(R, Vert) + Size(R, Vert) / 2; };
+    const I64 From = Centre(First.Extent);
+    const I64 Span = Centre(Last.Extent) - From;
+    I64 C = From;
+    for (I64 I = 1; I < N - 1; ++I) {
+        C += Share(Span, N - 1, I - 1);
+        const TPlaced& P = Items[std::size_t(I)];
+        PlaceAt(P, Vert, C - Size(P.Extent, Vert) / 2);
+    }
+}
+
+void TdzContainerPanel::CentreSelectedCtrlsVertically() {
+    const vcl::TRect S = SelectedCtrlsRect();
+    const I64 H = I64(S.Bottom) - S.Top;
+    for (const TPlaced& P : SelectedVisible(FCtrlList))
+        PlaceAt(P, true, S.Top + (H - Size(P.Extent, true)) / 2);
+}
+
+void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
+    if (!AWidth && !AHeight) return;
+    const std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
+    I64 W = std::numeric_limits<I64>::min(), H = W;
+    for (const TPlaced& P : Items) {
+        W = std::max(W, Size(P.Extent, false));
+        H = std::max(H, Size(P.Extent, true));
+    }
+    for (const TPlaced& P : Items) {
+        // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
+        TdzBaseDragResize* C = P.Ctrl;
+        const int NewW = AWidth ? Clamp32(C->Width() + (W - Size(P.Extent, false))) : C->Width();
+        const int NewH = AHeight ? Clamp32(C->Height() + (H - Size(P.Extent, true))) : C->Height();
+        if (NewW != C->Width() || NewH != C->Height()) C->SetBounds(C->Left(), C->Top(), NewW, NewH);
+    }
+}

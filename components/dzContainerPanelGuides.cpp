@@ -1,0 +1,88 @@
+// The panel's side of the smart guides: which objects a drag lines up with, and the
+// overlay that shows the guides while the drag runs.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzCtrlExtent.h"
+#include "components/dzGuideOverlay.h"
+
+namespace {
+
+int Clamp32(std::int64_t V) {
+    return int(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+vcl::TRect Offset(const vcl::TRect& R, std::int64_t DX, std::int64_t DY) {
+    return vcl::TRect(Clamp32(R.Left + DX), Clamp32(R.Top + DY), Clamp32(R.Right + DX), Clamp32(R.Bottom + DY));
+}
+
+}  // namespace
+
+void TdzContainerPanel::SetSnapToObjects(bool Value) {
+    if (Value == FSnapToObjects) return;
+    FSnapToObjects = Value;
+    if (!Value) EndGuides();
+}
+
+vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
+                                        vcl::TShiftState AShift) {
+    const std::shared_ptr<bool> MoverAlive = FGuideMoverAlive.lock();
+    const bool SameDrag = FGuideDrag && FGuideDrag->GrabIndex() == AGrabIndex && FGuideMover == AMover &&
+                          (!AMover || (MoverAlive && *MoverAlive));
+    if (!SameDrag) {
+        // Targets are taken once a drag: the other visible objects stay where they are
+        // while it runs. A resize that mirrors the object changes its handle and starts
+        // afresh from there.
+        std::vector<vcl::TRect> Targets;
+        Targets.reserve(std::size_t(FCtrlList->Count()));
+        for (TdzBaseDragResize* Ctrl : *FCtrlList) {
+            if (!Ctrl->Visible() || (AMover ? Ctrl == AMover : Ctrl->Selected())) continue;
+            Targets.push_back(CtrlExtent(Ctrl));
+        }
+        vcl::TRect Inset(0, 0, 0, 0);
+        if (AMover && dynamic_cast<TdzGPResizeLine*>(AMover)) {
+            using I64 = std::int64_t;
+            const vcl::TRect E = CtrlExtent(AMover);
+            Inset = vcl::TRect(Clamp32(I64(E.Left) - AMover->Left()), Clamp32(I64(E.Top) - AMover->Top()),
+                               Clamp32(I64(E.Right) - AMover->Left() - AMover->Width()),
+                               Clamp32(I64(E.Bottom) - AMover->Top() - AMover->Height()));
+        }
+        FGuideDrag = std::make_unique<TdzGuideDrag>(Targets, ClientRect(), AGrabIndex, Inset);
+        FGuideMover = AMover;
+        FGuideMoverAlive = AMover ? std::weak_ptr<bool>(AMover->FAlive) : std::weak_ptr<bool>();
+    }
+    const TdzSnapResult Result = FGuideDrag->Drag(AProposed, FSnapDistance, AShift.Contains(vcl::ssAlt));
+    if (!Result.Guides.empty() && !FGuideOverlay) {
+        FGuideOverlay = new TdzGuideOverlay(this);
+        FGuideOverlay->SetParent(this);
+    }
+    if (FGuideOverlay) FGuideOverlay->SetGuides(Result.Guides);
+    return Result.Rect;
+}
+
+vcl::TPoint TdzContainerPanel::GroupGuideDrag(int DX, int DY, vcl::TShiftState AShift) {
+    if (!FGuideDrag || FGuideMover) {
+        FGuideGroupRect = SelectedCtrlsRect();
+        if (FGuideGroupRect.Right < FGuideGroupRect.Left) return vcl::TPoint(DX, DY);  // nothing selected
+    }
+    const vcl::TRect Snapped = GuideDrag(nullptr, Offset(FGuideGroupRect, DX, DY), -1, AShift);
+    const vcl::TPoint Applied(Clamp32(std::int64_t(Snapped.Left) - FGuideGroupRect.Left),
+                              Clamp32(std::int64_t(Snapped.Top) - FGuideGroupRect.Top));
+    FGuideGroupRect = Snapped;
+    return Applied;
+}
+
+void TdzContainerPanel::EndGuidesOf(const TdzBaseDragResize* AMover) {
+    if (FGuideDrag && FGuideMover == AMover) EndGuides();
+}
+
+void TdzContainerPanel::EndGuides() {
+    FGuideDrag.reset();
+    FGuideMover = nullptr;
+    FGuideMoverAlive.reset();
+    if (FGuideOverlay) FGuideOverlay->SetGuides({});
+}
