@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -146,6 +148,50 @@ private:
     bool& FFlag;
 };
 
+// The bounding box of drawn pixels, gathered window by window.
+struct TOpaqueBox {
+    bool Any = false;
+    std::int64_t MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;  // inclusive
+    void Add(std::int64_t AX, std::int64_t AY) {
+        if (!Any) {
+            Any = true;
+            MinX = MaxX = AX;
+            MinY = MaxY = AY;
+            return;
+        }
+        MinX = std::min(MinX, AX);
+        MaxX = std::max(MaxX, AX);
+        MinY = std::min(MinY, AY);
+        MaxY = std::max(MaxY, AY);
+    }
+};
+
+// Adds the pixels of ABitmap whose alpha is not 0 to ABox, the bitmap's top-left pixel
+// standing at (AOriginX, AOriginY). False when the pixels cannot be read.
+bool AddOpaquePixels(TGPBitmap& ABitmap, int AOriginX, int AOriginY, TOpaqueBox& ABox) {
+    const int W = static_cast<int>(ABitmap.GetWidth());
+    const int H = static_cast<int>(ABitmap.GetHeight());
+    TLockedPixels Pixels(ABitmap, TGPRect(0, 0, W, H), gdiplus::ImageLockModeRead);
+    if (!Pixels.Locked()) return false;
+    const gdiplus::TBitmapData& Data = Pixels.Data();
+    const auto* Row = static_cast<const unsigned char*>(Data.Scan0);
+    for (int Y = 0; Y < H; ++Y, Row += static_cast<std::ptrdiff_t>(Data.Stride)) {
+        const int First = NextOpaque(Row, 0, W);
+        if (First == W) continue;
+        int Last = W - 1;
+        while (Last > First && (LoadPixel(Row + std::size_t(Last) * 4) & kAlphaMask32) == 0) --Last;
+        ABox.Add(std::int64_t(AOriginX) + First, std::int64_t(AOriginY) + Y);
+        ABox.Add(std::int64_t(AOriginX) + Last, std::int64_t(AOriginY) + Y);
+    }
+    return true;
+}
+
+// The measurement of a line's own stroke lets it draw into windows of at most about
+// this many pixels along the stroke (and the pen's width plus a margin across it); a
+// reference area this small or smaller is measured in one window.
+constexpr int kStrip = 128;
+constexpr std::int64_t kOneWindowArea = std::int64_t(2) * kStrip * kStrip;
+
 }  // namespace
 
 bool RegionFromAlpha(TGPBitmap* Bitmap, TGPRegion* Region) {
@@ -249,6 +295,29 @@ std::unique_ptr<TGPBitmap> TdzGPResizeLine::RenderLine(const vcl::TRect& AWindow
     return Image;
 }
 
+TdzGPResizeLine::TStroke TdzGPResizeLine::StrokeOf(double SX, double SY, double EX, double EY) const {
+    // The line runs from the drawing rectangle's start corner (SX, SY) to its opposite
+    // corner (EX, EY): a band as wide as the pen along the line through the points half
+    // a pen width inside those corners (less when the rectangle is thinner than the
+    // pen), clipped to the rectangle. The band is drawn on past both points far enough
+    // to reach the rectangle's edges, so the line stays within its rectangle and its
+    // measured extent is the rectangle.
+    TStroke S;
+    S.Half = double(FPenWidth) / 2.0;
+    S.X1 = SX + std::min(S.Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
+    S.Y1 = SY + std::min(S.Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
+    S.X2 = EX - (S.X1 - SX);
+    S.Y2 = EY - (S.Y1 - SY);
+    const double Length = std::hypot(S.X2 - S.X1, S.Y2 - S.Y1);
+    // Half a pen width times the square root of 2 reaches the edges at any slope; one
+    // more pixel covers the last pixel that aliased drawing leaves out. A rectangle
+    // too small for a direction gets a square dot.
+    const double Run = 2.0 * S.Half + 1.0;
+    S.RunX = Length > 0 ? (S.X2 - S.X1) / Length * Run : Run;
+    S.RunY = Length > 0 ? (S.Y2 - S.Y1) / Length * Run : 0.0;
+    return S;
+}
+
 void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
     // While measuring, the pixels go where they lie relative to the reference control.
     if (!FDrawing) {
@@ -259,24 +328,9 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     TdzBaseDragResize::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);
     if (ACanvas == nullptr && AGPBitmap == nullptr) return;
 
-    // The line runs from the drawing rectangle's start corner (DrawLeft, DrawTop) to
-    // its opposite corner (DrawRight, DrawBottom): a band as wide as the pen along the
-    // line through the points half a pen width inside those corners (less when the
-    // rectangle is thinner than the pen), clipped to the rectangle. The band is drawn
-    // on past both points far enough to reach the rectangle's edges, so the line
-    // stays within its rectangle and its measured extent is the rectangle.
     const double SX = DrawLeft(), SY = DrawTop(), EX = DrawRight(), EY = DrawBottom();
-    const double Half = double(FPenWidth) / 2.0;
-    const double X1 = SX + std::min(Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
-    const double Y1 = SY + std::min(Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
-    const double X2 = EX - (X1 - SX), Y2 = EY - (Y1 - SY);
-    const double Length = std::hypot(X2 - X1, Y2 - Y1);
-    // Half a pen width times the square root of 2 reaches the edges at any slope; one
-    // more pixel covers the last pixel that aliased drawing leaves out. A rectangle
-    // too small for a direction gets a square dot.
-    const double Run = 2.0 * Half + 1.0;
-    const double RunX = Length > 0 ? (X2 - X1) / Length * Run : Run;
-    const double RunY = Length > 0 ? (Y2 - Y1) / Length * Run : 0.0;
+    const TStroke S = StrokeOf(SX, SY, EX, EY);
+    const double X1 = S.X1, Y1 = S.Y1, X2 = S.X2, Y2 = S.Y2, RunX = S.RunX, RunY = S.RunY;
 
     // Only the part of the drawing rectangle that the target can show is rasterised,
     // once, in the same way for both targets, so that the screen and a bitmap export
@@ -312,8 +366,41 @@ void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, i
     }
 }
 
+bool TdzGPResizeLine::MeasuresOwnStroke() const { return typeid(*this) == typeid(TdzGPResizeLine); }
+
+TdzGPResizeLine::TMeasureKey TdzGPResizeLine::MeasureKey() const {
+    const vcl::TControl* Ref = ReferenceControl();
+    return {Left(),        Top(),         Width(),      Height(),      Ref,           Ref->Left(),
+            Ref->Top(),    Ref->Width(),  Ref->Height(), FPenWidth,    FPenColor,     AntiAliasing(),
+            InverseDisp(), InverseHolz(), InverseVert(), ZoomValue()};
+}
+
 vcl::TRect TdzGPResizeLine::GetOpaqueRect() {
-    vcl::TRect Result(0, 0, 0, 0);
+    const bool Keep = MeasuresOwnStroke();
+    const TMeasureKey Key = MeasureKey();
+    if (Keep && FMeasureKept && Key == FMeasuredKey) return FMeasuredRect;
+
+    FMeasureKept = false;
+    vcl::TRect Result;
+    const bool Measured = Keep ? MeasureAlongStroke(Result) : MeasureWhole(Result);
+    FMeasureFailed = !Measured;
+    if (!Measured) {
+        // Nothing to read the pixels from: the line stands for its bounds.
+        const std::int64_t L = Left(), T = Top(), R = L + Width(), B = T + Height();
+        Result = vcl::TRect(int(std::min(L, R)), int(std::min(T, B)), int(std::clamp<std::int64_t>(std::max(L, R), INT32_MIN, INT32_MAX)),
+                            int(std::clamp<std::int64_t>(std::max(T, B), INT32_MIN, INT32_MAX)));
+    }
+    if (Keep) {
+        FMeasureKept = true;
+        FMeasuredKey = Key;
+        FMeasuredRect = Result;
+    }
+    // Raised last: the handler may free the line.
+    if (!Measured && OnMeasureFail) OnMeasureFail(this);
+    return Result;
+}
+
+bool TdzGPResizeLine::MeasureWhole(vcl::TRect& AResult) {
     const vcl::TControl* Ref = ReferenceControl();
     const auto Bitmap = std::make_unique<TGPBitmap>(Ref->Width(), Ref->Height(), gdiplus::PixelFormat32bppARGB);
     {
@@ -321,16 +408,88 @@ vcl::TRect TdzGPResizeLine::GetOpaqueRect() {
         DrawRoutine(nullptr, Bitmap.get(), 0, 0);
     }
     const auto Region = std::make_unique<TGPRegion>();
-    if (RegionFromAlpha(Bitmap.get(), Region.get())) {
-        const gdiplus::TGPGraphics Graphics(Canvas()->Handle());
-        TGPRect Bounds;
-        Region->GetBounds(&Bounds, &Graphics);
-        const int L = Ref->Left(), T = Ref->Top();
-        Result = vcl::TRect(WrapAdd(L, Bounds.X), WrapAdd(T, Bounds.Y),
-                            WrapAdd(std::int64_t(L) + Bounds.X, Bounds.Width),
-                            WrapAdd(std::int64_t(T) + Bounds.Y, Bounds.Height));
+    if (!RegionFromAlpha(Bitmap.get(), Region.get())) return false;
+    const gdiplus::TGPGraphics Graphics(Canvas()->Handle());
+    TGPRect Bounds;
+    Region->GetBounds(&Bounds, &Graphics);
+    const int L = Ref->Left(), T = Ref->Top();
+    AResult = vcl::TRect(WrapAdd(L, Bounds.X), WrapAdd(T, Bounds.Y), WrapAdd(std::int64_t(L) + Bounds.X, Bounds.Width),
+                         WrapAdd(std::int64_t(T) + Bounds.Y, Bounds.Height));
+    return true;
+}
+
+bool TdzGPResizeLine::MeasureAlongStroke(vcl::TRect& AResult) {
+    const vcl::TControl* Ref = ReferenceControl();
+    const int RefWidth = Ref->Width(), RefHeight = Ref->Height();
+    // A reference without pixels: there is nothing to draw into and read back.
+    if (RefWidth <= 0 || RefHeight <= 0) return false;
+
+    // The drawing rectangle as DrawRoutine computes it while measuring, in the
+    // coordinates of the reference area.
+    const vcl::TRect CR = GetClientRect();
+    const bool MirrorX = InverseDisp() && InverseHolz(), MirrorY = InverseDisp() && InverseVert();
+    const int OX = WrapAdd(0, std::int64_t(Left()) - Ref->Left()), OY = WrapAdd(0, std::int64_t(Top()) - Ref->Top());
+    const int SX = WrapAdd(MirrorX ? CR.Right : CR.Left, OX), EX = WrapAdd(MirrorX ? CR.Left : CR.Right, OX);
+    const int SY = WrapAdd(MirrorY ? CR.Bottom : CR.Top, OY), EY = WrapAdd(MirrorY ? CR.Top : CR.Bottom, OY);
+    const int RefLeft = Ref->Left(), RefTop = Ref->Top();
+    AResult = vcl::TRect(RefLeft, RefTop, RefLeft, RefTop);  // nothing drawn
+
+    // The line draws only inside its drawing rectangle, and only where the reference
+    // area is.
+    const vcl::TRect Box(std::min(SX, EX), std::min(SY, EY), std::max(SX, EX), std::max(SY, EY));
+    const vcl::TRect RefArea(0, 0, RefWidth, RefHeight);
+    vcl::TRect Area;
+    if (!winapi::IntersectRect(&Area, &Box, &RefArea)) return true;
+
+    // The windows to draw into: the whole area when it is small, else strips across the
+    // stroke's main direction, each as wide as the band within it. A pixel the band
+    // touches lies within half a pen width (plus smoothing and a safety margin) of the
+    // band's centre segment.
+    std::vector<vcl::TRect> Windows;
+    if (std::int64_t(Area.Right - Area.Left) * (Area.Bottom - Area.Top) <= kOneWindowArea) {
+        Windows.push_back(Area);
+    } else {
+        const TStroke S = StrokeOf(SX, SY, EX, EY);
+        const double P0X = S.X1 - S.RunX, P0Y = S.Y1 - S.RunY, P1X = S.X2 + S.RunX, P1Y = S.Y2 + S.RunY;
+        const double Margin = S.Half + 3.0;
+        const bool AlongX = std::abs(P1X - P0X) >= std::abs(P1Y - P0Y);
+        // Main and cross coordinates of the segment and of the area.
+        const double M0 = AlongX ? P0X : P0Y, D = AlongX ? P1X - P0X : P1Y - P0Y;
+        const double C0 = AlongX ? P0Y : P0X, DC = AlongX ? P1Y - P0Y : P1X - P0X;
+        const int MainFrom = AlongX ? Area.Left : Area.Top, MainTo = AlongX ? Area.Right : Area.Bottom;
+        const int CrossFrom = AlongX ? Area.Top : Area.Left, CrossTo = AlongX ? Area.Bottom : Area.Right;
+        for (int A0 = MainFrom; A0 < MainTo; A0 = A0 + std::min(kStrip, MainTo - A0)) {
+            const int A1 = A0 + std::min(kStrip, MainTo - A0);
+            // The part of the segment whose main coordinate comes within the margin of
+            // the strip (D is never 0: the segment is drawn on past both its points).
+            double T0 = (A0 - Margin - M0) / D, T1 = (A1 + Margin - M0) / D;
+            if (T0 > T1) std::swap(T0, T1);
+            T0 = std::max(T0, 0.0);
+            T1 = std::min(T1, 1.0);
+            if (T0 > T1) continue;
+            const double CA = C0 + DC * T0, CB = C0 + DC * T1;
+            const double Lo = std::floor(std::min(CA, CB) - Margin), Hi = std::ceil(std::max(CA, CB) + Margin);
+            const int CrossLo = int(std::clamp<double>(Lo, CrossFrom, CrossTo));
+            const int CrossHi = int(std::clamp<double>(Hi, CrossFrom, CrossTo));
+            if (CrossLo >= CrossHi) continue;
+            Windows.push_back(AlongX ? vcl::TRect(A0, CrossLo, A1, CrossHi) : vcl::TRect(CrossLo, A0, CrossHi, A1));
+        }
     }
-    return Result;
+
+    TOpaqueBox Drawn;
+    {
+        TMeasuringPass Pass(FDrawing);
+        for (const vcl::TRect& W : Windows) {
+            TGPBitmap Piece(W.Right - W.Left, W.Bottom - W.Top, gdiplus::PixelFormat32bppARGB);
+            if (Piece.GetLastStatus() != gdiplus::Ok) return false;
+            DrawRoutine(nullptr, &Piece, -W.Left, -W.Top);
+            if (!AddOpaquePixels(Piece, W.Left, W.Top, Drawn)) return false;
+        }
+    }
+    if (Drawn.Any)
+        AResult = vcl::TRect(WrapAdd(RefLeft, Drawn.MinX), WrapAdd(RefTop, Drawn.MinY), WrapAdd(RefLeft, Drawn.MaxX + 1),
+                             WrapAdd(RefTop, Drawn.MaxY + 1));
+    return true;
 }
 
 int TdzGPResizeLine::GetOpaqueValue(int Index) {

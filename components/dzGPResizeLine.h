@@ -37,7 +37,10 @@ public:
     void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override;
 
     // The bounding rectangle of the pixels the line draws, in the coordinates of the
-    // reference control's Left and Top (the panel's client coordinates).
+    // reference control's Left and Top (the panel's client coordinates). When the pixels
+    // cannot be measured (a reference control without pixels, or one too large for a
+    // bitmap), the line's own bounds instead: MeasureFailed() then reads true and
+    // OnMeasureFail is raised.
     vcl::TRect GetOpaqueRect();
     // 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height of GetOpaqueRect; 0 otherwise.
     int GetOpaqueValue(int Index);
@@ -56,7 +59,48 @@ public:
     // False while the line draws for a measurement, true otherwise.
     bool Drawing() const { return FDrawing; }
 
+    // The last measurement failed and took the line's bounds instead.
+    bool MeasureFailed() const { return FMeasureFailed; }
+    // Raised (Sender = the line) after each measurement that fails, once it has taken
+    // the line's bounds; the handler may free the line.
+    vcl::TNotifyEvent OnMeasureFail;
+
+protected:
+    // True when the line draws nothing but its own stroke, whose pixels follow from its
+    // bounds, pen, smoothing, mirroring and zoom and the reference control's bounds. The
+    // measurement then keeps its result until one of those changes, and lets the line
+    // draw piece by piece along the stroke, so that its memory follows the stroke, not
+    // the bounds. A descendant that draws something else is measured in full on every
+    // call; one that keeps the stroke may return true.
+    virtual bool MeasuresOwnStroke() const;
+
 private:
+    // The stroke of the line whose drawing rectangle runs from (SX, SY) to (EX, EY).
+    struct TStroke {
+        double X1, Y1, X2, Y2;  // the band's centre line, before extending it
+        double RunX, RunY;      // how far the band is drawn on past both points
+        double Half;            // half the pen width
+    };
+    TStroke StrokeOf(double SX, double SY, double EX, double EY) const;
+
+    // Everything the measured pixels of the line's own stroke depend on.
+    struct TMeasureKey {
+        int Left, Top, Width, Height;
+        const vcl::TControl* Reference;
+        int RefLeft, RefTop, RefWidth, RefHeight;
+        int PenWidth;
+        vcl::TColor PenColor;
+        bool AntiAliasing, InverseDisp, InverseHolz, InverseVert;
+        int Zoom;
+        friend bool operator==(const TMeasureKey&, const TMeasureKey&) = default;
+    };
+    TMeasureKey MeasureKey() const;
+    // The two ways of measuring; each returns false when the pixels cannot be read.
+    // The whole reference area at once, as large as the reference control:
+    bool MeasureWhole(vcl::TRect& AResult);
+    // Piece by piece along the line's own stroke:
+    bool MeasureAlongStroke(vcl::TRect& AResult);
+
     class TReferenceWatch;
 
     // Strokes the line from (AX1, AY1) to (AX2, AY2), target coordinates, with the
@@ -74,4 +118,10 @@ private:
     vcl::TColor FPenColor = vcl::clBlack;
     int FPenWidth = 2;
     bool FDrawing = true;
+
+    bool FMeasureFailed = false;
+    // The last measurement of the line's own stroke and what it was taken for.
+    bool FMeasureKept = false;
+    TMeasureKey FMeasuredKey{};
+    vcl::TRect FMeasuredRect;
 };

@@ -75,13 +75,24 @@ TEST(OpaqueRect, NothingDrawnGivesTheEmptyBoundsAtTheReferencePosition) {
     EXPECT_EQ(Line.GetOpaqueValue(4), 0);
 }
 
-TEST(OpaqueRect, NoPixelsToReadGivesZeroRect) {
+// A measurement that cannot read pixels takes the line's bounds (never the origin)
+// and tells the host: MeasureFailed reads true and OnMeasureFail is raised.
+TEST(OpaqueRect, NoPixelsToReadGivesTheBoundsAndTellsTheHost) {
     TPixelLine Line(nullptr);
+    std::vector<vcl::TObject*> Failed;
+    Line.OnMeasureFail = [&Failed](vcl::TObject* Sender) { Failed.push_back(Sender); };
     Line.SetBounds(40, 60, 0, 5);  // the measuring bitmap cannot be created
     Line.Pixels = {{0, 0}};
-    EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(0, 0, 0, 0));
+    EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(40, 60, 40, 65));
+    EXPECT_TRUE(Line.MeasureFailed());
     Line.SetBounds(40, 60, -10, 5);
-    EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(0, 0, 0, 0));
+    EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(30, 60, 40, 65));
+    EXPECT_EQ(Failed, (std::vector<vcl::TObject*>{&Line, &Line}));
+
+    Line.SetBounds(40, 60, 10, 5);
+    EXPECT_EQ(Line.GetOpaqueRect(), vcl::TRect(40, 60, 41, 61));
+    EXPECT_FALSE(Line.MeasureFailed()) << "a measurement that succeeds clears the failure";
+    EXPECT_EQ(Failed.size(), 2u);
 }
 
 TEST(OpaqueRect, DrawingFlagFalseOnlyDuringTheMeasuringPass) {
