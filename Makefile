@@ -4,17 +4,21 @@
 # make designer       the same for the example designer (boxes and lines to play with)
 # make bench          build and run the benchmarks
 # make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000)
+# make install        install the libraries, headers and CMake package (PREFIX=/usr/local)
+# make consumer       install into a temporary prefix, build examples/consumer there and run it
+# make package        the Debian package libdzdesign-dev, in build/package
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 # ctest pads every name to the longest one; names up to 56 characters keep their
 # results in one column and a line within 100 columns, longer ones just run on.
 CTEST      := ctest --output-on-failure --max-width 56
 
-.PHONY: deps configure build test test-sanitize run designer bench bench-build bench-peer clean
+.PHONY: deps configure build test test-sanitize install consumer package run designer bench bench-build bench-peer clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +31,15 @@ build: configure
 
 test: build
 	cd $(BUILD) && $(CTEST) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+consumer: build
+	@JOBS=$(JOBS) scripts/check-consumer.sh $(BUILD)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDZ_SANITIZE=ON > /dev/null

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs a build of the libraries into a temporary prefix and checks what a host
+# gets there: every installed header compiles on its own without Qt's headers, the
+# version file accepts 0.2 and turns other releases down, and examples/consumer,
+# built against that prefix alone, runs offscreen (two objects placed, one selected
+# and exported) and, with no display, says so in one line with exit status 2.
+# Usage: scripts/check-consumer.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+jobs=${JOBS:-2}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+include=$prefix/include/dzdesign
+[[ -d $include/components && -d $include/vcl ]] || { echo "no headers under $include"; exit 1; }
+[[ ! -e $include/qt ]] || { echo "the private Qt glue was installed"; exit 1; }
+
+echo "== every installed header compiles on its own"
+(cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort) |
+  xargs -P "$jobs" -I{} sh -c 'echo "#include \"{}\"" | ${CXX:-c++} -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$1" -x c++ - || { echo "in {}"; exit 255; }' _ "$include"
+
+echo "== the version file"
+version_file=$prefix/lib/cmake/dzdesign/dzdesignConfigVersion.cmake
+[[ -f $version_file ]] || version_file=$(find "$prefix" -name dzdesignConfigVersion.cmake | head -1)
+cat > "$work/compatible.cmake" <<'CMAKE'
+string(REPLACE "." ";" parts "${PACKAGE_FIND_VERSION}")
+list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+include(${FILE})
+if(PACKAGE_VERSION_COMPATIBLE)
+  message("1")
+else()
+  message("0")
+endif()
+CMAKE
+for want in 0.2:1 0.2.0:1 0.1:0 0.3:0 1.0:0; do
+  request=${want%:*} expected=${want#*:}
+  got=$(cmake -DPACKAGE_FIND_VERSION="$request" -DFILE="$version_file" -P "$work/compatible.cmake" 2>&1)
+  [[ $got == "$expected" ]] || { echo "a request for $request: compatible=$got, expected $expected"; exit 1; }
+done
+
+echo "== examples/consumer against $prefix"
+cmake -S examples/consumer -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF > "$work/configure.log" ||
+  { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/build" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
+QT_QPA_PLATFORM=offscreen "$work/build/consumer"
+
+status=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/build/consumer" 2>&1) || status=$?
+[[ $status -eq 2 && $out == "no display: DISPLAY is not set" ]] ||
+  { echo "without a display: status $status, output: $out"; exit 1; }
+echo "consumer: ok"
