@@ -14,9 +14,8 @@ BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
-# ctest pads every name to the longest one; names up to 56 characters keep their
-# results in one column and a line within 100 columns, longer ones just run on.
-CTEST      := ctest --output-on-failure --max-width 56
+# ctest without the padding that makes every line as wide as the longest test name.
+CTEST      := $(CURDIR)/scripts/ctest-brief.sh --output-on-failure
 
 .PHONY: deps configure build test test-sanitize install consumer package run designer bench bench-build bench-peer clean
 
