@@ -395,8 +395,11 @@ vcl::TRect TdzGPResizeLine::GetOpaqueRect() {
         FMeasuredKey = Key;
         FMeasuredRect = Result;
     }
-    // Raised last: the handler may free the line.
-    if (!Measured && OnMeasureFail) OnMeasureFail(this);
+    // Raised last, through a copy: the handler may free the line, and its event with it.
+    if (!Measured && OnMeasureFail) {
+        const vcl::TNotifyEvent Handler = OnMeasureFail;
+        Handler(this);
+    }
     return Result;
 }
 

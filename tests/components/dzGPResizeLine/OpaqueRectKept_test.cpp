@@ -172,10 +172,16 @@ TEST(OpaqueRectKept, PanelUsesTheBoundsOfALineThatCannotBeMeasured) {
 TEST(OpaqueRectKept, FailureHandlerMayFreeTheLine) {
     auto* Line = new TdzGPResizeLine(nullptr);
     vcl::TShape Empty(nullptr);
+    Empty.SetBounds(0, 0, 0, 0);
     Line->SetBounds(1, 2, 30, 40);
     Line->SetReferenceControl(&Empty);
-    Line->OnMeasureFail = [](vcl::TObject* Sender) { delete static_cast<TdzGPResizeLine*>(Sender); };
+    bool Freed = false;
+    Line->OnMeasureFail = [&Freed](vcl::TObject* Sender) {
+        delete static_cast<TdzGPResizeLine*>(Sender);
+        Freed = true;
+    };
     EXPECT_EQ(Line->GetOpaqueRect(), vcl::TRect(1, 2, 31, 42));
+    EXPECT_TRUE(Freed);
 }
 
 }  // namespace
