@@ -1,5 +1,7 @@
 #include "components/dzBaseDragResize.h"
 
+#include "components/dzContainerPanel.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -159,6 +161,7 @@ TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwne
 
 TdzBaseDragResize::~TdzBaseDragResize() {
     *FAlive = false;
+    if (FSelectionList) FSelectionList->Untrack(this);
     // A drag that the object does not live to finish must not leave the pointer confined,
     // nor its guides on screen.
     if (FOperateMouse) {
@@ -395,6 +398,7 @@ void TdzBaseDragResize::SetGrabVertOnly(bool Value) {
 void TdzBaseDragResize::SetSelected(bool Value) {
     if (Value == FSelected) return;
     FSelected = Value;
+    if (FSelectionList) FSelectionList->SelectionChanged(this);
     if (!Value || FDispOnly) {
         if (FOperateMouse) EndGuides();
         FGrabIndex = -1;

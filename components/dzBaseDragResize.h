@@ -13,6 +13,7 @@
 
 class TdzBaseDragResize;
 class TdzContainerPanel;
+class TdzCtrlList;
 
 // The registration message an object posts once to its first parent's window
 // (WParam = the object, LParam = 0).
@@ -145,6 +146,7 @@ protected:
 private:
     friend class TdzBaseGrabHandle;
     friend class TdzContainerPanel;
+    friend class TdzCtrlList;
 
     void UpdateGrabHandles();
     void CalcGrabPoints(const vcl::TRect& R);
@@ -208,4 +210,9 @@ private:
     // Cleared by the destructor: a walk that lets messages run part-way (the z-order
     // moves) checks it to learn whether the object survived.
     std::shared_ptr<bool> FAlive;
+
+    // The control list that follows this object's selection (the first that enrolled
+    // it), and the object's place among that list's selected objects (-1: none).
+    TdzCtrlList* FSelectionList = nullptr;
+    int FSelectionSlot = -1;
 };

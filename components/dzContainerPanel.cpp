@@ -14,10 +14,6 @@
 
 namespace {
 
-// The most recently constructed panel; its list's Clear resets the zoom of this
-// panel. Cleared when that panel is destroyed, so it never dangles.
-TdzContainerPanel* GCurrentPanel = nullptr;
-
 const char* const BackImageFileName = "backTexture_01.bmp";
 
 // 32-bit signed wrap-around of a value computed in 64 bits (as the original
@@ -41,18 +37,24 @@ TdzCtrlList::~TdzCtrlList() {
 }
 
 void TdzCtrlList::Clear() {
-    if (GCurrentPanel) GCurrentPanel->SetZoomValue(100);
+    if (FPanel) FPanel->SetZoomValue(100);
     RemoveAll();
     SetCapacity(0);
 }
 
 void TdzCtrlList::Forget(const vcl::TComponent* AComponent) {
-    // The departing object is being destroyed: compare addresses only.
-    for (int I = 0; I < Count(); ++I) {
-        TdzBaseDragResize* Ctrl = Items(I);
-        if (static_cast<const vcl::TComponent*>(Ctrl) == AComponent) {
-            Extract(Ctrl);
-            return;
+    // The departing object is being destroyed: compare addresses only. One that a
+    // removal has already taken out (the usual case: it is freed because it left) is
+    // not among the entries, and costs no walk.
+    if (FEntries.count(AComponent) > 0) {
+        for (int I = 0; I < Count(); ++I) {
+            TdzBaseDragResize* Ctrl = Items(I);
+            if (static_cast<const vcl::TComponent*>(Ctrl) == AComponent) {
+                FForgetting = true;
+                Extract(Ctrl);
+                FForgetting = false;
+                return;
+            }
         }
     }
     // Not in the list: it may be one that a running RemoveAll has taken out and not
@@ -76,18 +78,21 @@ void TdzCtrlList::RemoveAll() {
     }
     FRemovingAll = false;
     FFreedWhileRemoving.clear();
+    if (Count() == 0) FSelectionExact = true;
 }
 
 int TdzCtrlList::SelCount() const {
+    if (FSelectionExact) return int(FSelectedEntries.size());
     int N = 0;
     for (TdzBaseDragResize* Ctrl : *this)
-        if (Ctrl->Selected()) ++N;
+        if (Ctrl && Ctrl->Selected()) ++N;
     return N;
 }
 
 int TdzCtrlList::ItemIndex() const {
+    if (FSelectionExact && FSelectedEntries.empty()) return -1;
     for (int I = 0; I < Count(); ++I)
-        if (Items(I)->Selected()) return I;
+        if (Items(I) && Items(I)->Selected()) return I;
     return -1;
 }
 
@@ -96,36 +101,129 @@ void TdzCtrlList::SetItemIndex(int Value) {
     for (int I = 0; I < Count(); ++I) Items(I)->SetSelected(I == Value);
 }
 
+void TdzCtrlList::CountIn(TdzBaseDragResize* AItem) {
+    TEntry& Entry = FEntries[AItem];
+    ++Entry.Count;
+    if (Entry.Tracked || Entry.Count > 1) return;
+    if (AItem->FSelectionList == nullptr) {
+        AItem->FSelectionList = this;
+        Entry.Tracked = true;
+        if (AItem->Selected()) SelectionChanged(AItem);
+    } else if (AItem->FSelectionList != this) {
+        FSelectionExact = false;
+    }
+}
+
+void TdzCtrlList::CountOut(TdzBaseDragResize* AItem, bool AAlive) {
+    const auto It = FEntries.find(AItem);
+    if (It == FEntries.end() || --It->second.Count > 0) return;
+    // An object destroyed meanwhile has untracked itself already.
+    if (It->second.Tracked && AAlive) Untrack(AItem);
+    FEntries.erase(It);
+}
+
+void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
+    if (ACtrl->Selected() == (ACtrl->FSelectionSlot >= 0)) return;
+    if (ACtrl->Selected()) {
+        ACtrl->FSelectionSlot = int(FSelectedEntries.size());
+        FSelectedEntries.push_back(ACtrl);
+        return;
+    }
+    // Swap with the last and drop it: the order of the set does not matter.
+    const int Slot = ACtrl->FSelectionSlot;
+    TdzBaseDragResize* Last = FSelectedEntries.back();
+    FSelectedEntries[std::size_t(Slot)] = Last;
+    Last->FSelectionSlot = Slot;
+    FSelectedEntries.pop_back();
+    ACtrl->FSelectionSlot = -1;
+}
+
+void TdzCtrlList::Untrack(TdzBaseDragResize* ACtrl) {
+    if (ACtrl->FSelectionList != this) return;
+    if (ACtrl->FSelectionSlot >= 0) {
+        const int Slot = ACtrl->FSelectionSlot;
+        TdzBaseDragResize* Last = FSelectedEntries.back();
+        FSelectedEntries[std::size_t(Slot)] = Last;
+        Last->FSelectionSlot = Slot;
+        FSelectedEntries.pop_back();
+        ACtrl->FSelectionSlot = -1;
+    }
+    ACtrl->FSelectionList = nullptr;
+    const auto It = FEntries.find(ACtrl);
+    if (It != FEntries.end()) It->second.Tracked = false;
+}
+
+void TdzCtrlList::EnrolNew(TdzBaseDragResize* AItem, int AIndex) {
+    // Only the previously selected objects change, in list order; the others are not
+    // touched, so a registration costs no repaint or handle update of earlier objects.
+    // With at most one selected object known, no walk is needed to find it.
+    if (FSelectionExact && FSelectedEntries.size() <= 1) {
+        if (!FSelectedEntries.empty() && FSelectedEntries.front() != AItem) FSelectedEntries.front()->SetSelected(false);
+    } else {
+        for (int I = 0; I < Count(); ++I) {
+            TdzBaseDragResize* Ctrl = Items(I);
+            if (I != AIndex && Ctrl && Ctrl != AItem && Ctrl->Selected()) Ctrl->SetSelected(false);
+        }
+    }
+    AItem->SetSelected(true);
+    if (!FPanel) return;
+    // However the object joined (registration or a host's own Add or Insert), its panel
+    // learns of its destruction and takes it out of the list.
+    FPanel->FreeNotification(AItem);
+    // The panel's zoom step for a new object acts on the last entry: an entry put
+    // elsewhere stands there for that step.
+    const int Last = Count() - 1;
+    if (AIndex == Last || AIndex < 0 || AIndex > Last) {
+        FPanel->SetZoomValue(-1);
+        return;
+    }
+    Move(AIndex, Last);
+    FPanel->SetZoomValue(-1);
+    const int Now = IndexOf(AItem);
+    if (Now >= 0 && Now != AIndex && AIndex < Count()) Move(Now, AIndex);
+}
+
 void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) {
     // Emptying the list at once leaves the removed objects outside it while each is
     // freed in turn; one freed meanwhile with an earlier one (its owner, say) is gone.
-    if (Action == vcl::cnRemoved && FRemovingAll && FFreedWhileRemoving.count(Item) > 0) return;
+    if (Action == vcl::cnRemoved && FRemovingAll && FFreedWhileRemoving.count(Item) > 0) {
+        CountOut(Item, false);
+        return;
+    }
     vcl::TList<TdzBaseDragResize*>::Notify(Item, Action);
     switch (Action) {
     case vcl::cnAdded: {
-        // The new entry is the last one; an earlier occurrence means a re-registration.
-        const auto Earlier = end() - 1;
-        for (auto It = Earlier; It != begin();) {
-            if (*--It == Item) {
-                TdzBaseDragResize* Same = Item;  // Item may alias storage that Extract moves
-                Extract(Same);
-                return;
+        if (!Item) break;
+        TdzBaseDragResize* const Added = Item;  // Item may alias storage that Extract moves
+        const int Index = AddedIndex() >= 0 ? AddedIndex() : Count() - 1;
+        CountIn(Added);
+        if (FEntries[Added].Count > 1) {
+            // A re-registration: the earlier occurrence leaves, the object stands once,
+            // where it was just put. No selection changes.
+            for (int I = 0; I < Count(); ++I) {
+                if (I != Index && Items(I) == Added) {
+                    Extract(Added);
+                    // Extract takes the first occurrence; put the object back where it
+                    // was put if that was the new one.
+                    const int Now = IndexOf(Added);
+                    const int Want = I < Index ? Index - 1 : Index;
+                    if (Now >= 0 && Now != Want && Want < Count()) Move(Now, Want);
+                    return;
+                }
             }
+            return;
         }
-        // Only the previously selected objects change; the others are not touched, so
-        // a registration costs no repaint or handle update of earlier objects.
-        for (auto It = begin(); It != Earlier; ++It)
-            if ((*It)->Selected()) (*It)->SetSelected(false);
-        Item->SetSelected(true);
-        // However the object joined (registration or a host's own Add), its panel
-        // learns of its destruction and takes it out of the list.
-        if (FPanel) FPanel->FreeNotification(Item);
+        EnrolNew(Added, Index);
         break;
     }
     case vcl::cnRemoved:
-        if (Item) vcl::Free(Item);
+        if (!Item) break;
+        CountOut(Item, true);
+        vcl::Free(Item);
         break;
     case vcl::cnExtracted:
+        // An object being destroyed is extracted by Forget: it is not read then.
+        if (Item) CountOut(Item, !FForgetting);
         break;
     }
 }
@@ -138,8 +236,6 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     SetParentBackground(false);
     // Opaque also where visual themes would make a panel transparent.
     SetControlStyle(ControlStyle() | vcl::csOpaque);
-    TdzContainerPanel* const PreviousPanel = GCurrentPanel;
-    GCurrentPanel = this;
     FZoomOriginValue = 100;
     FZoomBeforeValue = FZoomOriginValue;
     FZoomCurrensValue = FZoomOriginValue;
@@ -162,7 +258,6 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
         FBackBitmap = nullptr;
         delete FCtrlList;
         FCtrlList = nullptr;
-        if (GCurrentPanel == this) GCurrentPanel = PreviousPanel;
         throw;
     }
 }
@@ -179,7 +274,6 @@ TdzContainerPanel::~TdzContainerPanel() {
     vcl::TBitmap* Bitmap = FBackBitmap;
     FBackBitmap = nullptr;
     delete Bitmap;
-    if (GCurrentPanel == this) GCurrentPanel = nullptr;
 }
 
 void TdzContainerPanel::Paint() {
@@ -235,8 +329,8 @@ void TdzContainerPanel::WMRegisterCtrl(vcl::TMessage& Message) {
     if (!Control || !ContainsControl(Control) || Control->Parent() != this) return;
     auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(const_cast<vcl::TControl*>(Control));
     if (!Ctrl) return;
+    // The list's notification selects the object and brings it to the current zoom.
     FCtrlList->Add(Ctrl);
-    SetZoomValue(-1);
 }
 
 void TdzContainerPanel::CMColorChanged(vcl::TMessage& Message) {

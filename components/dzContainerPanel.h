@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzSmartGuides.h"
@@ -27,7 +29,7 @@ public:
     TdzCtrlList() = default;
     // Frees every object, first to last, without touching the zoom.
     ~TdzCtrlList() override;
-    // Returns the current panel to zoom 100, then frees every object.
+    // Returns the list's own panel (if it has one) to zoom 100, then frees every object.
     void Clear();
     int SelCount() const;
     // The first selected index, -1 when none; writing selects exactly that object.
@@ -39,12 +41,29 @@ protected:
 
 private:
     friend class TdzContainerPanel;
+    friend class TdzBaseDragResize;
     // Empties the list at once, then frees the removed objects first to last, skipping
     // any that the destruction of an earlier one has freed already.
     void RemoveAll();
     // An object being destroyed leaves the list (extracted, not freed again); during
     // RemoveAll it is remembered as gone instead.
     void Forget(const vcl::TComponent* AComponent);
+    // A new entry (at AIndex) becomes the only selected object, its panel watches it
+    // and brings it to the current zoom.
+    void EnrolNew(TdzBaseDragResize* AItem, int AIndex);
+
+    // Membership and selection bookkeeping, so that registration, SelCount and the
+    // free notification do not walk the whole list.
+    struct TEntry {
+        int Count = 0;          // occurrences in the list
+        bool Tracked = false;   // this list follows the object's selection
+    };
+    void CountIn(TdzBaseDragResize* AItem);
+    // Called when an occurrence left; AAlive tells whether the object may be read.
+    void CountOut(TdzBaseDragResize* AItem, bool AAlive);
+    // From the tracked object: its Selected changed, or it is being destroyed.
+    void SelectionChanged(TdzBaseDragResize* ACtrl);
+    void Untrack(TdzBaseDragResize* ACtrl);
 
     // The panel that owns this list, told of every object that joins it so that an
     // object freed by other means leaves the list; nullptr for a list of no panel.
@@ -53,6 +72,15 @@ private:
     // notification), compared by address only.
     bool FRemovingAll = false;
     std::unordered_set<const void*> FFreedWhileRemoving;
+    // While Forget extracts an object that is being destroyed.
+    bool FForgetting = false;
+    // Every object in the list, by address.
+    std::unordered_map<const vcl::TComponent*, TEntry> FEntries;
+    // The tracked objects that are selected, in no particular order.
+    std::vector<TdzBaseDragResize*> FSelectedEntries;
+    // False once the list holds an object whose selection another list follows; the
+    // list then walks its entries to learn what is selected (until it is empty again).
+    bool FSelectionExact = true;
 };
 
 class TdzContainerPanel : public vcl::TCustomPanel {

@@ -64,7 +64,7 @@ public:
         T Old = FItems[std::size_t(AIndex)];
         FItems[std::size_t(AIndex)] = AValue;
         Notify(Old, cnRemoved);
-        Notify(AValue, cnAdded);
+        NotifyAdded(AValue, AIndex);
     }
     T operator[](int AIndex) const { return Items(AIndex); }
     T First() const { return Items(0); }
@@ -72,13 +72,13 @@ public:
 
     int Add(const T& AValue) {
         FItems.push_back(AValue);
-        Notify(AValue, cnAdded);
+        NotifyAdded(AValue, Count() - 1);
         return Count() - 1;
     }
     void Insert(int AIndex, const T& AValue) {
         if (AIndex < 0 || AIndex > Count()) throw EArgumentOutOfRangeException("List index out of range: " + std::to_string(AIndex));
         FItems.insert(FItems.begin() + AIndex, AValue);
-        Notify(AValue, cnAdded);
+        NotifyAdded(AValue, AIndex);
     }
     void Delete(int AIndex) {
         Check(AIndex);
@@ -139,8 +139,23 @@ protected:
     virtual void Notify(const T& AItem, TCollectionNotification AAction) {
         if (OnNotify) OnNotify(this, AItem, AAction);
     }
+    // While a cnAdded notification runs: the index at which the new entry was put
+    // (the last for Add, the given one for Insert and SetItems); -1 otherwise.
+    int AddedIndex() const { return FAddedIndex; }
 
 private:
+    void NotifyAdded(const T& AItem, int AIndex) {
+        const int Outer = FAddedIndex;
+        FAddedIndex = AIndex;
+        try {
+            Notify(AItem, cnAdded);
+        } catch (...) {
+            FAddedIndex = Outer;
+            throw;
+        }
+        FAddedIndex = Outer;
+    }
+    int FAddedIndex = -1;
     void Check(int AIndex) const {
         if (AIndex < 0 || AIndex >= Count())
             throw EArgumentOutOfRangeException("List index out of range: " + std::to_string(AIndex));

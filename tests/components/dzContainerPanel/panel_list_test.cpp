@@ -176,17 +176,9 @@ TEST_F(PanelTest, DestroyingThePanelFreesEveryObjectFirstToLastWithoutTouchingTh
     EXPECT_EQ(FreedLog(), Names({"A 15,15,75,45", "B 150,30,60,60", "C 300,30,60,60"}));
 }
 
-TEST_F(PanelTest, ClearIsSafeOnceTheCurrentPanelIsGone) {
-    AddObject("A", 10, 10, 50, 30);
-    Panel->SetZoomValue(200);
-    auto* Newer = new TdzContainerPanel(Form);
-    vcl::Free(Newer);  // was the current panel
-    Panel->DeleteAllCtrls();
-    EXPECT_EQ(FreedLog(), Names({"A 20,20,100,60"})) << "no current panel: no zoom reset";
-    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
-}
-
-TEST_F(PanelTest, ClearResetsTheZoomOfTheMostRecentPanel) {
+// Each list resets its own panel's zoom: clearing one panel's list leaves another
+// panel (constructed later or not) where it is, and a list of no panel resets none.
+TEST_F(PanelTest, ClearResetsTheZoomOfItsOwnPanelOnly) {
     AddObject("A", 10, 10, 50, 30);
     Panel->SetZoomValue(200);
     auto* Newer = new TdzContainerPanel(Form);
@@ -198,9 +190,80 @@ TEST_F(PanelTest, ClearResetsTheZoomOfTheMostRecentPanel) {
     vcl::Application->ProcessMessages();
     Newer->SetZoomValue(150);
     Panel->DeleteAllCtrls();
-    EXPECT_EQ(Newer->ZoomValue(), 100);
-    EXPECT_EQ(GeometryOf(B), (Geometry{10, 10, 50, 30}));
-    EXPECT_EQ(FreedLog(), Names({"A 20,20,100,60"}));
+    EXPECT_EQ(FreedLog(), Names({"A 10,10,50,30"})) << "back to 100 % before it is freed";
+    EXPECT_EQ(Panel->ZoomValue(), 100);
+    EXPECT_EQ(Newer->ZoomValue(), 150);
+    EXPECT_EQ(GeometryOf(B), (Geometry{15, 15, 75, 45}));
+
+    // The panel constructed last is gone: the older one's list still resets its own.
+    AddObject("C", 10, 10, 50, 30);
+    Panel->SetZoomValue(200);
+    vcl::Free(Newer);
+    FreedLog().clear();
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(FreedLog(), Names({"C 10,10,50,30"}));
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+
+    // A list of no panel: its Clear frees its objects and zooms nothing.
+    AddObject("D", 10, 10, 50, 30);
+    Panel->SetZoomValue(200);
+    {
+        TdzCtrlList Own;
+        auto* E = new TTestObject(nullptr);
+        E->SetName("E");
+        E->SetBounds(1, 2, 3, 4);
+        Own.Add(E);
+        EXPECT_TRUE(E->Selected());
+        FreedLog().clear();
+        Own.Clear();
+        EXPECT_EQ(FreedLog(), Names({"E 1,2,3,4"}));
+    }
+    EXPECT_EQ(Panel->ZoomValue(), 200);
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{20, 20, 100, 60}));
+}
+
+// However an entry joins the list (registration, a host's Add or Insert at any index),
+// the object is enrolled the same way: the only selected one, watched by the panel
+// (freed by other means it leaves the list) and brought to the current zoom.
+TEST_F(PanelTest, InsertAtAnyIndexEnrolsLikeAdd) {
+    for (const char* N : {"A", "B", "C"}) AddObject(N, 10, 10, 50, 30);
+    Panel->SetZoomValue(200);
+    struct TCase {
+        const char* Name;
+        int Index;
+        std::vector<std::string> Order;
+    };
+    const std::vector<TCase> Cases = {
+        {"F", 0, {"F", "A", "B", "C"}},
+        {"M", 2, {"F", "A", "M", "B", "C"}},
+        {"L", 5, {"F", "A", "M", "B", "C", "L"}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        auto* O = new TTestObject(nullptr);
+        O->SetName(Case.Name);
+        O->SetBounds(20, 20, 40, 40);
+        Panel->CtrlList()->Insert(Case.Index, O);
+        EXPECT_EQ(ListNames(), Names(Case.Order));
+        EXPECT_EQ(Panel->CtrlList()->IndexOf(O), Case.Index);
+        EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+        EXPECT_TRUE(O->Selected());
+        EXPECT_EQ(GeometryOf(O), (Geometry{40, 40, 80, 80})) << "brought to the current zoom";
+        EXPECT_EQ(O->Zoom(), 200);
+    }
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{20, 20, 100, 60})) << "the others do not move";
+
+    // Re-inserting an object already in the list moves it there; it stands once.
+    TdzBaseDragResize* C = Panel->CtrlList()->Items(4);
+    Panel->CtrlList()->Insert(0, C);
+    EXPECT_EQ(ListNames(), Names({"C", "F", "A", "M", "B", "L"}));
+    EXPECT_FALSE(C->Selected()) << "a re-registration selects nothing";
+
+    // Watched: freed by other means, an inserted object leaves the list.
+    vcl::Free(Panel->CtrlList()->Items(3));
+    EXPECT_EQ(ListNames(), Names({"C", "F", "A", "B", "L"}));
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+    EXPECT_EQ(Panel->CtrlList()->ItemIndex(), 4);
 }
 
 TEST_F(PanelTest, SelCountAndItemIndex) {
@@ -221,6 +284,48 @@ TEST_F(PanelTest, SelCountAndItemIndex) {
         Panel->CtrlList()->SetItemIndex(Bad);
         EXPECT_EQ(SelectedFlags(), Flags({true, false, false}));
     }
+}
+
+// The list's count of selected objects follows every way an object's selection
+// changes, and an object that left the list no longer counts.
+TEST_F(PanelTest, SelCountFollowsSelectionChangesByAnyMeans) {
+    for (const char* N : {"A", "B", "C"}) AddObject(N, 0, 0, 10, 10);
+    TdzCtrlList* L = Panel->CtrlList();
+    Obj(0)->SetSelected(true);
+    Obj(1)->SetSelected(true);
+    EXPECT_EQ(L->SelCount(), 3);
+    TTestObject* D = AddObject("D", 0, 0, 10, 10);
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, false, true}));
+    EXPECT_EQ(L->SelCount(), 1);
+    EXPECT_EQ(L->ItemIndex(), 3);
+
+    L->Extract(D);
+    EXPECT_EQ(L->SelCount(), 0);
+    D->SetSelected(false);
+    D->SetSelected(true);
+    EXPECT_EQ(L->SelCount(), 0) << "an extracted object is no longer counted";
+    EXPECT_EQ(L->ItemIndex(), -1);
+    Obj(2)->SetSelected(true);
+    L->Add(D);
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, false, true}));
+    EXPECT_EQ(L->SelCount(), 1);
+
+    // A second list holding the same objects counts by looking at them.
+    {
+        TdzCtrlList Other;
+        Other.Add(Obj(0));
+        Other.Add(Obj(1));
+        EXPECT_EQ(SelectedFlags(), Flags({false, true, false, true})) << "Other's newest entry";
+        Obj(0)->SetSelected(true);
+        EXPECT_EQ(Other.SelCount(), 2);
+        EXPECT_EQ(Other.ItemIndex(), 0);
+        EXPECT_EQ(L->SelCount(), 3);
+        Other.Extract(Obj(0));
+        Other.Extract(Obj(1));
+    }
+    Panel->DeleteCtrl(-1);
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    EXPECT_EQ(L->SelCount(), 1);
 }
 
 TEST_F(PanelTest, SelectAllAndDeselectAllSetBothFlagsEvenForOneObject) {
