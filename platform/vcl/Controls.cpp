@@ -31,15 +31,24 @@ QColor ToQColor(TColor AColor) {
 // ---------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
-    FFont->OnChange = [this](TObject*) { FontChanged(); };
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TFont* TControl::Font() const {
+    if (!FFont) {
+        FFont = std::make_unique<TFont>();
+        // Taken before the change hook is set: what the eager copy at parenting was.
+        if (FParentFont && FParent) FFont->Assign(*FParent->Font());
+        TControl* Self = const_cast<TControl*>(this);
+        FFont->OnChange = [Self](TObject*) { Self->FontChanged(); };
+    }
+    return FFont.get();
 }
 
 TControl::~TControl() {
     MarkDestroying();
     dzqt::ForgetControl(this);
     if (FParent) FParent->RemoveControl(this);
-    FFont->OnChange = nullptr;
+    if (FFont) FFont->OnChange = nullptr;
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -47,6 +56,8 @@ void TControl::SetParent(TWinControl* AParent) {
     for (TControl* P = AParent; P; P = P->FParent)
         if (P == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
     const TColor Before = Color();
+    // A control leaving its parent keeps the font it has taken from it.
+    if (FParent && FParentFont && !FFont) Font();
     if (FParent) FParent->RemoveControl(this);
     if (AParent) AParent->InsertControl(this);
     // A control that takes its parent's colour hears when the new parent's differs.
@@ -162,12 +173,14 @@ void TControl::SetParentColor(bool AValue) {
 
 void TControl::SetParentFont(bool AValue) {
     if (FParentFont == AValue) return;
+    if (!AValue) Font();  // the font of its own starts as the parent's
     FParentFont = AValue;
     if (AValue) AdoptParentFont();
 }
 
 void TControl::AdoptParentFont() {
     if (!FParentFont || !FParent) return;
+    if (!FFont && !FWindowed) return;  // its first Font() copies the parent's
     FAdoptingParentFont = true;
     FFont->Assign(*FParent->Font());
     FAdoptingParentFont = false;
@@ -319,7 +332,7 @@ void TControl::ChangeScale(int AM, int AD) {
     SetBounds(X, Y, W, H);
     if (!FParentFont) {
         FAdoptingParentFont = true;  // scaling its own font keeps it its own
-        FFont->SetSize(winapi::MulDiv(FFont->Size(), AM, AD));
+        Font()->SetSize(winapi::MulDiv(Font()->Size(), AM, AD));
         FAdoptingParentFont = false;
     }
 }
@@ -393,7 +406,12 @@ void TControl::Notification(TComponent* AComponent, TOperation AOperation) {
 // ---------------------------------------------------------------------------
 // TGraphicControl
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TCanvas* TGraphicControl::Canvas() const {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+    return FCanvas.get();
+}
 
 TGraphicControl::~TGraphicControl() = default;
 
@@ -404,6 +422,7 @@ void TGraphicControl::Paint() {}
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FState(std::make_unique<TState>()) {
     FWindowed = true;
+    Font();  // a windowed control hands its font on to its children and its widget
 }
 
 TWinControl::~TWinControl() {

@@ -88,7 +88,9 @@ public:
     void SetColor(TColor AValue);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool AValue);
-    TFont* Font() const { return FFont.get(); }
+    // Created on first use: until then a control that takes its parent's font has
+    // nothing to follow, and its first Font() copies the parent's.
+    TFont* Font() const;
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool AValue);
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
@@ -174,7 +176,7 @@ private:
     TCursor FCursor = crDefault;
     TColor FColor = clBtnFace;
     bool FParentColor = false;
-    std::unique_ptr<TFont> FFont;
+    mutable std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     TPopupMenu* FPopupMenu = nullptr;
     TAlign FAlign = alNone;
@@ -205,14 +207,15 @@ class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;
-    TCanvas* Canvas() const { return FCanvas.get(); }
+    // Created on first use (most controls of a large surface are never painted).
+    TCanvas* Canvas() const;
 
 protected:
     virtual void Paint();
 
 private:
     friend struct detail::ControlAccess;
-    std::unique_ptr<TCanvas> FCanvas;
+    mutable std::unique_ptr<TCanvas> FCanvas;
 };
 
 // A control with its own native widget, created on demand. Children's widgets are
