@@ -7,6 +7,7 @@
 # make install        install the libraries, headers and CMake package (PREFIX=/usr/local)
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
 # make package        the Debian package libdzdesign-dev, in build/package
+# make docs           the API reference (Doxygen), in build/docs/html; warnings fail it
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -17,7 +18,7 @@ CMAKE_GEN  := -G Ninja
 # ctest without the padding that makes every line as wide as the longest test name.
 CTEST      := $(CURDIR)/scripts/ctest-brief.sh --output-on-failure
 
-.PHONY: deps configure build test test-sanitize install consumer package run designer bench bench-build bench-peer clean
+.PHONY: deps configure build test test-sanitize install consumer package docs run designer bench bench-build bench-peer clean
 
 deps:
 	@scripts/install-deps.sh
@@ -39,6 +40,9 @@ consumer: build
 
 package: build
 	@cmake --build $(BUILD) --target package
+
+docs: configure
+	@cmake --build $(BUILD) --target docs
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDZ_SANITIZE=ON > /dev/null

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   fonts-noto-cjk fonts-dejavu-core
+  doxygen graphviz
 )
 
 missing=()
