@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignRecorder.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -210,6 +211,7 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
 
 void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const int OldLeft = Left(), OldTop = Top(), OldWidth = Width(), OldHeight = Height();
+    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->BoundsChanging(this);
     TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!FPlacingAtZoom) UpdateBaseBounds(OldLeft, OldTop, OldWidth, OldHeight);
     TWinControl* P = Parent();
@@ -272,6 +274,8 @@ TRect TdzBaseDragResize::BaseBoundsRect() const {
 }
 
 void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
+    // The base changes before the bounds do: an attached history reads it first.
+    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->BoundsChanging(this);
     const int W = Clamp32(std::int64_t(ARect.Right) - ARect.Left);
     const int H = Clamp32(std::int64_t(ARect.Bottom) - ARect.Top);
     if (FZoomValue == 100 || FZoomValue <= 0) {
@@ -590,6 +594,7 @@ void TdzBaseDragResize::EndMouseOperation() {
     FGrabIndex = -1;
     FIsInSelfRect = false;
     FOperateMouse = false;
+    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->EndMouseStep(this);
 }
 
 void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -633,6 +638,10 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         }
     }
 
+    // A move or resize is one step of an attached history, from press to release.
+    if (FGrabIndex != -1 || FIsInSelfRect)
+        if (TdzDesignRecorder* Recorder = DesignRecorderOf(this))
+            Recorder->BeginMouseStep(this, FGrabIndex == -1 ? "Move" : "Resize");
     FSelected = FGrabIndex != -1 || FIsInSelfRect;
     if (!FSelected) return;
 

@@ -266,6 +266,8 @@ TdzContainerPanel::~TdzContainerPanel() {
     *FAlive = false;
     // A drag the panel does not live to end must not leave the pointer confined.
     if (FDragFlag) CancelPanelDrag();
+    // The history frees the objects it keeps while their handles still stand here.
+    if (FRecorder) FRecorder->LetGoOfPanel();
     TdzCtrlList* List = FCtrlList;
     FCtrlList = nullptr;
     FCtrlListBeingFreed = List;
@@ -401,22 +403,44 @@ void TdzContainerPanel::DeSelectAllCtrls() {
 
 void TdzContainerPanel::DeleteCtrl(int AIndex) {
     if (FCtrlList->Count() == 0) return;
+    const TdzRecordStep Step(FRecorder, "Delete");
     bool Deleted = false;
     if (AIndex < 0) {
         for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
             if (I < FCtrlList->Count() && FCtrlList->Items(I)->Selected()) {
-                FCtrlList->Delete(I);
+                RemoveCtrl(I);
                 Deleted = true;
             }
         }
     } else if (AIndex < FCtrlList->Count()) {
-        FCtrlList->Delete(AIndex);
+        RemoveCtrl(AIndex);
         Deleted = true;
     }
     if (Deleted && FCtrlList->Count() > 0) FCtrlList->Last()->SetSelected(true);
 }
 
-void TdzContainerPanel::DeleteAllCtrls() { FCtrlList->Clear(); }
+void TdzContainerPanel::DeleteAllCtrls() {
+    if (!FRecorder) {
+        FCtrlList->Clear();
+        return;
+    }
+    // The list's Clear, except that the history keeps the objects for undo.
+    if (GCurrentPanel) GCurrentPanel->SetZoomValue(100);
+    const TdzRecordStep Step(FRecorder, "Delete");
+    for (int N = FCtrlList->Count(); N > 0 && FCtrlList->Count() > 0; --N) RemoveCtrl(0);
+}
+
+void TdzContainerPanel::RemoveCtrl(int AIndex) {
+    if (FRecorder)
+        FRecorder->KeepDeleted(AIndex);
+    else
+        FCtrlList->Delete(AIndex);
+}
+
+TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
+    const auto* Panel = ACtrl ? dynamic_cast<const TdzContainerPanel*>(ACtrl->Parent()) : nullptr;
+    return Panel ? Panel->FRecorder : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Zoom
@@ -429,6 +453,13 @@ void ScaleCtrlFont(TdzBaseDragResize* ACtrl, int M, int D) {
 }
 
 }  // namespace
+
+void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
+    if (FZoomCurrensValue == FZoomOriginValue) return;
+    ScaleCtrlFont(ACtrl, FZoomOriginValue, FZoomCurrensValue);
+    ACtrl->PlaceAtZoom(100);
+    ACtrl->SetZoomValue(100);
+}
 
 // Every object keeps its geometry at the base scale; each step places it at the new
 // zoom from that base, so zooming never changes the design.
@@ -561,6 +592,7 @@ void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, 
 }  // namespace
 
 void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
+    const TdzRecordStep Step(FRecorder, "Align");
     const vcl::TRect S = SelectedCtrlsRect();
     const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
     if (AType != vcl::alRight) {
@@ -586,6 +618,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 }
 
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
+    const TdzRecordStep Step(FRecorder, "Cascade");
     int K = 0;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -615,24 +648,30 @@ int ZOrderTarget(const TdzCtrlList* AList, int AIndex) {
 void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
     const int Index = ZOrderTarget(FCtrlList, AIndex);
     if (Index < 0) return;
+    const TdzRecordStep Step(FRecorder, "Bring to Front");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);
     const std::shared_ptr<bool> Alive = Target->FAlive;
     Target->BringToFront(nullptr);
     // Messages ran meanwhile: the target may be gone or have moved in the list.
     if (!Alive || !*Alive) return;
     const int Cur = FCtrlList->IndexOf(Target);
-    if (Cur >= 0) FCtrlList->Move(Cur, FCtrlList->Count() - 1);
+    if (Cur < 0) return;
+    FCtrlList->Move(Cur, FCtrlList->Count() - 1);
+    if (FRecorder) FRecorder->OrderChanged(Target, Cur, FCtrlList->Count() - 1);
 }
 
 void TdzContainerPanel::SendToBackCtrl(int AIndex) {
     const int Index = ZOrderTarget(FCtrlList, AIndex);
     if (Index < 0) return;
+    const TdzRecordStep Step(FRecorder, "Send to Back");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);
     const std::shared_ptr<bool> Alive = Target->FAlive;
     Target->SendToBack(nullptr);
     if (!Alive || !*Alive) return;
     const int Cur = FCtrlList->IndexOf(Target);
-    if (Cur >= 0) FCtrlList->Move(Cur, 0);
+    if (Cur < 0) return;
+    FCtrlList->Move(Cur, 0);
+    if (FRecorder) FRecorder->OrderChanged(Target, Cur, 0);
 }
 
 void TdzContainerPanel::RestackAllCtrls() {
@@ -654,7 +693,9 @@ void TdzContainerPanel::SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex) {
     if (CurIndex < 0) return;
     if (NewIndex == -1) NewIndex = Count - 1;
     if (CurIndex == NewIndex) return;
+    const TdzRecordStep Step(FRecorder, "Change Order");
     FCtrlList->Move(CurIndex, NewIndex);
+    if (FRecorder) FRecorder->OrderChanged(ACtrl, CurIndex, NewIndex);
     RestackAllCtrls();
 }
 
@@ -663,7 +704,10 @@ void TdzContainerPanel::SetZOrderCtrl(int OldIndex, int NewIndex) {
     if (OldIndex < 0 || OldIndex >= Count || NewIndex < -1 || NewIndex >= Count) return;
     if (NewIndex == -1) NewIndex = Count - 1;
     if (OldIndex == NewIndex) return;
+    const TdzRecordStep Step(FRecorder, "Change Order");
+    TdzBaseDragResize* Ctrl = FCtrlList->Items(OldIndex);
     FCtrlList->Move(OldIndex, NewIndex);
+    if (FRecorder) FRecorder->OrderChanged(Ctrl, OldIndex, NewIndex);
     RestackAllCtrls();
 }
 
@@ -685,6 +729,7 @@ void TdzContainerPanel::EndPanelDrag() {
     winapi::ClipCursor(nullptr);
     vcl::SetCaptureControl(nullptr);
     vcl::Screen->SetCursor(vcl::crDefault);
+    if (FRecorder) FRecorder->EndMouseStep(this);
 }
 
 void TdzContainerPanel::FreeRubberShape() {
@@ -717,6 +762,8 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     FreeRubberShape();
     MakeActiveControl();
     if (!*Alive) return;  // freed by a focus handler
+    // A group move is one step from press to release (selection changes included).
+    if (FRecorder) FRecorder->BeginMouseStep(this, "Move");
     bool AnyMousethrough = false;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         if (FCtrlList->Items(I)->Mousethrough()) {
@@ -750,6 +797,7 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
             winapi::ClipCursor(nullptr);
             vcl::Screen->SetCursor(vcl::crDefault);
         }
+        if (FRecorder) FRecorder->EndMouseStep(this);
         return;
     }
     FDragFlag = true;
@@ -836,6 +884,16 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     const std::shared_ptr<bool> Alive = FAlive;
     vcl::TCustomPanel::KeyDown(Key, Shift);
     if (!*Alive) return;  // freed by the host's OnKeyDown
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (also after everything was deleted).
+    if (FRecorder && Shift.Contains(vcl::ssCtrl) && (Key == 'Z' || Key == 'Y')) {
+        const bool Redo = Key == 'Y' || Shift.Contains(vcl::ssShift);
+        Key = 0;
+        if (Redo)
+            FRecorder->RedoByKey();
+        else
+            FRecorder->UndoByKey();
+        return;
+    }
     if (FCtrlList->Count() == 0) return;
     if (Key == vcl::VK_ESCAPE) {
         EndGuides();
@@ -857,6 +915,8 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     const vcl::TRect R = SelectedCtrlsRect();
     const int W = Wrap32(std::llabs(std::int64_t(R.Right) - R.Left));
     const int H = Wrap32(std::llabs(std::int64_t(R.Bottom) - R.Top));
+    const TdzRecordStep Recording(FRecorder, Resize ? "Resize" : "Move",
+                                  Resize ? TdzDesignRecorder::mkKeyResize : TdzDesignRecorder::mkNudge);
     NudgeSelectedCtrls(R.Left, R.Top, W, H, DX, DY, DW, DH);
 }
 

@@ -10,6 +10,7 @@
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzSmartGuides.h"
+#include "components/dzDesignRecorder.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Generics.h"
@@ -174,7 +175,15 @@ private:
     // Ends the guides of AMover's drag (nullptr: of a group move); EndGuides any drag's.
     void EndGuidesOf(const TdzBaseDragResize* AMover);
     void EndGuides();
+    friend class TdzDesignHistory;
+    friend TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
 
+    // Deletes the object at AIndex, or with a history attached lets it keep the object.
+    void RemoveCtrl(int AIndex);
+    // Brings one listed object from the current zoom to the base scale, as zooming to
+    // 100 % would: the history keeps deleted objects at the base scale, so that they
+    // return as a registration enrols a new object.
+    void PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl);
     void NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH);
     void EndPanelDrag();
     // Ends a drag that will see no release (Escape, hiding, destruction, a new press):
@@ -217,4 +226,6 @@ private:
     std::weak_ptr<bool> FGuideMoverAlive;
     vcl::TRect FGuideGroupRect;
     TdzGuideOverlay* FGuideOverlay = nullptr;
+    // The attached history (set by it), told what the user changes; nullptr without.
+    TdzDesignRecorder* FRecorder = nullptr;
 };

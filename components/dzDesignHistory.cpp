@@ -1,0 +1,565 @@
+#include "components/dzDesignHistory.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "components/dzContainerPanel.h"
+
+namespace {
+
+// Geometry is recorded and restored at the base scale, so a step recorded at one
+// zoom is undone right at another.
+vcl::TRect BaseBounds(const TdzBaseDragResize* ACtrl) { return ACtrl->BaseBoundsRect(); }
+void SetBaseBounds(TdzBaseDragResize* ACtrl, const vcl::TRect& ARect) { ACtrl->SetBaseBoundsRect(ARect); }
+
+const void* Address(const vcl::TComponent* AComponent) { return static_cast<const void*>(AComponent); }
+
+}  // namespace
+
+TdzDesignHistory::TdzDesignHistory(vcl::TComponent* AOwner)
+    : vcl::TComponent(AOwner), FAlive(std::make_shared<bool>(true)) {}
+
+TdzDesignHistory::~TdzDesignHistory() {
+    *FAlive = false;
+    DetachFromPanel();
+}
+
+// ---------------------------------------------------------------------------
+// Attaching
+
+void TdzDesignHistory::SetPanel(TdzContainerPanel* APanel) {
+    if (APanel == FPanel) return;
+    DetachFromPanel();
+    FCleanIndex = 0;  // a fresh history: where it begins is clean
+    if (APanel) {
+        // One history per panel: a previous one lets go of it (and forgets its steps).
+        if (TdzDesignRecorder* Previous = APanel->FRecorder) Previous->LetGoOfPanel();
+        FPanel = APanel;
+        FPanel->FRecorder = this;
+        FreeNotification(FPanel);
+    }
+    Changed();
+}
+
+void TdzDesignHistory::LetGoOfPanel() {
+    if (!FPanel) return;
+    DetachFromPanel();
+    FCleanIndex = 0;
+    Changed();
+}
+
+void TdzDesignHistory::DetachFromPanel() {
+    DropPending();
+    const bool WasClean = IsClean();
+    for (std::size_t I = FSteps.size(); I-- > 0;) DiscardStep(I, int(I) < FIndex);
+    FIndex = 0;
+    FCleanIndex = WasClean ? 0 : -1;
+    FMergeOpen = false;
+    // Freed while the panel still stands: their handles are on it.
+    FreeDoomed();
+    if (FPanel) {
+        if (FPanel->FRecorder == static_cast<TdzDesignRecorder*>(this)) FPanel->FRecorder = nullptr;
+        RemoveFreeNotification(FPanel);
+        FPanel = nullptr;
+    }
+}
+
+void TdzDesignHistory::DropPending() {
+    if (FMouseOwner) {
+        vcl::TComponent* Owner = FMouseOwner;
+        FMouseOwner = nullptr;
+        if (Owner != FPanel) Unref(Owner);
+    }
+    FOpenSteps = 0;
+    ForgetPending();
+}
+
+void TdzDesignHistory::ForgetPending() {
+    if (FPendingOpen) {
+        // Its deletions are done: their objects go with it.
+        for (const TStructureChange& C : FPending.Structure)
+            if (C.Kind == skDelete && FDoomedSet.insert(C.Ctrl).second) FDoomed.push_back(C.Ctrl);
+        Release(FPending);
+    }
+    FPending = TStep();
+    FPendingBounds.clear();
+    FPendingOpen = false;
+}
+
+void TdzDesignHistory::Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) {
+    vcl::TComponent::Notification(AComponent, AOperation);
+    if (AOperation != vcl::opRemove) return;
+    if (FApplying) FFreedWhileApplying.insert(Address(AComponent));
+    if (AComponent == FPanel) {
+        LetGoOfPanel();
+        return;
+    }
+    FDoomedSet.erase(AComponent);
+    const bool WasMouseOwner = AComponent == FMouseOwner;
+    if (WasMouseOwner) FMouseOwner = nullptr;
+    const auto It = FRefs.find(AComponent);
+    if (It != FRefs.end()) {
+        FRefs.erase(It);
+        Purge(AComponent);
+    }
+    if (WasMouseOwner) CloseIfDone();
+}
+
+// ---------------------------------------------------------------------------
+// Watching the objects the steps mention
+
+void TdzDesignHistory::Ref(vcl::TComponent* AComponent) {
+    if (++FRefs[AComponent] == 1) FreeNotification(AComponent);
+}
+
+void TdzDesignHistory::Unref(vcl::TComponent* AComponent) {
+    const auto It = FRefs.find(AComponent);
+    if (It == FRefs.end()) return;
+    if (--It->second > 0) return;
+    FRefs.erase(It);
+    // A doomed object stays watched until it is freed: freeing another may free it.
+    if (!FDoomedSet.count(AComponent)) RemoveFreeNotification(AComponent);
+}
+
+void TdzDesignHistory::RefSelection(const TSelection& ASelection) {
+    for (TdzBaseDragResize* Ctrl : ASelection.Ctrls) Ref(Ctrl);
+}
+
+void TdzDesignHistory::UnrefSelection(const TSelection& ASelection) {
+    for (TdzBaseDragResize* Ctrl : ASelection.Ctrls) Unref(Ctrl);
+}
+
+void TdzDesignHistory::Release(const TStep& AStep) {
+    for (const TBoundsChange& B : AStep.Bounds) Unref(B.Ctrl);
+    for (const TStructureChange& C : AStep.Structure) Unref(C.Ctrl);
+    UnrefSelection(AStep.SelectionBefore);
+    if (!AStep.SameSelection) UnrefSelection(AStep.SelectionAfter);
+}
+
+void TdzDesignHistory::Purge(const vcl::TComponent* AComponent) {
+    auto PurgeSelection = [AComponent](TSelection& S) {
+        for (std::size_t I = S.Ctrls.size(); I-- > 0;) {
+            if (static_cast<const vcl::TComponent*>(S.Ctrls[I]) != AComponent) continue;
+            S.Ctrls.erase(S.Ctrls.begin() + std::ptrdiff_t(I));
+            S.Mousethrough.erase(S.Mousethrough.begin() + std::ptrdiff_t(I));
+        }
+    };
+    auto PurgeStep = [&](TStep& S) {
+        std::erase_if(S.Bounds, [&](const TBoundsChange& B) { return B.Ctrl == AComponent; });
+        std::erase_if(S.Structure, [&](const TStructureChange& C) { return C.Ctrl == AComponent; });
+        PurgeSelection(S.SelectionBefore);
+        PurgeSelection(S.SelectionAfter);
+    };
+    for (TStep& S : FSteps) PurgeStep(S);
+    if (FPendingOpen) {
+        PurgeStep(FPending);
+        FPendingBounds.clear();
+        for (std::size_t I = 0; I < FPending.Bounds.size(); ++I) FPendingBounds.emplace(FPending.Bounds[I].Ctrl, I);
+    }
+}
+
+void TdzDesignHistory::FreeDoomed() {
+    // Freeing one may free others (its owner frees what it owns) or run host code that
+    // dooms more; each is freed once, and only while it still exists.
+    while (!FDoomed.empty()) {
+        std::vector<TdzBaseDragResize*> Doomed;
+        Doomed.swap(FDoomed);
+        for (TdzBaseDragResize* Ctrl : Doomed) {
+            if (FDoomedSet.erase(Ctrl) == 0) continue;  // freed meanwhile
+            vcl::Free(Ctrl);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Recording
+
+TdzDesignHistory::TSelection TdzDesignHistory::CurrentSelection() const {
+    TSelection S;
+    if (!FPanel) return S;
+    for (TdzBaseDragResize* Ctrl : *FPanel->CtrlList()) {
+        if (!Ctrl->Selected()) continue;
+        S.Ctrls.push_back(Ctrl);
+        S.Mousethrough.push_back(Ctrl->Mousethrough());
+    }
+    return S;
+}
+
+void TdzDesignHistory::OpenLevel(const char* ACaption, int AMergeKind) {
+    if (FPendingOpen) return;
+    // Anything but a step of the last step's merge kind ends the merging.
+    if (AMergeKind == mkNone || FSteps.empty() || FSteps.back().MergeKind != AMergeKind) FMergeOpen = false;
+    FPendingOpen = true;
+    FPending = TStep();
+    FPending.Caption = ACaption ? ACaption : "";
+    FPending.MergeKind = AMergeKind;
+    FPending.SelectionBefore = CurrentSelection();
+    RefSelection(FPending.SelectionBefore);
+}
+
+void TdzDesignHistory::BeginStep(const char* ACaption, int AMergeKind) {
+    if (FApplying) return;  // a handler run by undo or redo: nothing of it is recorded
+    OpenLevel(ACaption, AMergeKind);
+    ++FOpenSteps;
+}
+
+void TdzDesignHistory::EndStep() {
+    if (FApplying || FOpenSteps == 0) return;
+    --FOpenSteps;
+    CloseIfDone();
+}
+
+void TdzDesignHistory::BeginGroup(const std::string& ACaption) { BeginStep(ACaption.c_str(), mkNone); }
+
+void TdzDesignHistory::EndGroup() { EndStep(); }
+
+void TdzDesignHistory::BeginMouseStep(vcl::TComponent* AOwner, const char* ACaption) {
+    if (FApplying || !FPanel || !AOwner) return;
+    EndMouseStep(FMouseOwner);  // one left open by an operation that never ended
+    OpenLevel(ACaption, mkNone);
+    FMouseOwner = AOwner;
+    if (AOwner != FPanel) Ref(AOwner);
+}
+
+void TdzDesignHistory::EndMouseStep(const vcl::TComponent* AOwner) {
+    if (!FMouseOwner || AOwner != FMouseOwner) return;
+    vcl::TComponent* Owner = FMouseOwner;
+    FMouseOwner = nullptr;
+    if (Owner != FPanel) Unref(Owner);
+    CloseIfDone();
+}
+
+void TdzDesignHistory::CloseIfDone() {
+    if (FPendingOpen && FOpenSteps == 0 && !FMouseOwner) Commit();
+}
+
+void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
+    if (FApplying || !FPendingOpen) return;
+    if (!FPendingBounds.try_emplace(ACtrl, FPending.Bounds.size()).second) return;
+    const vcl::TRect Now = BaseBounds(ACtrl);
+    FPending.Bounds.push_back({ACtrl, Now, Now});
+    Ref(ACtrl);
+}
+
+void TdzDesignHistory::OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) {
+    if (FApplying || !FPendingOpen || !ACtrl || AFrom == ATo) return;
+    FPending.Structure.push_back({ACtrl, AFrom, ATo, skOrder, true});
+    Ref(ACtrl);
+}
+
+void TdzDesignHistory::KeepDeleted(int AIndex) {
+    TdzCtrlList* List = FPanel ? FPanel->CtrlList() : nullptr;
+    if (!List || AIndex < 0 || AIndex >= List->Count()) return;
+    if (FApplying || !FPendingOpen) {  // outside any step: deleted as without a history
+        List->Delete(AIndex);
+        return;
+    }
+    TdzBaseDragResize* Ctrl = List->Items(AIndex);
+    TdzBaseDragResize* Below = AIndex > 0 ? List->Items(AIndex - 1) : nullptr;
+    TdzBaseDragResize* Above = AIndex + 1 < List->Count() ? List->Items(AIndex + 1) : nullptr;
+    FPending.Structure.push_back({Ctrl, AIndex, -1, skDelete, Ctrl->Visible(), Below, Above});
+    Ref(Ctrl);
+    Detach(Ctrl);
+}
+
+void TdzDesignHistory::Commit() {
+    TStep Step = std::move(FPending);
+    FPending = TStep();
+    FPendingBounds.clear();
+    FPendingOpen = false;
+
+    for (TBoundsChange& B : Step.Bounds) B.After = BaseBounds(B.Ctrl);
+    std::erase_if(Step.Bounds, [this](const TBoundsChange& B) {
+        if (!(B.Before == B.After)) return false;
+        Unref(B.Ctrl);
+        return true;
+    });
+    if (Step.Bounds.empty() && Step.Structure.empty()) {  // nothing changed: no step
+        Release(Step);
+        return;
+    }
+    Step.SelectionAfter = CurrentSelection();
+    if (Step.SelectionAfter == Step.SelectionBefore) {
+        Step.SameSelection = true;
+        Step.SelectionAfter = TSelection();
+    } else {
+        RefSelection(Step.SelectionAfter);
+    }
+
+    if (FMergeOpen && Step.MergeKind != mkNone && MergeIntoTop(Step)) {
+        Changed();
+        return;
+    }
+    // A new step discards the undone ones; a clean state among them is gone for good.
+    if (FCleanIndex > FIndex) FCleanIndex = -1;
+    while (int(FSteps.size()) > FIndex) DiscardStep(FSteps.size() - 1, false);
+    FSteps.push_back(std::move(Step));
+    ++FIndex;
+    FMergeOpen = FSteps.back().MergeKind != mkNone;
+    TrimToLimit();
+    FreeDoomed();
+    Changed();
+}
+
+bool TdzDesignHistory::MergeIntoTop(TStep& APending) {
+    if (FSteps.empty() || FIndex != int(FSteps.size()) || FCleanIndex == FIndex) return false;
+    TStep& Top = FSteps.back();
+    if (Top.MergeKind != APending.MergeKind || !(Top.After() == APending.SelectionBefore)) return false;
+
+    // The same selection in the same order, usually: entries pair up by position.
+    std::unordered_map<const TdzBaseDragResize*, std::size_t> Where;
+    for (std::size_t I = 0; I < APending.Bounds.size(); ++I) {
+        const TBoundsChange& B = APending.Bounds[I];
+        std::size_t At = I;
+        if (At >= Top.Bounds.size() || Top.Bounds[At].Ctrl != B.Ctrl) {
+            if (Where.empty())
+                for (std::size_t J = 0; J < Top.Bounds.size(); ++J) Where.emplace(Top.Bounds[J].Ctrl, J);
+            const auto It = Where.find(B.Ctrl);
+            At = It == Where.end() ? Top.Bounds.size() : It->second;
+        }
+        if (At < Top.Bounds.size()) {
+            Top.Bounds[At].After = B.After;
+            Unref(B.Ctrl);
+        } else {
+            Where.emplace(B.Ctrl, Top.Bounds.size());
+            Top.Bounds.push_back(B);  // its mention moves over to the top step
+        }
+    }
+    for (const TStructureChange& C : APending.Structure) Top.Structure.push_back(C);
+    if (!APending.SameSelection) {
+        if (!Top.SameSelection) UnrefSelection(Top.SelectionAfter);
+        Top.SelectionAfter = std::move(APending.SelectionAfter);
+        Top.SameSelection = false;
+    }
+    UnrefSelection(APending.SelectionBefore);
+    return true;
+}
+
+void TdzDesignHistory::DiscardStep(std::size_t AIndex, bool ADone) {
+    TStep& Step = FSteps[AIndex];
+    // A done deletion keeps its objects deleted: they go with their step. An undone one
+    // has put them back on the panel, which owns them again.
+    if (ADone)
+        for (const TStructureChange& C : Step.Structure)
+            if (C.Kind == skDelete && FDoomedSet.insert(C.Ctrl).second) FDoomed.push_back(C.Ctrl);
+    Release(Step);
+    FSteps.erase(FSteps.begin() + std::ptrdiff_t(AIndex));
+}
+
+void TdzDesignHistory::TrimToLimit() {
+    if (FLimit <= 0) return;
+    while (int(FSteps.size()) > FLimit) {
+        if (FIndex > 0) {  // the oldest done step leaves first
+            DiscardStep(0, true);
+            --FIndex;
+            FCleanIndex = FCleanIndex > 0 ? FCleanIndex - 1 : -1;
+        } else {  // nothing done is left: the newest undone step goes
+            DiscardStep(FSteps.size() - 1, false);
+            if (FCleanIndex > int(FSteps.size())) FCleanIndex = -1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+bool TdzDesignHistory::CanUndo() const { return FPanel && !Busy() && FIndex > 0; }
+
+bool TdzDesignHistory::CanRedo() const { return FPanel && !Busy() && FIndex < int(FSteps.size()); }
+
+std::string TdzDesignHistory::UndoCaption() const { return FIndex > 0 ? FSteps[std::size_t(FIndex - 1)].Caption : ""; }
+
+std::string TdzDesignHistory::RedoCaption() const {
+    return FIndex < int(FSteps.size()) ? FSteps[std::size_t(FIndex)].Caption : "";
+}
+
+bool TdzDesignHistory::Undo() {
+    if (!CanUndo()) return false;
+    FMergeOpen = false;
+    --FIndex;
+    if (!Apply(FSteps[std::size_t(FIndex)], false)) return true;
+    Changed();
+    return true;
+}
+
+bool TdzDesignHistory::Redo() {
+    if (!CanRedo()) return false;
+    FMergeOpen = false;
+    ++FIndex;
+    if (!Apply(FSteps[std::size_t(FIndex - 1)], true)) return true;
+    Changed();
+    return true;
+}
+
+bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TdzContainerPanel* const Panel = FPanel;
+    FApplying = true;
+    FFreedWhileApplying.clear();
+    // The host's handlers may free objects, the panel or the history itself.
+    auto Stopped = [&] { return !*Alive || FPanel != Panel; };
+    auto Gone = [this](const TdzBaseDragResize* ACtrl) {
+        return FFreedWhileApplying.count(Address(ACtrl)) > 0;
+    };
+    int Restack = INT_MAX;
+    bool Done = true;
+    if (!AForward) {
+        for (std::size_t I = AStep.Structure.size(); Done && I-- > 0;) {
+            const TStructureChange& C = AStep.Structure[I];
+            if (Gone(C.Ctrl)) continue;
+            if (C.Kind == skDelete)
+                Reattach(C, Restack);
+            else
+                MoveInList(C.Ctrl, C.From, Restack);
+            Done = !Stopped();
+        }
+        for (std::size_t I = 0; Done && I < AStep.Bounds.size(); ++I) {
+            if (Gone(AStep.Bounds[I].Ctrl)) continue;
+            SetBaseBounds(AStep.Bounds[I].Ctrl, AStep.Bounds[I].Before);
+            Done = !Stopped();
+        }
+    } else {
+        for (std::size_t I = 0; Done && I < AStep.Bounds.size(); ++I) {
+            if (Gone(AStep.Bounds[I].Ctrl)) continue;
+            SetBaseBounds(AStep.Bounds[I].Ctrl, AStep.Bounds[I].After);
+            Done = !Stopped();
+        }
+        for (std::size_t I = 0; Done && I < AStep.Structure.size(); ++I) {
+            const TStructureChange& C = AStep.Structure[I];
+            if (Gone(C.Ctrl)) continue;
+            if (C.Kind == skDelete)
+                Detach(C.Ctrl);
+            else
+                MoveInList(C.Ctrl, C.To, Restack);
+            Done = !Stopped();
+        }
+    }
+    if (!*Alive) return false;
+    if (Done && Restack != INT_MAX) RestackFrom(Restack);
+    if (Done && !Stopped()) {
+        TSelection Selection = AForward ? AStep.After() : AStep.SelectionBefore;
+        for (std::size_t I = Selection.Ctrls.size(); I-- > 0;) {
+            if (!Gone(Selection.Ctrls[I])) continue;
+            Selection.Ctrls.erase(Selection.Ctrls.begin() + std::ptrdiff_t(I));
+            Selection.Mousethrough.erase(Selection.Mousethrough.begin() + std::ptrdiff_t(I));
+        }
+        RestoreSelection(Selection);
+    }
+    if (!*Alive) return false;
+    FApplying = false;
+    FFreedWhileApplying.clear();
+    return true;
+}
+
+void TdzDesignHistory::MoveInList(TdzBaseDragResize* ACtrl, int AIndex, int& ARestackFrom) {
+    TdzCtrlList* List = FPanel->CtrlList();
+    const int Cur = List->IndexOf(ACtrl);
+    if (Cur < 0) return;
+    // Objects freed by the host meanwhile may have shortened the list.
+    const int Target = std::clamp(AIndex, 0, List->Count() - 1);
+    List->Move(Cur, Target);
+    ARestackFrom = std::min({ARestackFrom, Cur, Target});
+}
+
+void TdzDesignHistory::Reattach(const TStructureChange& AChange, int& ARestackFrom) {
+    TdzBaseDragResize* Ctrl = AChange.Ctrl;
+    TdzCtrlList* List = FPanel->CtrlList();
+    if (List->IndexOf(Ctrl) >= 0) return;  // the host has put it back already
+    // Right above the neighbour below it, else right under the one above it, else at
+    // its old index: objects freed meanwhile do not push it out of place.
+    int Target = -1;
+    if (AChange.Below) {
+        const int I = List->IndexOf(AChange.Below);
+        if (I >= 0) Target = I + 1;
+    }
+    if (Target < 0 && AChange.Above) Target = List->IndexOf(AChange.Above);
+    if (Target < 0) Target = AChange.From;
+    Ctrl->SetParent(FPanel);
+    // As a registration enrols it: appended (which makes it the selected one, until
+    // the selection is restored), then brought to the current zoom.
+    List->Add(Ctrl);
+    FPanel->SetZoomValue(-1);
+    Target = std::clamp(Target, 0, List->Count() - 1);
+    List->Move(List->Count() - 1, Target);
+    Ctrl->SetVisible(AChange.Visible);
+    ARestackFrom = std::min(ARestackFrom, Target);
+}
+
+void TdzDesignHistory::Detach(TdzBaseDragResize* ACtrl) {
+    FPanel->PlaceCtrlAtBaseScale(ACtrl);
+    FPanel->CtrlList()->Extract(ACtrl);
+    ACtrl->SetSelected(false);
+    ACtrl->SetMousethrough(false);
+    ACtrl->SetVisible(false);
+    ACtrl->SetParent(nullptr);
+}
+
+void TdzDesignHistory::RestackFrom(int AIndex) {
+    // Raising the objects from AIndex up in list order, each with its frame and
+    // handles above it, makes the stacking follow the list again; those below stay.
+    TdzCtrlList* List = FPanel->CtrlList();
+    for (int I = std::max(AIndex, 0); I < List->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = List->Items(I);
+        static_cast<vcl::TControl*>(Ctrl)->BringToFront();
+        if (vcl::TControl* Band = Ctrl->RubberBand()) Band->BringToFront();
+        for (int H = 0; H < 8; ++H)
+            if (vcl::TControl* Handle = Ctrl->GrabHandle(H)) Handle->BringToFront();
+    }
+}
+
+void TdzDesignHistory::RestoreSelection(const TSelection& ASelection) {
+    std::unordered_map<const TdzBaseDragResize*, bool> Through;
+    Through.reserve(ASelection.Ctrls.size());
+    for (std::size_t I = 0; I < ASelection.Ctrls.size(); ++I)
+        Through.emplace(ASelection.Ctrls[I], ASelection.Mousethrough[I]);
+    TdzCtrlList* List = FPanel->CtrlList();
+    for (int I = 0; I < List->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = List->Items(I);
+        const auto It = Through.find(Ctrl);
+        Ctrl->SetSelected(It != Through.end());
+        Ctrl->SetMousethrough(It != Through.end() && It->second);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clearing, limit, clean state
+
+void TdzDesignHistory::Clear() {
+    const bool WasClean = IsClean();
+    // A step being recorded goes on from here: what it holds so far is forgotten.
+    if (FPendingOpen) {
+        TStep Fresh;
+        Fresh.Caption = FPending.Caption;
+        Fresh.MergeKind = FPending.MergeKind;
+        ForgetPending();
+        FPending = std::move(Fresh);
+        FPendingOpen = true;
+        FPending.SelectionBefore = CurrentSelection();
+        RefSelection(FPending.SelectionBefore);
+    }
+    for (std::size_t I = FSteps.size(); I-- > 0;) DiscardStep(I, int(I) < FIndex);
+    FIndex = 0;
+    FCleanIndex = WasClean ? 0 : -1;
+    FMergeOpen = false;
+    FreeDoomed();
+    Changed();
+}
+
+void TdzDesignHistory::SetLimit(int AValue) {
+    if (AValue < 0 || AValue == FLimit) return;
+    FLimit = AValue;
+    const std::size_t Before = FSteps.size();
+    TrimToLimit();
+    FreeDoomed();
+    if (FSteps.size() != Before) Changed();
+}
+
+void TdzDesignHistory::SetClean() {
+    FCleanIndex = FIndex;
+    FMergeOpen = false;  // a nudge after saving is a change of its own
+}
+
+void TdzDesignHistory::Changed() {
+    if (OnChange) OnChange(this);
+}

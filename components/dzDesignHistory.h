@@ -1,0 +1,181 @@
+// Undo and redo for a container panel. Attached to a panel, the history records one
+// step for each thing the user does on it: a mouse move or resize from press to
+// release, a group move, a run of arrow-key nudges or Shift+arrow resizes of the same
+// selection, an alignment, a cascade, a z-order change, a deletion, and the host's own
+// changes between BeginGroup and EndGroup. A step holds only what changed: each
+// touched object with its geometry before and after (at the base scale, so that undo
+// and redo work at any zoom), its moves in the stacking order, the objects deleted
+// (kept, hidden and detached, until the step leaves the history), and the selection
+// before and after.
+//
+// Recording a new panel operation is one line at its top:
+//     const TdzRecordStep Step(FRecorder, "Distribute");
+// (components/dzDesignRecorder.h). Every bounds change, reordering through the panel
+// and deletion made while the guard lives becomes part of that one step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "components/dzDesignRecorder.h"
+#include "vcl/Classes.h"
+#include "vcl/Types.h"
+
+class TdzContainerPanel;
+
+class TdzDesignHistory : public vcl::TComponent, private TdzDesignRecorder {
+public:
+    explicit TdzDesignHistory(vcl::TComponent* AOwner);
+    // Frees the objects that its steps keep deleted.
+    ~TdzDesignHistory() override;
+
+    TdzContainerPanel* Panel() const { return FPanel; }
+    // Attaching to another panel (or to none) clears the history. Watched: a freed
+    // panel detaches.
+    void SetPanel(TdzContainerPanel* APanel);
+
+    // Undo and redo are refused (false, nothing changes) while a step is being
+    // recorded: a mouse operation runs or a group is open.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    bool Undo();
+    bool Redo();
+    std::string UndoCaption() const;
+    std::string RedoCaption() const;
+    // Forgets every step. The state stays clean if it was clean.
+    void Clear();
+    // Steps kept, 100 by default; 0 keeps every step. The oldest leave first.
+    int Limit() const { return FLimit; }
+    void SetLimit(int AValue);
+    // The host's own composite step, nestable: everything recorded until the matching
+    // EndGroup (panel operations included) is one step named by the outermost caption.
+    void BeginGroup(const std::string& ACaption);
+    void EndGroup();
+    // True while the history stands where SetClean put it (at first: where it began).
+    // A new step after undoing past that point makes it unreachable until SetClean.
+    bool IsClean() const { return FCleanIndex == FIndex; }
+    void SetClean();
+
+    // After every new step, undo, redo and clear.
+    vcl::TNotifyEvent OnChange;
+
+protected:
+    void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
+
+private:
+    struct TBoundsChange {
+        TdzBaseDragResize* Ctrl;
+        vcl::TRect Before;  // base-scale geometry
+        vcl::TRect After;
+    };
+    enum TStructureKind : unsigned char { skOrder, skDelete };
+    struct TStructureChange {
+        TdzBaseDragResize* Ctrl;
+        int From;  // list index before (skDelete: the index the object was taken from)
+        int To;    // list index after (skDelete: unused)
+        TStructureKind Kind;
+        bool Visible;  // skDelete: the object's visibility before it was hidden
+        // skDelete: its neighbours in the list, compared by address only (they may be
+        // freed meanwhile), so that it returns to its place among those still there.
+        TdzBaseDragResize* Below = nullptr;
+        TdzBaseDragResize* Above = nullptr;
+    };
+    // The selected objects and their mouse-through flags, in list order.
+    struct TSelection {
+        std::vector<TdzBaseDragResize*> Ctrls;
+        std::vector<bool> Mousethrough;
+        bool operator==(const TSelection&) const = default;
+    };
+    struct TStep {
+        std::string Caption;
+        int MergeKind = mkNone;
+        std::vector<TBoundsChange> Bounds;
+        std::vector<TStructureChange> Structure;
+        TSelection SelectionBefore;
+        TSelection SelectionAfter;
+        bool SameSelection = false;  // SelectionAfter left empty: it equals SelectionBefore
+        const TSelection& After() const { return SameSelection ? SelectionBefore : SelectionAfter; }
+    };
+
+    // TdzDesignRecorder: told by the panel and its objects.
+    void BeginStep(const char* ACaption, int AMergeKind) override;
+    void EndStep() override;
+    void BeginMouseStep(vcl::TComponent* AOwner, const char* ACaption) override;
+    void EndMouseStep(const vcl::TComponent* AOwner) override;
+    void BoundsChanging(TdzBaseDragResize* ACtrl) override;
+    void OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) override;
+    void KeepDeleted(int AIndex) override;
+    bool UndoByKey() override { return Undo(); }
+    bool RedoByKey() override { return Redo(); }
+    void LetGoOfPanel() override;
+    std::shared_ptr<bool> AliveToken() const override { return FAlive; }
+
+    bool Recording() const { return FOpenSteps > 0 || FMouseOwner != nullptr; }
+    bool Busy() const { return Recording() || FApplying; }
+    void OpenLevel(const char* ACaption, int AMergeKind);
+    // Closes the pending step once no level is open any more.
+    void CloseIfDone();
+    void Commit();
+    bool MergeIntoTop(TStep& APending);
+    TSelection CurrentSelection() const;
+    void RestoreSelection(const TSelection& ASelection);
+    // Applies a copy of the step backwards (undo) or forwards (redo): the host's
+    // handlers, run by the changes, may change the history meanwhile. False when they
+    // freed the history.
+    bool Apply(TStep AStep, bool AForward);
+    void MoveInList(TdzBaseDragResize* ACtrl, int AIndex, int& ARestackFrom);
+    void Reattach(const TStructureChange& AChange, int& ARestackFrom);
+    void Detach(TdzBaseDragResize* ACtrl);
+    void RestackFrom(int AIndex);
+    // Forgets every step, the pending one and the open levels, and lets go of the panel.
+    void DetachFromPanel();
+    // DropPending also closes the open levels; ForgetPending only empties the step.
+    void DropPending();
+    void ForgetPending();
+    void TrimToLimit();
+    // Removes the step at AIndex; the objects its deletions keep are freed when the
+    // step was done (they stand deleted), not when it was undone.
+    void DiscardStep(std::size_t AIndex, bool ADone);
+    // Stops watching what the step mentions.
+    void Release(const TStep& AStep);
+    void FreeDoomed();
+    void Ref(vcl::TComponent* AComponent);
+    void Unref(vcl::TComponent* AComponent);
+    void RefSelection(const TSelection& ASelection);
+    void UnrefSelection(const TSelection& ASelection);
+    void Purge(const vcl::TComponent* AComponent);
+    void Changed();
+
+    TdzContainerPanel* FPanel = nullptr;
+    std::vector<TStep> FSteps;
+    // Steps below this index are done; the ones from it on are undone (redo side).
+    int FIndex = 0;
+    // The index SetClean marked; -1 when that state can no longer be reached.
+    int FCleanIndex = 0;
+    int FLimit = 100;
+
+    // The step being recorded, open while groups, guards or a mouse operation are.
+    TStep FPending;
+    std::unordered_map<const TdzBaseDragResize*, std::size_t> FPendingBounds;
+    int FOpenSteps = 0;
+    vcl::TComponent* FMouseOwner = nullptr;
+    bool FPendingOpen = false;
+    // The last step may take the next one of its merge kind.
+    bool FMergeOpen = false;
+
+    // Mentions of each object in the steps (and the pending one); the history watches
+    // exactly the objects mentioned.
+    std::unordered_map<const vcl::TComponent*, int> FRefs;
+    // Kept objects whose step has left the history, freed in this order.
+    std::vector<TdzBaseDragResize*> FDoomed;
+    std::unordered_set<const vcl::TComponent*> FDoomedSet;
+
+    // While a step is applied: every component freed meanwhile, by address.
+    bool FApplying = false;
+    std::unordered_set<const void*> FFreedWhileApplying;
+
+    std::shared_ptr<bool> FAlive;
+};

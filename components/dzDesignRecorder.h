@@ -1,0 +1,72 @@
+// The hook through which a container panel and its drag-resize objects tell an
+// attached design history (components/dzDesignHistory.h) what the user changes. With
+// no history attached the panel holds no recorder and every hook below is skipped.
+#pragma once
+
+#include <memory>
+
+class TdzBaseDragResize;
+
+namespace vcl {
+class TComponent;
+}
+
+class TdzDesignRecorder {
+public:
+    // Consecutive steps of one of these kinds, over the same selection and with nothing
+    // else in between, become one step.
+    enum TMergeKind { mkNone = 0, mkNudge = 1, mkKeyResize = 2 };
+
+    // Steps nest: every change between the outermost begin and its end is one step,
+    // named by the outermost caption. A step that changes nothing is not kept.
+    virtual void BeginStep(const char* ACaption, int AMergeKind) = 0;
+    virtual void EndStep() = 0;
+    // A mouse operation of AOwner (an object or the panel) runs from press to release;
+    // at most one runs at a time, and a new one ends an old one left open.
+    virtual void BeginMouseStep(vcl::TComponent* AOwner, const char* ACaption) = 0;
+    virtual void EndMouseStep(const vcl::TComponent* AOwner) = 0;
+    // Before every bounds change of an object on the panel.
+    virtual void BoundsChanging(TdzBaseDragResize* ACtrl) = 0;
+    // The object moved in the control list from AFrom to ATo (stacking follows).
+    virtual void OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) = 0;
+    // Deletion with a history attached: the recorder takes the object at AIndex out of
+    // the list and keeps it, hidden and detached, instead of freeing it.
+    virtual void KeepDeleted(int AIndex) = 0;
+    // The panel's undo and redo keys.
+    virtual bool UndoByKey() = 0;
+    virtual bool RedoByKey() = 0;
+    // The panel is being destroyed, or another history takes it over: forget it and
+    // everything recorded on it.
+    virtual void LetGoOfPanel() = 0;
+    // Cleared when the recorder is destroyed: an operation that lets messages run
+    // looks at it before telling the recorder that its step ends.
+    virtual std::shared_ptr<bool> AliveToken() const = 0;
+
+protected:
+    ~TdzDesignRecorder() = default;
+};
+
+// The recorder of the panel that ACtrl stands on; nullptr when it stands on none or
+// no history is attached to it.
+TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
+
+// One step for the lifetime of the guard, on ARecorder when there is one:
+//     const TdzRecordStep Step(FRecorder, "Distribute");
+// at the top of an operation records every bounds change, reordering and deletion the
+// operation makes, with the selection before and after, as one undoable step.
+class TdzRecordStep {
+public:
+    TdzRecordStep(TdzDesignRecorder* ARecorder, const char* ACaption, int AMergeKind = TdzDesignRecorder::mkNone)
+        : FRecorder(ARecorder), FAlive(ARecorder ? ARecorder->AliveToken() : nullptr) {
+        if (FRecorder) FRecorder->BeginStep(ACaption, AMergeKind);
+    }
+    ~TdzRecordStep() {
+        if (FRecorder && *FAlive) FRecorder->EndStep();
+    }
+    TdzRecordStep(const TdzRecordStep&) = delete;
+    TdzRecordStep& operator=(const TdzRecordStep&) = delete;
+
+private:
+    TdzDesignRecorder* FRecorder;
+    std::shared_ptr<bool> FAlive;
+};

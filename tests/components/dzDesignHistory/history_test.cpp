@@ -1,0 +1,464 @@
+// Undo and redo of what the user does on a container panel, driven through real Qt
+// mouse and key events where the user would use them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "components/dzContainerPanel/PanelFixture.h"
+#include "components/dzDesignHistory.h"
+#include "winapi/WinApi.h"
+
+using namespace paneltest;
+using dztest::KeyPress;
+using dztest::MouseMove;
+using dztest::MousePress;
+using dztest::MouseRelease;
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Flags = std::vector<bool>;
+const vcl::TShiftState Ctrl{vcl::ssCtrl};
+const vcl::TShiftState Shift{vcl::ssShift};
+
+class HistoryTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        History = new TdzDesignHistory(Form);
+        History->SetPanel(Panel);
+        History->OnChange = [this](vcl::TObject*) { ++Changes; };
+        Changes = 0;
+    }
+    void TearDown() override {
+        winapi::ClipCursor(nullptr);
+        vcl::Screen->SetCursor(vcl::crDefault);
+        PanelTest::TearDown();
+    }
+    // A (20,20) B (120,20) C (220,20), 60 x 40, none selected.
+    void AddThree() {
+        AddObject("A", 20, 20, 60, 40);
+        AddObject("B", 120, 20, 60, 40);
+        AddObject("C", 220, 20, 60, 40);
+        Panel->DeSelectAllCtrls();
+    }
+    std::vector<Geometry> Geometries() const {
+        std::vector<Geometry> G;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) G.push_back(GeometryOf(C));
+        return G;
+    }
+    // The objects in on-screen stacking order, back to front; '*' marks one whose frame
+    // and handles do not lie directly above it.
+    Names Stacking() const {
+        Names Result;
+        for (int I = 0; I < Panel->ControlCount(); ++I) {
+            auto* O = dynamic_cast<TdzBaseDragResize*>(Panel->Controls(I));
+            if (!O) continue;
+            bool Grouped = I + 9 < Panel->ControlCount() && Panel->Controls(I + 1) == O->RubberBand();
+            for (int K = 0; Grouped && K < 8; ++K) Grouped = Panel->Controls(I + 2 + K) == O->GrabHandle(K);
+            Result.push_back(O->Name() + (Grouped ? "" : "*"));
+        }
+        return Result;
+    }
+    // A drag of the object's body from its centre by (DX, DY).
+    void DragBody(TdzBaseDragResize* O, int DX, int DY) {
+        const int X = O->Left() + O->Width() / 2, Y = O->Top() + O->Height() / 2;
+        MousePress(Panel, X, Y);
+        MouseMove(Panel, X + DX / 2, Y + DY / 2);
+        MouseMove(Panel, X + DX, Y + DY);
+        MouseRelease(Panel, X + DX, Y + DY);
+    }
+
+    TdzDesignHistory* History = nullptr;
+    int Changes = 0;
+};
+
+TEST_F(HistoryTest, AMouseMoveIsOneStepAndUndoRestoresGeometryAndSelection) {
+    AddThree();
+    Obj(0)->SetSelected(true);
+    const auto Before = Geometries();
+    // A press without movement records nothing.
+    MousePress(Panel, 150, 40);
+    MouseRelease(Panel, 150, 40);
+    EXPECT_FALSE(History->CanUndo());
+    EXPECT_EQ(Changes, 0);
+
+    Obj(0)->SetSelected(true);
+    Obj(1)->SetSelected(false);
+    DragBody(Obj(1), 30, 12);
+    const auto After = Geometries();
+    ASSERT_NE(After, Before);
+    EXPECT_TRUE(History->CanUndo());
+    EXPECT_EQ(History->UndoCaption(), "Move");
+    EXPECT_EQ(Changes, 1);
+
+    EXPECT_TRUE(History->Undo());
+    EXPECT_EQ(Geometries(), Before);
+    EXPECT_EQ(SelectedFlags(), Flags({true, false, false})) << "the selection before the step";
+    EXPECT_EQ(History->RedoCaption(), "Move");
+    EXPECT_FALSE(History->CanUndo());
+    EXPECT_FALSE(History->Undo()) << "nothing left to undo";
+
+    EXPECT_TRUE(History->Redo());
+    EXPECT_EQ(Geometries(), After);
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, false})) << "the selection after the step";
+    EXPECT_FALSE(History->Redo());
+    EXPECT_EQ(Changes, 3);
+}
+
+TEST_F(HistoryTest, AHandleResizeIsOneResizeStep) {
+    AddObject("A", 20, 20, 60, 40);  // selected: its handles are shown
+    MousePress(Panel, 80, 60);        // the bottom-right handle
+    MouseMove(Panel, 90, 65);
+    MouseMove(Panel, 100, 70);
+    MouseRelease(Panel, 100, 70);
+    ASSERT_EQ(GeometryOf(Obj(0)), (Geometry{20, 20, 80, 50}));
+    EXPECT_EQ(History->UndoCaption(), "Resize");
+    History->Undo();
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{20, 20, 60, 40}));
+}
+
+TEST_F(HistoryTest, AGroupMoveIsOneStepAndUndoRestoresTheGroupSelection) {
+    AddThree();
+    MousePress(Panel, 10, 10, vcl::mbLeft, Ctrl);  // rectangle over A and B
+    MouseMove(Panel, 100, 50, Ctrl);
+    MouseMove(Panel, 150, 50, Ctrl);
+    MouseRelease(Panel, 150, 50, vcl::mbLeft, Ctrl);
+    ASSERT_EQ(MousethroughFlags(), Flags({true, true, false}));
+    EXPECT_FALSE(History->CanUndo()) << "a selection alone is no step";
+    const auto Before = Geometries();
+    DragBody(Obj(0), 20, 30);
+    ASSERT_EQ(Obj(1)->Left(), 140);
+    EXPECT_EQ(History->UndoCaption(), "Move");
+    History->Undo();
+    EXPECT_EQ(Geometries(), Before);
+    EXPECT_EQ(SelectedFlags(), Flags({true, true, false}));
+    EXPECT_EQ(MousethroughFlags(), Flags({true, true, false})) << "the next press moves the group again";
+}
+
+TEST_F(HistoryTest, UndoAndRedoAreRefusedWhileAMouseOperationRuns) {
+    AddThree();
+    DragBody(Obj(0), 10, 0);
+    ASSERT_TRUE(History->CanUndo());
+    const auto Moved = Geometries();
+    MousePress(Panel, 150, 40);  // B
+    MouseMove(Panel, 160, 40);
+    EXPECT_FALSE(History->CanUndo());
+    EXPECT_FALSE(History->Undo());
+    KeyPress(Panel, 'Z', Ctrl);
+    EXPECT_EQ(Obj(0)->Left(), Moved[0].L) << "nothing changed";
+    MouseRelease(Panel, 160, 40);
+    EXPECT_EQ(History->UndoCaption(), "Move");
+    EXPECT_TRUE(History->Undo());
+    EXPECT_EQ(Obj(1)->Left(), 120);
+}
+
+TEST_F(HistoryTest, KeysUndoAndRedoOnlyWithAHistoryAttached) {
+    AddThree();
+    Obj(0)->SetSelected(true);
+    Panel->AlignSelectedCtrls(vcl::alTop);  // nothing to align: one selected object stays
+    Panel->CascadeSelectedCtrls(5);
+    ASSERT_EQ(Obj(0)->Left(), 0);
+    KeyPress(Panel, 'Z', Ctrl);
+    EXPECT_EQ(Obj(0)->Left(), 20);
+    KeyPress(Panel, 'Y', Ctrl);
+    EXPECT_EQ(Obj(0)->Left(), 0);
+    KeyPress(Panel, 'Z', Ctrl);
+    KeyPress(Panel, 'Z', vcl::TShiftState{vcl::ssCtrl, vcl::ssShift});
+    EXPECT_EQ(Obj(0)->Left(), 0);
+    KeyPress(Panel, 'Z');  // without Ctrl: no undo
+    EXPECT_EQ(Obj(0)->Left(), 0);
+
+    History->SetPanel(nullptr);
+    KeyPress(Panel, 'Z', Ctrl);
+    EXPECT_EQ(Obj(0)->Left(), 0) << "detached: the panel leaves the key alone";
+}
+
+TEST_F(HistoryTest, NudgesMergeUntilAnotherActionOrSelectionChange) {
+    AddThree();
+    Obj(0)->SetSelected(true);
+    for (int I = 0; I < 3; ++I) KeyPress(Panel, vcl::VK_RIGHT);
+    KeyPress(Panel, vcl::VK_DOWN);
+    KeyPress(Panel, vcl::VK_RIGHT, Shift);
+    KeyPress(Panel, vcl::VK_DOWN, Shift);
+    KeyPress(Panel, vcl::VK_LEFT);
+    Obj(1)->SetSelected(true);  // a selection change
+    KeyPress(Panel, vcl::VK_LEFT);
+    KeyPress(Panel, vcl::VK_LEFT);
+    ASSERT_EQ(GeometryOf(Obj(0)), (Geometry{20, 21, 61, 41}));
+
+    const std::vector<std::pair<std::string, Geometry>> Expected = {
+        {"Move", {22, 21, 61, 41}},    // the two Left nudges of A and B
+        {"Move", {23, 21, 61, 41}},    // one Left nudge
+        {"Resize", {23, 21, 60, 40}},  // two Shift+arrow resizes
+        {"Move", {20, 20, 60, 40}},    // three Right and one Down
+    };
+    for (const auto& [Caption, Geom] : Expected) {
+        EXPECT_EQ(History->UndoCaption(), Caption);
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(GeometryOf(Obj(0)), Geom) << Caption;
+    }
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{120, 20, 60, 40}));
+    EXPECT_FALSE(History->CanUndo());
+}
+
+// Each arrangement operation is one step with its caption; undo restores geometry and
+// stacking, redo repeats the operation's result.
+TEST_F(HistoryTest, ArrangementAndZOrderOperationsAreStepsWithTheirCaptions) {
+    struct Case {
+        const char* Caption;
+        std::function<void(TdzContainerPanel*)> Run;
+    };
+    const std::vector<Case> Cases = {
+        {"Align", [](TdzContainerPanel* P) { P->AlignSelectedCtrls(vcl::alBottom); }},
+        {"Align", [](TdzContainerPanel* P) { P->AlignSelectedCtrls(vcl::alRight); }},
+        {"Cascade", [](TdzContainerPanel* P) { P->CascadeSelectedCtrls(12); }},
+        {"Distribute", [](TdzContainerPanel* P) { P->DistributeSelectedCtrls(dkHorzSpacing); }},
+        {"Centre", [](TdzContainerPanel* P) { P->CentreSelectedCtrlsVertically(); }},
+        {"Same Size", [](TdzContainerPanel* P) { P->MakeSelectedCtrlsSameSize(true, true); }},
+        {"Bring to Front", [](TdzContainerPanel* P) { P->BringToFrontCtrl(0); }},
+        {"Send to Back", [](TdzContainerPanel* P) { P->SendToBackCtrl(2); }},
+        {"Change Order", [](TdzContainerPanel* P) { P->SetZOrderCtrl(0, 2); }},
+        {"Change Order", [](TdzContainerPanel* P) { P->SetZOrderCtrl(P->CtrlList()->Items(2), 1); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Caption);
+        Panel->CtrlList()->Clear();
+        History->Clear();
+        AddObject("A", 20, 20, 60, 40);
+        AddObject("B", 120, 50, 70, 40);
+        AddObject("C", 220, 80, 60, 30);
+        Panel->SelectAllCtrls();
+        const auto Before = Geometries();
+        const Names Order = ListNames();
+        C.Run(Panel);
+        const auto After = Geometries();
+        const Names OrderAfter = ListNames();
+        ASSERT_TRUE(After != Before || OrderAfter != Order) << "the operation changed something";
+        EXPECT_EQ(History->UndoCaption(), C.Caption);
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), Order);
+        EXPECT_EQ(Geometries(), Before);
+        EXPECT_EQ(Stacking(), Order);
+        EXPECT_EQ(SelectedFlags(), Flags({true, true, true}));
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(ListNames(), OrderAfter);
+        EXPECT_EQ(Geometries(), After);
+        EXPECT_EQ(Stacking(), OrderAfter);
+    }
+}
+
+TEST_F(HistoryTest, UndoAndRedoWorkAtAnyZoomAndZoomIsNoStep) {
+    AddThree();
+    Panel->SetZoomValue(200);
+    DragBody(Obj(0), 40, 20);
+    const vcl::TRect Moved = Obj(0)->BaseBoundsRect();
+    ASSERT_EQ(Moved, vcl::TRect(40, 30, 100, 70));
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(History->UndoCaption(), "Move");
+    ASSERT_TRUE(History->Undo());
+    EXPECT_FALSE(History->CanUndo()) << "zooming recorded nothing";
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{20, 20, 60, 40}));
+    Panel->SetZoomValue(50);
+    ASSERT_TRUE(History->Redo());
+    EXPECT_EQ(Obj(0)->BaseBoundsRect(), Moved);
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{20, 15, 30, 20}));
+
+    // Deleted at 50 %, put back at 300 %: placed from its base geometry, at that zoom.
+    Panel->DeleteCtrl(1);
+    Panel->SetZoomValue(300);
+    ASSERT_TRUE(History->Undo());
+    ASSERT_EQ(Obj(1)->Name(), "B");
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{360, 60, 180, 120}));
+    EXPECT_EQ(Obj(1)->Zoom(), 300);
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{120, 20, 60, 40}));
+}
+
+TEST_F(HistoryTest, DeletedObjectsAreKeptHiddenAndComeBackAsTheVeryObjects) {
+    AddThree();
+    TTestObject* A = Obj(0);
+    TTestObject* B = Obj(1);
+    A->SetSelected(true);
+    B->SetSelected(true);
+    Panel->DeleteCtrl(-1);
+    EXPECT_TRUE(FreedLog().empty()) << "kept, not freed";
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    for (TTestObject* O : {A, B}) {
+        EXPECT_FALSE(O->Visible());
+        EXPECT_EQ(O->Parent(), nullptr);
+        EXPECT_FALSE(O->Selected());
+    }
+    EXPECT_EQ(History->UndoCaption(), "Delete");
+
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"A", "B", "C"}));
+    EXPECT_EQ(Obj(0), A);
+    EXPECT_EQ(Obj(1), B);
+    EXPECT_EQ(A->Parent(), Panel);
+    EXPECT_TRUE(A->Visible() && B->Visible());
+    EXPECT_EQ(SelectedFlags(), Flags({true, true, false}));
+    EXPECT_EQ(Stacking(), Names({"A", "B", "C"}));
+    EXPECT_EQ(Geometries(), (std::vector<Geometry>{{20, 20, 60, 40}, {120, 20, 60, 40}, {220, 20, 60, 40}}));
+
+    ASSERT_TRUE(History->Redo());
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    EXPECT_EQ(SelectedFlags(), Flags({true})) << "as after the deletion";
+    History->Clear();  // the step leaves: its objects are freed now
+    EXPECT_EQ(FreedLog().size(), 2u);
+}
+
+TEST_F(HistoryTest, KeptObjectsAreFreedWhenTheirStepLeavesAndNotWhenTheyAreBack) {
+    // The limit drops the oldest step: its deleted objects go with it.
+    AddThree();
+    History->SetLimit(1);
+    Panel->DeleteCtrl(0);  // A
+    EXPECT_TRUE(FreedLog().empty());
+    Panel->DeleteCtrl(0);  // B: the step deleting A leaves
+    EXPECT_EQ(FreedLog(), Names({"A 20,20,60,40"}));
+
+    // A new step after an undo discards the undone one: B is back on the panel and stays.
+    History->Undo();
+    ASSERT_EQ(ListNames(), Names({"B", "C"}));
+    Panel->CascadeSelectedCtrls(0);
+    Panel->SelectAllCtrls();
+    Panel->CascadeSelectedCtrls(3);
+    EXPECT_EQ(FreedLog().size(), 1u);
+    EXPECT_EQ(ListNames(), Names({"B", "C"}));
+
+    // Everything deleted at once, undone by key on the emptied panel, deleted again:
+    // the history's destruction frees the kept objects.
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    KeyPress(Panel, 'Z', Ctrl);
+    EXPECT_EQ(ListNames(), Names({"B", "C"}));
+    EXPECT_EQ(Stacking(), Names({"B", "C"}));
+    KeyPress(Panel, 'Y', Ctrl);
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    EXPECT_EQ(FreedLog().size(), 1u);
+    vcl::Free(History);
+    History = nullptr;
+    EXPECT_EQ(FreedLog().size(), 3u);
+}
+
+TEST_F(HistoryTest, WithoutAHistoryDeletionFreesAtOnce) {
+    History->SetPanel(nullptr);
+    AddThree();
+    Panel->DeleteCtrl(1);
+    EXPECT_EQ(FreedLog(), Names({"B 120,20,60,40"}));
+    EXPECT_FALSE(History->CanUndo());
+}
+
+TEST_F(HistoryTest, AHostGroupIsOneStepAndNests) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    History->BeginGroup("Arrange");
+    Panel->AlignSelectedCtrls(vcl::alTop);
+    History->BeginGroup("Inner");
+    Obj(2)->SetLeft(400);  // the host's own change
+    Panel->DeleteCtrl(0);
+    History->EndGroup();
+    EXPECT_FALSE(History->CanUndo()) << "still open";
+    EXPECT_FALSE(History->Undo());
+    Panel->CascadeSelectedCtrls(7);
+    History->EndGroup();
+    History->EndGroup();  // unmatched: ignored
+    EXPECT_EQ(History->UndoCaption(), "Arrange");
+    EXPECT_EQ(Changes, 1);
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"A", "B", "C"}));
+    EXPECT_EQ(Geometries(), (std::vector<Geometry>{{20, 20, 60, 40}, {120, 20, 60, 40}, {220, 20, 60, 40}}));
+    EXPECT_FALSE(History->CanUndo());
+}
+
+TEST_F(HistoryTest, CleanStateFollowsUndoAndIsLostWhenItCannotBeReached) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    EXPECT_TRUE(History->IsClean());
+    Panel->CascadeSelectedCtrls(5);
+    EXPECT_FALSE(History->IsClean());
+    History->SetClean();
+    Panel->AlignSelectedCtrls(vcl::alBottom);
+    EXPECT_FALSE(History->IsClean());
+    History->Undo();
+    EXPECT_TRUE(History->IsClean()) << "back where it was saved";
+    History->Undo();
+    EXPECT_FALSE(History->IsClean());
+    History->Redo();
+    EXPECT_TRUE(History->IsClean());
+    // A nudge right after saving does not merge into the saved step.
+    KeyPress(Panel, vcl::VK_RIGHT);
+    EXPECT_FALSE(History->IsClean());
+    History->Undo();
+    EXPECT_TRUE(History->IsClean());
+    // Undo past the saved state, then a new step: it cannot be reached any more.
+    History->Undo();
+    Panel->CascadeSelectedCtrls(9);
+    for (int I = 0; I < 3; ++I) {
+        EXPECT_FALSE(History->IsClean());
+        History->Undo();
+    }
+    History->Clear();
+    EXPECT_FALSE(History->IsClean()) << "clearing forgets steps, not changes";
+    History->SetClean();
+    History->Clear();
+    EXPECT_TRUE(History->IsClean());
+}
+
+TEST_F(HistoryTest, LimitKeepsTheNewestSteps) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    for (int D : {1, 2, 3, 4}) Panel->CascadeSelectedCtrls(D);
+    History->SetLimit(2);
+    EXPECT_EQ(History->Limit(), 2);
+    int Undone = 0;
+    while (History->Undo()) ++Undone;
+    EXPECT_EQ(Undone, 2);
+    EXPECT_EQ(Obj(1)->Left(), 2) << "the oldest steps left";
+    History->SetLimit(-1);
+    EXPECT_EQ(History->Limit(), 2) << "ignored";
+}
+
+TEST_F(HistoryTest, AnObjectFreedByTheHostIsDroppedFromEveryStep) {
+    AddThree();
+    TTestObject* A = Obj(0);
+    TTestObject* B = Obj(1);
+    Panel->SelectAllCtrls();
+    Panel->CascadeSelectedCtrls(10);
+    Panel->DeleteCtrl(1);  // B, kept by the history
+    Panel->SelectAllCtrls();
+    Panel->AlignSelectedCtrls(vcl::alBottom);
+    vcl::Free(A);  // freed by the host while on the panel
+    while (History->Undo()) {
+    }
+    EXPECT_EQ(ListNames(), Names({"B", "C"}));
+    EXPECT_EQ(Geometries(), (std::vector<Geometry>{{120, 20, 60, 40}, {220, 20, 60, 40}}));
+    while (History->Redo()) {
+    }
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    vcl::Free(B);  // freed by the host while kept
+    while (History->Undo()) {
+    }
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{220, 20, 60, 40}));
+    History->Clear();
+    EXPECT_EQ(FreedLog().size(), 2u) << "each freed once";
+}
+
+TEST_F(HistoryTest, AFreedPanelDetachesAndTheKeptObjectsGoWithIt) {
+    AddThree();
+    Panel->DeleteCtrl(0);
+    vcl::Free(Panel);
+    Panel = nullptr;
+    EXPECT_EQ(History->Panel(), nullptr);
+    EXPECT_FALSE(History->CanUndo());
+    EXPECT_FALSE(History->Undo());
+    EXPECT_EQ(FreedLog().size(), 3u);
+    History->BeginGroup("Nothing");
+    History->EndGroup();
+    EXPECT_FALSE(History->CanUndo());
+}
+
+}  // namespace
