@@ -425,7 +425,7 @@ void TdzContainerPanel::DeleteAllCtrls() {
         return;
     }
     // The list's Clear, except that the history keeps the objects for undo.
-    if (GCurrentPanel) GCurrentPanel->SetZoomValue(100);
+    SetZoomValue(100);
     const TdzRecordStep Step(FRecorder, "Delete");
     for (int N = FCtrlList->Count(); N > 0 && FCtrlList->Count() > 0; --N) RemoveCtrl(0);
 }

@@ -476,12 +476,10 @@ void TdzDesignHistory::Reattach(const TStructureChange& AChange, int& ARestackFr
     if (Target < 0 && AChange.Above) Target = List->IndexOf(AChange.Above);
     if (Target < 0) Target = AChange.From;
     Ctrl->SetParent(FPanel);
-    // As a registration enrols it: appended (which makes it the selected one, until
-    // the selection is restored), then brought to the current zoom.
-    List->Add(Ctrl);
-    FPanel->SetZoomValue(-1);
-    Target = std::clamp(Target, 0, List->Count() - 1);
-    List->Move(List->Count() - 1, Target);
+    // Enrolled as a new object is: made the selected one (until the selection is
+    // restored) and brought from the base scale to the current zoom.
+    Target = std::clamp(Target, 0, List->Count());
+    List->Insert(Target, Ctrl);
     Ctrl->SetVisible(AChange.Visible);
     ARestackFrom = std::min(ARestackFrom, Target);
 }

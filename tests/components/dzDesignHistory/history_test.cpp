@@ -252,6 +252,8 @@ TEST_F(HistoryTest, ArrangementAndZOrderOperationsAreStepsWithTheirCaptions) {
 
 TEST_F(HistoryTest, UndoAndRedoWorkAtAnyZoomAndZoomIsNoStep) {
     AddThree();
+    Obj(1)->SetParentFont(false);
+    Obj(1)->Font()->SetSize(10);
     Panel->SetZoomValue(200);
     DragBody(Obj(0), 40, 20);
     const vcl::TRect Moved = Obj(0)->BaseBoundsRect();
@@ -273,8 +275,10 @@ TEST_F(HistoryTest, UndoAndRedoWorkAtAnyZoomAndZoomIsNoStep) {
     ASSERT_EQ(Obj(1)->Name(), "B");
     EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{360, 60, 180, 120}));
     EXPECT_EQ(Obj(1)->Zoom(), 300);
+    EXPECT_EQ(Obj(1)->Font()->Size(), 30) << "its own font follows the zoom once";
     Panel->SetZoomValue(100);
     EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{120, 20, 60, 40}));
+    EXPECT_EQ(Obj(1)->Font()->Size(), 10);
 }
 
 TEST_F(HistoryTest, DeletedObjectsAreKeptHiddenAndComeBackAsTheVeryObjects) {
