@@ -261,6 +261,11 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     try {
         SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
                   Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
+        if (!ParentFont()) {
+            // A font that no change has reported yet stands at the object's zoom.
+            if (!FBaseFontSizeKnown) NoteBaseFontSize();
+            Font()->SetSize(Clamp32(RoundDiv(I64(FBaseFontSize) * Z, 100)));
+        }
     } catch (...) {
         FPlacingAtZoom = Placing;
         throw;
@@ -456,8 +461,22 @@ void TdzBaseDragResize::WndProc(TMessage& Message) {
     switch (Message.Msg) {
         case CM_HITTEST: CMHitTest(Message); break;
         case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;
+        case CM_FONTCHANGED: CMFontChanged(Message); break;
         default: TGraphicControl::WndProc(Message); break;
     }
+}
+
+void TdzBaseDragResize::CMFontChanged(TMessage& Message) {
+    TGraphicControl::WndProc(Message);
+    // A font change made while zoomed reaches the base size by the inverse scale.
+    if (!FPlacingAtZoom) NoteBaseFontSize();
+}
+
+void TdzBaseDragResize::NoteBaseFontSize() {
+    const int Size = Font()->Size();
+    FBaseFontSize = (FZoomValue == 100 || FZoomValue <= 0) ? Size
+                                                           : Clamp32(RoundDiv(std::int64_t(Size) * 100, FZoomValue));
+    FBaseFontSizeKnown = true;
 }
 
 void TdzBaseDragResize::CMHitTest(TMessage& Message) {

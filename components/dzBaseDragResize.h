@@ -126,6 +126,7 @@ protected:
     void WndProc(vcl::TMessage& Message) override;
     void CMHitTest(vcl::TMessage& Message);
     void CMVisibleChanged(vcl::TMessage& Message);
+    void CMFontChanged(vcl::TMessage& Message);
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
 
     // The zoom percentage the container panel gives the object.
@@ -151,11 +152,14 @@ private:
     void UpdateGrabHandles();
     void CalcGrabPoints(const vcl::TRect& R);
     void EndMouseOperation();
-    // Places the object at AZoom percent of its base geometry, leaving the base as it is.
+    // Places the object at AZoom percent of its base geometry (and a font of its own at
+    // AZoom percent of its base size), leaving the base as it is.
     void PlaceAtZoom(int AZoom);
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
     // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
     void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
+    // Takes the font's present size, scaled back from the object's zoom, as its base size.
+    void NoteBaseFontSize();
     // The panel whose smart guides this object's drags follow, nullptr when the parent
     // is no panel or its guides are off.
     TdzContainerPanel* GuidePanel() const;
@@ -200,6 +204,10 @@ private:
     int FBaseTop = 0;
     int FBaseWidth = 0;
     int FBaseHeight = 0;
+    // The size of a font of the object's own at the base scale, once a font change or a
+    // zoom step has needed it (the font is created on first use).
+    int FBaseFontSize = 0;
+    bool FBaseFontSizeKnown = false;
     // True while PlaceAtZoom sets the bounds, so that they do not feed back into the base.
     bool FPlacingAtZoom = false;
 

@@ -445,24 +445,14 @@ TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
 // ---------------------------------------------------------------------------
 // Zoom
 
-namespace {
-
-// A font of the object's own follows the zoom step from scale D to scale M.
-void ScaleCtrlFont(TdzBaseDragResize* ACtrl, int M, int D) {
-    if (!ACtrl->ParentFont()) ACtrl->Font()->SetSize(winapi::MulDiv(ACtrl->Font()->Size(), M, D));
-}
-
-}  // namespace
-
 void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
     if (FZoomCurrensValue == FZoomOriginValue) return;
-    ScaleCtrlFont(ACtrl, FZoomOriginValue, FZoomCurrensValue);
     ACtrl->PlaceAtZoom(100);
     ACtrl->SetZoomValue(100);
 }
 
-// Every object keeps its geometry at the base scale; each step places it at the new
-// zoom from that base, so zooming never changes the design.
+// Every object keeps its geometry (and its own font's size) at the base scale; each
+// step places it at the new zoom from that base, so zooming never changes the design.
 void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
 
@@ -471,7 +461,6 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         FZoomValue = 100;
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            ScaleCtrlFont(Ctrl, FZoomOriginValue, FZoomCurrensValue);
             Ctrl->PlaceAtZoom(100);
             Ctrl->SetZoomValue(100);
         }
@@ -495,7 +484,6 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
     for (int I = First; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        ScaleCtrlFont(Ctrl, FZoomCurrensValue, FZoomBeforeValue);
         Ctrl->PlaceAtZoom(FZoomValue);
         Ctrl->SetZoomValue(FZoomValue);
         if (Ctrl->Selected()) {

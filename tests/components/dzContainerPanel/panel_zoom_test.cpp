@@ -8,6 +8,7 @@
 #include <random>
 
 #include "PanelFixture.h"
+#include "winapi/WinApi.h"
 
 using namespace paneltest;
 
@@ -241,4 +242,38 @@ TEST_F(PanelTest, BaseBoundsRectIsTheGeometryAt100AndSettingItPlacesAtTheCurrent
     EXPECT_EQ(GeometryOf(A), (Geometry{5, 5, 27, 16}));
     Panel->SetZoomValue(100);
     EXPECT_EQ(GeometryOf(A), (Geometry{10, 10, 50, 30}));
+}
+
+// A font of the object's own follows the zoom from its size at 100 %, so round trips
+// keep it too; a font change made while zoomed reaches that size by the inverse scale.
+TEST_F(PanelTest, OwnFontFollowsTheZoomFromItsBaseSize) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    TTestObject* B = AddObject("B", 10, 50, 50, 30);  // takes the panel's font
+    A->Font()->SetSize(10);
+    ASSERT_FALSE(A->ParentFont());
+    const int ParentSize = B->Font()->Size();
+    Panel->SetZoomValue(53);
+    EXPECT_EQ(A->Font()->Size(), 5);
+    EXPECT_EQ(B->Font()->Size(), ParentSize);
+    Panel->SetZoomValue(150);
+    EXPECT_EQ(A->Font()->Size(), 15);
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(A->Font()->Size(), 10);
+
+    Panel->SetZoomValue(150);
+    A->Font()->SetSize(18);
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(A->Font()->Size(), 12);
+    EXPECT_FALSE(A->ParentFont());
+}
+
+// A font made the object's own without a change of it keeps the size it had.
+TEST_F(PanelTest, FontMadeOwnWithoutAChangeKeepsItsSizeThroughZoom) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    A->SetParentFont(false);
+    const int Size = A->Font()->Size();
+    Panel->SetZoomValue(200);
+    EXPECT_EQ(A->Font()->Size(), winapi::MulDiv(Size, 200, 100));
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(A->Font()->Size(), Size);
 }
