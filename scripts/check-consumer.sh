@@ -3,7 +3,8 @@
 # gets there: every installed header compiles on its own without Qt's headers, the
 # version file accepts 0.2 and turns other releases down, and examples/consumer,
 # built against that prefix alone, runs offscreen (two objects placed, one selected
-# and exported) and, with no display, says so in one line with exit status 2.
+# and exported) without a word about a runtime directory and, with no display, says
+# so in one line with exit status 2. The README's copy of the example is checked too.
 # Usage: scripts/check-consumer.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,10 +48,18 @@ cmake -S examples/consumer -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF > "$work/configure.log" ||
   { cat "$work/configure.log"; exit 1; }
 cmake --build "$work/build" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
-QT_QPA_PLATFORM=offscreen "$work/build/consumer"
+# Quiet: with no runtime directory named, the program makes its own and says
+# nothing about it.
+out=$(env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen "$work/build/consumer" 2>&1) ||
+  { echo "$out"; echo "the consumer failed"; exit 1; }
+[[ $out == "exported 60x40" ]] || { echo "unexpected output: $out"; exit 1; }
+echo "$out"
 
 status=0
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/build/consumer" 2>&1) || status=$?
 [[ $status -eq 2 && $out == "no display: DISPLAY is not set" ]] ||
   { echo "without a display: status $status, output: $out"; exit 1; }
+# The README shows the host example as it is.
+diff <(sed -n '/^The host example/,/^```$/p' README.md | sed '1,/^```cpp$/d;$d') examples/consumer/main.cpp > /dev/null ||
+  { echo "README.md: the host example differs from examples/consumer/main.cpp"; exit 1; }
 echo "consumer: ok"
