@@ -50,8 +50,14 @@ public:
     void WndProc(vcl::TMessage& Message) override;
 };
 
+// The base class of every object on a design surface. A host derives its objects
+// from it, draws them in DrawRoutine and gives them a TdzContainerPanel as parent:
+// the first parent gets the object's frame and handles and the registration
+// message, and once the message loop has delivered it the panel's list owns the
+// object. Positions are in the parent's client coordinates.
 class TdzBaseDragResize : public vcl::TGraphicControl {
 public:
+    // Any owner will do, or none: once registered, the panel's list frees the object.
     explicit TdzBaseDragResize(vcl::TComponent* AOwner);
     // Releases a cursor confinement left by a drag that the object did not live to end.
     ~TdzBaseDragResize() override;
@@ -76,15 +82,20 @@ public:
     void BringToFront(vcl::TGraphicControl* AControl);
     void SendToBack(vcl::TGraphicControl* AControl);
 
+    // Forgets the flips that resizes past an opposite edge left (the mirror state that
+    // InverseDisp makes the drawing rectangle follow). Repaints nothing.
     void ResetInverseDisp();
     // The single drawing entry point: exactly one of ACanvas and AGPBitmap is given.
     // The base computes the drawing rectangle; descendants call it, then draw.
     virtual void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY);
 
+    // The dotted selection frame, nullptr before the first parent.
     TdzBaseRubberBand* RubberBand() const { return FRubberBand; }
     // The handle of grab index AIndex (0..7), nullptr before the first parent.
     TdzBaseGrabHandle* GrabHandle(int AIndex) const;
 
+    // The handles' fill colour (white), their size in pixels (8), and which of them
+    // show: all eight, the corners only, 3 and 7 only (Horz) or 1 and 5 only (Vert).
     vcl::TColor GrabBrushColor() const { return FGrabBrushColor; }
     void SetGrabBrushColor(vcl::TColor Value);
     int GrabHandleSize() const { return FGrabHandleSize; }
@@ -96,6 +107,8 @@ public:
     bool GrabVertOnly() const { return FGrabVertOnly; }
     void SetGrabVertOnly(bool Value);
 
+    // The rectangle DrawRoutine computed for its target, and its edges and size one by
+    // one; mirrored (a negative width or height) while InverseDisp follows a flip.
     vcl::TRect DrawRect() const { return FDrawRect; }
     int DrawLeft() const { return FDrawLeft; }
     int DrawTop() const { return FDrawTop; }
@@ -104,16 +117,24 @@ public:
     int DrawWidth() const { return FDrawWidth; }
     int DrawHeight() const { return FDrawHeight; }
 
+    // A selected object shows its frame and handles (MoveOnly: the frame only) and
+    // takes part in the panel's arrangement and export.
     bool Selected() const { return FSelected; }
     void SetSelected(bool Value);
+    // Moved with the mouse but never resized: no handles.
     bool MoveOnly() const { return FMoveOnly; }
     void SetMoveOnly(bool Value);
+    // Display only: no frame, no handles, no mouse operation; writing true deselects.
     bool DispOnly() const { return FDispOnly; }
     void SetDispOnly(bool Value);
+    // The drawing rectangle follows the mirror state that flips left.
     bool InverseDisp() const { return FInverseDisp; }
     void SetInverseDisp(bool Value) { FInverseDisp = Value; }
+    // The mouse passes through to the panel, as for the members of a group that a
+    // press on any of them moves together.
     bool Mousethrough() const { return FMousethrough; }
     void SetMousethrough(bool Value) { FMousethrough = Value; }
+    // Descendants draw smoothed; the panel's zoom switches it on at 100 % only.
     bool AntiAliasing() const { return FAntiAliasing; }
     void SetAntiAliasing(bool Value);
 

@@ -32,6 +32,7 @@ public:
     ~TdzCtrlList() override;
     // Returns the list's own panel (if it has one) to zoom 100, then frees every object.
     void Clear();
+    // The number of selected objects.
     int SelCount() const;
     // The first selected index, -1 when none; writing selects exactly that object.
     int ItemIndex() const;
@@ -84,24 +85,52 @@ private:
     bool FSelectionExact = true;
 };
 
+// The design surface. Drag-resize objects parented on it register through the
+// message loop and then belong to CtrlList(), in stacking order; the user selects,
+// moves and resizes them with mouse and keyboard, and the host arranges, restacks,
+// zooms and exports the selection. Out-of-range indexes, unknown objects and
+// unsupported requests are ignored.
 class TdzContainerPanel : public vcl::TCustomPanel {
 public:
+    // Reads the background picture "backTexture_01.bmp" from the current directory
+    // when it is there (an unreadable one raises a vcl::Exception).
     explicit TdzContainerPanel(vcl::TComponent* AOwner);
     ~TdzContainerPanel() override;
 
+    // Whether (X, Y), in the panel's client coordinates, lies in ACtrl's bounds, all
+    // four edges included.
     bool PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) const;
+    // Selects every object and marks it mouse-through, so that dragging any of them
+    // moves them all; DeSelectAllCtrls clears both on every object.
     void SelectAllCtrls();
     void DeSelectAllCtrls();
+    // Frees the object at AIndex, or every selected object for a negative AIndex; then
+    // the object that is last in the list is selected. DeleteAllCtrls frees them all
+    // (after returning the panel to zoom 100).
     void DeleteCtrl(int AIndex);
     void DeleteAllCtrls();
+    // Raises (lowers) the object at AIndex, or for a negative AIndex the frontmost
+    // selected object that is not mouse-through, on the screen and in the list.
     void BringToFrontCtrl(int AIndex);
     void SendToBackCtrl(int AIndex);
+    // Moves an object to list index NewIndex (-1 for the front) and restacks every
+    // object on the screen in list order.
     void SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex);
     void SetZOrderCtrl(int OldIndex, int NewIndex);
+    // Zooms every object to AZoomValue percent, 20 to 1500 (other values are ignored),
+    // from each object's geometry at 100 %, so zooming never changes a design.
     void SetZoomValue(int AZoomValue);
+    // The bounding rectangle of the selected objects (line objects by their measured
+    // extent); (2147483647, 2147483647, 0, 0) when nothing is selected.
     vcl::TRect SelectedCtrlsRect();
+    // The largest right edge and the largest bottom edge over all objects.
     vcl::TPoint LocatedCtrlsRange();
+    // Lines the selected visible objects up with the selection rectangle: alLeft,
+    // alTop, alRight and alBottom by that edge, alCustom centred horizontally; other
+    // values do nothing.
     void AlignSelectedCtrls(vcl::TAlign AType);
+    // Places the selected visible objects at (0, 0), (ADistance, ADistance), ... in
+    // list order.
     void CascadeSelectedCtrls(int ADistance);
     // With three or more selected visible objects: the outermost (by left or top edge)
     // stay, the others move so that the gaps or the centres are equal, in the order of
@@ -122,11 +151,16 @@ public:
     // picture cannot be written or read back.
     void BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap);
 
+    // The registered objects in stacking order; the list owns them.
     TdzCtrlList* CtrlList() const { return FCtrlList; }
+    // The tiled background picture instead of the plain colour; choosing a new Color
+    // switches it off.
     bool BackImage() const { return FBackImage; }
     void SetBackImage(bool Value);
+    // A press on free space starts a selection rectangle even without Ctrl.
     bool SelectMode() const { return FSelectMode; }
     void SetSelectMode(bool Value) { FSelectMode = Value; }
+    // The zoom applied, in percent (100 at the start).
     int ZoomValue() const { return FZoomValue; }
 
     // Smart guides, off by default: while the user drags or resizes, edges, centres,
