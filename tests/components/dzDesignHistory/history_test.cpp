@@ -451,6 +451,25 @@ TEST_F(HistoryTest, AnObjectFreedByTheHostIsDroppedFromEveryStep) {
     EXPECT_EQ(FreedLog().size(), 2u) << "each freed once";
 }
 
+TEST_F(HistoryTest, AnObjectFreedDuringItsDragLeavesNoStepOpen) {
+    AddThree();
+    TTestObject* A = Obj(0);
+    int Moves = 0;
+    A->OnMouseMove = [&](vcl::TObject*, vcl::TShiftState, int, int) {
+        if (++Moves == 2) vcl::Free(A);
+    };
+    MousePress(Panel, 50, 40);
+    MouseMove(Panel, 55, 40);
+    MouseMove(Panel, 60, 40);
+    MouseRelease(Panel, 60, 40);
+    EXPECT_EQ(ListNames(), Names({"B", "C"}));
+    EXPECT_FALSE(History->CanUndo()) << "the step mentioned only the freed object";
+    Panel->SelectAllCtrls();
+    Panel->CascadeSelectedCtrls(4);
+    EXPECT_EQ(History->UndoCaption(), "Cascade") << "recording goes on";
+    EXPECT_TRUE(History->Undo());
+}
+
 TEST_F(HistoryTest, AFreedPanelDetachesAndTheKeptObjectsGoWithIt) {
     AddThree();
     Panel->DeleteCtrl(0);
