@@ -24,12 +24,12 @@ int main() {
     Panel->SetParent(Form);
     Panel->SetAlign(vcl::alClient);
     for (int I = 0; I < 2; ++I) {
-        auto* Box = new TBox(Form);
+        auto* Box = new TBox(nullptr);           // no owner: the panel's list will own it
         Box->SetBounds(20 + 100 * I, 20, 60, 40);
         Box->SetParent(Panel);                   // registers with the panel ...
     }
     vcl::Application->ProcessMessages();         // ... when the message loop runs
-    Panel->CtrlList()->SetItemIndex(0);          // the panel's list owns the boxes now
+    Panel->CtrlList()->SetItemIndex(0);          // selects the first box only
     std::unique_ptr<gdiplus::TGPBitmap> Picture(Panel->GPBitmapFromSelectedCtrls());
     gdiplus::TGPColor Centre;
     Picture->GetPixel(30, 20, &Centre);
