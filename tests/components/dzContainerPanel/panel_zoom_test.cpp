@@ -69,6 +69,7 @@ TEST_F(PanelTest, ObjectRegisteredWhileZoomedJoinsTheCurrentZoom) {
     Panel->SetZoomValue(150);
     TTestObject* B = AddObject("B", 20, 20, 40, 40);
     EXPECT_EQ(GeometryOf(B), (Geometry{30, 30, 60, 60}));
+    EXPECT_EQ(B->BaseBoundsRect(), vcl::TRect(20, 20, 60, 60)) << "its geometry at registration is its base";
     EXPECT_EQ(B->Zoom(), 150);
     EXPECT_EQ(GeometryOf(A), (Geometry{15, 15, 75, 45})) << "earlier objects do not move";
     Panel->SetZoomValue(100);
