@@ -489,8 +489,13 @@ void TdzBaseDragResize::CMHitTest(TMessage& Message) {
 void TdzBaseDragResize::CMVisibleChanged(TMessage& Message) {
     TGraphicControl::WndProc(Message);
     // A hidden control gets no more mouse events, so a drag it was in cannot end by a
-    // release: end it here.
-    if (!Visible() && FOperateMouse) EndMouseOperation();
+    // release: end it here. That ends the step of an attached history, whose OnChange
+    // handler may free this object.
+    if (!Visible() && FOperateMouse) {
+        const std::shared_ptr<bool> Alive = FAlive;
+        EndMouseOperation();
+        if (!*Alive) return;
+    }
     UpdateGrabHandles();
 }
 

@@ -264,10 +264,11 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
 
 TdzContainerPanel::~TdzContainerPanel() {
     *FAlive = false;
+    // The history frees the objects it keeps while their handles still stand here, and
+    // lets go first, so that ending a drag below records nothing.
+    if (FRecorder) FRecorder->LetGoOfPanel();
     // A drag the panel does not live to end must not leave the pointer confined.
     if (FDragFlag) CancelPanelDrag();
-    // The history frees the objects it keeps while their handles still stand here.
-    if (FRecorder) FRecorder->LetGoOfPanel();
     TdzCtrlList* List = FCtrlList;
     FCtrlList = nullptr;
     FCtrlListBeingFreed = List;

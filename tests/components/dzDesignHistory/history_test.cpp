@@ -2,6 +2,7 @@
 // mouse and key events where the user would use them.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -468,6 +469,32 @@ TEST_F(HistoryTest, AnObjectFreedDuringItsDragLeavesNoStepOpen) {
     Panel->CascadeSelectedCtrls(4);
     EXPECT_EQ(History->UndoCaption(), "Cascade") << "recording goes on";
     EXPECT_TRUE(History->Undo());
+}
+
+TEST_F(HistoryTest, OnChangeMayFreeTheObjectWhoseHiddenDragEndedTheStep) {
+    AddThree();
+    TTestObject* A = Obj(0);
+    MousePress(Panel, 50, 40);
+    MouseMove(Panel, 60, 40);
+    History->OnChange = [&](vcl::TObject*) {
+        if (TTestObject* Doomed = std::exchange(A, nullptr)) vcl::Free(Doomed);
+    };
+    Obj(0)->SetVisible(false);  // the drag ends here, and with it the step
+    EXPECT_EQ(A, nullptr);
+    EXPECT_EQ(ListNames(), Names({"B", "C"}));
+    MouseRelease(Panel, 60, 40);
+    EXPECT_EQ(History->UndoCaption(), "Move");
+}
+
+TEST_F(HistoryTest, APanelFreedDuringAGroupMoveRecordsNothing) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    MousePress(Panel, 50, 40);
+    MouseMove(Panel, 60, 40);
+    vcl::Free(Panel);
+    Panel = nullptr;
+    EXPECT_FALSE(History->CanUndo());
+    EXPECT_EQ(History->UndoCaption(), "");
 }
 
 TEST_F(HistoryTest, AFreedPanelDetachesAndTheKeptObjectsGoWithIt) {
