@@ -5,47 +5,17 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <unistd.h>
 
+#include "qt/RuntimeDir.h"
+
 namespace dzqt {
 
 namespace {
-
-// The runtime directory this process made for itself; empty when it made none.
-std::string& PrivateRuntimeDir() {
-    static std::string Dir;
-    return Dir;
-}
-
-void RemovePrivateRuntimeDir() {
-    std::string& Dir = PrivateRuntimeDir();
-    if (Dir.empty()) return;
-    std::error_code Ignored;
-    std::filesystem::remove_all(Dir, Ignored);
-    Dir.clear();
-}
-
-// Without XDG_RUNTIME_DIR Qt warns at every start and falls back to a directory
-// shared under /tmp. A process started without one gets a private directory of
-// its own (mkdtemp makes it mode 0700, as Qt requires), removed at exit.
-void EnsureRuntimeDir() {
-    const char* Current = std::getenv("XDG_RUNTIME_DIR");
-    if (Current && *Current) return;
-    std::error_code Error;
-    std::filesystem::path Temp = std::filesystem::temp_directory_path(Error);
-    if (Error || !std::filesystem::is_directory(Temp, Error)) Temp = "/tmp";
-    std::string Template = (Temp / "dzdesign-runtime-XXXXXX").string();
-    if (!mkdtemp(Template.data())) return;
-    PrivateRuntimeDir() = Template;
-    setenv("XDG_RUNTIME_DIR", Template.c_str(), 1);
-    std::atexit(RemovePrivateRuntimeDir);
-}
 
 // The one line that tells why the window system could not be reached.
 std::string StartFailureLine() {
@@ -98,7 +68,7 @@ void ReleaseStartUpMessages() {
 }  // namespace
 
 void CreateApplication() {
-    EnsureRuntimeDir();
+    EnsurePrivateRuntimeDir();
     static int Argc = 1;
     static char Name[] = "dzdesign";
     static char* Argv[] = {Name, nullptr};

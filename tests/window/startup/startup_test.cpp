@@ -90,3 +90,51 @@ TEST(StartUpWithoutDisplay, EveryProgramSaysWhyInOneLineAndExitsWithStatus2) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::filesystem::path> RuntimeDirsIn(const std::string& AFolder) {
+    std::vector<std::filesystem::path> Dirs;
+    for (const auto& Entry : std::filesystem::directory_iterator(AFolder))
+        if (Entry.path().filename().string().rfind("dzdesign-runtime-", 0) == 0) Dirs.push_back(Entry.path());
+    return Dirs;
+}
+
+// A program started without XDG_RUNTIME_DIR runs in a private directory (mode 0700)
+// in the temporary folder and says nothing about it. One that ends by a signal
+// leaves its directory behind; the next program to start removes it, and one that
+// ends by itself (here: without a display) removes its own.
+TEST(PrivateRuntimeDir, MadeWhenNoneIsSetAndRemovedByThisOrTheNextProgram) {
+    std::string Folder = (std::filesystem::temp_directory_path() / "dzruntime_XXXXXX").string();
+    ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+    ScopedEnv Temp("TMPDIR", Folder);
+    ScopedEnv NoRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string Demo = DZ_BINARY_DIR "/app/Project1";
+    {
+        ScopedEnv Offscreen("QT_QPA_PLATFORM", std::string("offscreen"));
+        Process P({Demo}, Folder);
+        std::vector<std::filesystem::path> Dirs;
+        for (int Waited = 0; Waited < 20000 && Dirs.empty(); Waited += 50) {
+            Pause(50);
+            Dirs = RuntimeDirsIn(Folder);
+        }
+        ASSERT_EQ(Dirs.size(), 1u);
+        EXPECT_EQ(std::filesystem::status(Dirs[0]).permissions(), std::filesystem::perms::owner_all);
+        EXPECT_NE(Dirs[0].filename().string().find("-" + std::to_string(P.Pid()) + "-"), std::string::npos);
+        Pause(300);
+        EXPECT_TRUE(P.Running());
+        P.Kill();
+        EXPECT_EQ(P.Stderr().find("XDG_RUNTIME_DIR"), std::string::npos) << P.Stderr();
+    }
+    {
+        ScopedEnv NoPlatform("QT_QPA_PLATFORM", std::nullopt);
+        ScopedEnv NoDisplay("DISPLAY", std::nullopt);
+        Process P({Demo}, Folder);
+        EXPECT_EQ(P.Wait(20000), 2);
+    }
+    EXPECT_TRUE(RuntimeDirsIn(Folder).empty());
+    std::error_code Ignored;
+    std::filesystem::remove_all(Folder, Ignored);
+}
+
+}  // namespace
