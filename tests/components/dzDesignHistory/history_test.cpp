@@ -497,6 +497,38 @@ TEST_F(HistoryTest, APanelFreedDuringAGroupMoveRecordsNothing) {
     EXPECT_EQ(History->UndoCaption(), "");
 }
 
+TEST_F(HistoryTest, AGroupMoveEndedByEscapeIsAStepToo) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    MousePress(Panel, 50, 40);
+    MouseMove(Panel, 60, 45);
+    KeyPress(Panel, vcl::VK_ESCAPE);
+    EXPECT_EQ(History->UndoCaption(), "Move");
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(Obj(2)->Left(), 220);
+    MouseRelease(Panel, 60, 45);
+    EXPECT_TRUE(History->CanRedo()) << "the release after Escape records nothing";
+}
+
+TEST_F(HistoryTest, ASecondHistoryTakesThePanelOver) {
+    AddThree();
+    Panel->SelectAllCtrls();
+    Panel->CascadeSelectedCtrls(3);
+    {
+        TdzDesignHistory Other(nullptr);
+        Other.SetPanel(Panel);
+        EXPECT_EQ(History->Panel(), nullptr);
+        EXPECT_FALSE(History->CanUndo()) << "the first one forgot its steps";
+        Panel->CascadeSelectedCtrls(5);
+        ASSERT_TRUE(Other.Undo());
+        EXPECT_EQ(Obj(1)->Left(), 3);
+    }
+    Panel->CascadeSelectedCtrls(7);  // the freed history detached: nothing records
+    EXPECT_EQ(Obj(1)->Left(), 7);
+    History->SetPanel(Panel);
+    EXPECT_FALSE(History->CanUndo());
+}
+
 TEST_F(HistoryTest, AFreedPanelDetachesAndTheKeptObjectsGoWithIt) {
     AddThree();
     Panel->DeleteCtrl(0);
