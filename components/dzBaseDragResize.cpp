@@ -438,6 +438,8 @@ void TdzBaseDragResize::SetDispOnly(bool Value) {
         if (FOperateMouse) EndMouseOperation();
     } else {
         SetCursor(crSizeAll);
+        // A selected object shows its frame and handles again.
+        UpdateGrabHandles();
     }
 }
 
@@ -666,8 +668,17 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (FGrabIndex != -1 || FIsInSelfRect)
         if (TdzDesignRecorder* Recorder = DesignRecorderOf(this))
             Recorder->BeginMouseStep(this, FGrabIndex == -1 ? "Move" : "Resize");
+    const bool WasSelected = FSelected;
     FSelected = FGrabIndex != -1 || FIsInSelfRect;
-    if (!FSelected) return;
+    if (!FSelected) {
+        // A press outside the object (one its capture brings, after a lost release)
+        // ends its mouse operation, confinement included: a handle that forwarded this
+        // press would not forward the release to an unselected object. The frame and
+        // handles go with the selection, also where no repaint follows.
+        EndMouseOperation();
+        if (WasSelected) UpdateGrabHandles();
+        return;
+    }
 
     if (Shift.Contains(ssCtrl)) {
         // Group marking: this object and the first other selected one let the mouse

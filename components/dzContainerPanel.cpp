@@ -887,6 +887,11 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     if (Key == vcl::VK_ESCAPE) {
         EndGuides();
         CancelPanelDrag();
+        // The pointer and the capture are free now, so an object's drag would see no
+        // release either: it ends too, or the object would follow a hovering pointer.
+        for (int I = 0; I < ControlCount(); ++I)
+            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I)))
+                if (Ctrl->FOperateMouse) Ctrl->EndMouseOperation();
         return;
     }
     if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "vcl/Forms.h"
@@ -96,6 +97,25 @@ void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShif
 void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift) {
     QKeyEvent Press(QEvent::KeyPress, ToQtKey(AKey), ToQt(AShift));
     QApplication::sendEvent(AControl->NativeWidget(), &Press);
+}
+
+void KeyUp(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift) {
+    QKeyEvent Release(QEvent::KeyRelease, ToQtKey(AKey), ToQt(AShift));
+    QApplication::sendEvent(AControl->NativeWidget(), &Release);
+}
+
+void MouseDoubleClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftState AShift) {
+    const QPointer<QWidget> W = AControl->NativeWidget();
+    const QEvent::Type Kinds[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease};
+    for (QEvent::Type Kind : Kinds) {
+        if (!W) return;
+        if (Kind == QEvent::MouseButtonRelease) gHeld &= ~Qt::LeftButton;
+        else gHeld |= Qt::LeftButton;
+        const QPointF Local(AX, AY);
+        QMouseEvent Event(Kind, Local, Local, W->mapToGlobal(Local), Qt::LeftButton, gHeld, ToQt(AShift));
+        QApplication::sendEvent(W, &Event);
+    }
 }
 
 void ProcessMessages() { vcl::Application->ProcessMessages(); }

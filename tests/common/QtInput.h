@@ -15,12 +15,17 @@ void MouseRelease(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton 
 // Press at the start, ASteps moves along the straight line, release at the end.
 void MouseDrag(vcl::TWinControl* AControl, int AX1, int AY1, int AX2, int AY2, int ASteps = 4,
                vcl::TShiftState AShift = {});
+// A left double click as Qt delivers it: press, release, double-click press, release.
+// The later events go only where the control lived through the earlier ones.
+void MouseDoubleClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftState AShift = {});
 void MouseClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton = vcl::mbLeft,
                 vcl::TShiftState AShift = {});
 // A key press (and its release) with a virtual-key code.
 void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
-// The press alone, for a handler that may free the control before any release.
+// The press alone, for a handler that may free the control before any release, and
+// the release alone.
 void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
+void KeyUp(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
 // Dispatches posted messages, pending paints included.
 void ProcessMessages();
 // Forgets the buttons held by earlier calls (between tests).

@@ -138,6 +138,22 @@ TEST_F(PanelDragEndTest, AGroupMoveReleasedWithAFrameLeftOverRemovesIt) {
     EXPECT_EQ(B->Top(), 28);
 }
 
+TEST_F(PanelDragEndTest, EscapeDuringAnObjectsDragEndsThatDrag) {
+    // A plain press on A moves it and makes the panel the focused control.
+    MousePress(Panel, 40, 40);
+    MouseMove(Panel, 50, 45);
+    ASSERT_EQ(A->Left(), 30);
+    dztest::KeyPress(Panel, vcl::VK_ESCAPE);
+    EXPECT_TRUE(PointerFree());
+    EXPECT_EQ(vcl::GetCaptureControl(), nullptr);
+    // Without a button, a pointer hovering over A leaves it where it is.
+    dztest::ResetInput();
+    MouseMove(Panel, 60, 50);
+    MouseMove(Panel, 70, 55);
+    EXPECT_EQ(A->Left(), 30);
+    EXPECT_EQ(A->Top(), 25);
+}
+
 TEST_F(PanelDragEndTest, AnOwnershipMoveKeepsTheObjectInTheList) {
     TTestObject* Owned = NewObject("Owned", 220, 20, 60, 40, Panel);
     vcl::Application->ProcessMessages();
