@@ -3,6 +3,8 @@
 # make run            set up, build and start the demo on the current display
 # make designer       the same for the example designer (boxes and lines to play with)
 # make bench          build and run the benchmarks
+# make soak SECONDS=N the seeded soak under the sanitizers, N seconds per seed, JOBS
+#                     seeds at once (SEEDS="1 2 3" picks them; FIRST_SEED moves the default)
 # make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000)
 # make install        install the libraries, headers and CMake package (PREFIX=/usr/local)
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
@@ -52,6 +54,15 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) -j $(JOBS)
+
+SECONDS    ?= 60
+FIRST_SEED ?= 1000
+SEEDS      ?= $(shell seq $(FIRST_SEED) $$(( $(FIRST_SEED) + $(JOBS) - 1 )))
+
+soak: deps
+	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDZ_SANITIZE=ON > /dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS) --target dzsoak
+	@scripts/soak.sh $(SAN_BUILD)/tests/soak/dzsoak $(SECONDS) $(JOBS) $(SEEDS)
 
 run: deps
 	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))
