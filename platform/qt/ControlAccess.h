@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qt/ChildIndex.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 
@@ -31,6 +32,8 @@ struct TWinControl::TState {
     void ZAppend(TControl* AControl);
     // Windowed children, backmost first; they lie above every graphic child.
     std::vector<TWinControl*> Windowed;
+    // Where the visible graphic children lie, for painting and hit testing.
+    dzqt::ChildIndex Index;
     // Cursor of the last Controls(i) lookup among the graphic children.
     mutable int CursorIndex = -1;
     mutable TControl* CursorNode = nullptr;
@@ -53,7 +56,6 @@ struct TWinControl::TState {
     bool Painting = false;
     std::uint64_t PaintPass = 0;
     QRegion PaintRegion;
-    TControl* PaintNext = nullptr;
 };
 
 namespace detail {
@@ -63,6 +65,9 @@ struct ControlAccess {
     static TControl* ZNext(const TControl* AControl) { return AControl->FZNext; }
     static TControl* ZPrev(const TControl* AControl) { return AControl->FZPrev; }
     static std::uint64_t& PaintStamp(TControl* AControl) { return AControl->FPaintStamp; }
+    static std::int64_t& StackKey(TControl* AControl) { return AControl->FStackKey; }
+    static std::uint32_t& IndexSlot(TControl* AControl) { return AControl->FIndexSlot; }
+    static bool& IndexPending(TControl* AControl) { return AControl->FIndexPending; }
     static TRect NormalisedBounds(const TControl* AControl) { return AControl->NormalisedBounds(); }
     static bool IsWindowed(const TControl* AControl) { return AControl->FWindowed; }
     static void MarkTopLevel(TWinControl* AControl) { AControl->FState->TopLevel = true; }

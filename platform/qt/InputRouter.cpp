@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <vector>
 
 #include "qt/ControlAccess.h"
 #include "qt/CursorClip.h"
@@ -33,15 +34,8 @@ vcl::LPARAM PackPoint(int AX, int AY) {
 // The frontmost visible, enabled graphic child of ASource under APoint that takes the
 // hit test, else ASource itself.
 vcl::TControl* TargetAt(vcl::TWinControl* ASource, vcl::TPoint APoint) {
-    auto& S = ControlAccess::State(ASource);
-    for (vcl::TControl* Node = S.ZTail; Node; Node = ControlAccess::ZPrev(Node)) {
-        if (!Node->Visible() || !Node->Enabled()) continue;
-        vcl::TRect R = ControlAccess::NormalisedBounds(Node);
-        if (!R.Contains(APoint)) continue;
-        if (Node->Perform(vcl::CM_HITTEST, 0, PackPoint(APoint.X - Node->Left(), APoint.Y - Node->Top())) != 0)
-            return Node;
-    }
-    return ASource;
+    vcl::TControl* Hit = GraphicChildAt(ASource, APoint, false);
+    return Hit ? Hit : ASource;
 }
 
 vcl::TShiftState ShiftOf(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons) {
@@ -106,6 +100,23 @@ void ContextPopup(vcl::TControl* AControl, vcl::TPoint AScreen) {
 bool Alive(vcl::TControl* AControl) { return AControl && (AControl == gCapture || AControl == gClickTarget); }
 
 }  // namespace
+
+vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint APoint, bool AAllowDisabled) {
+    ChildIndex& Index = ControlAccess::State(AParent).Index;
+    // A hit-test handler may free or hide children still to be asked.
+    ChildIndex::Walk Walk(Index);
+    std::vector<std::uint32_t> Hits;
+    Index.Holding(APoint, Hits);
+    for (std::uint32_t Slot : Hits) {
+        vcl::TControl* Node = Index.At(Slot);
+        if (!Node || !Node->Visible() || (!Node->Enabled() && !AAllowDisabled)) continue;
+        vcl::TRect R = ControlAccess::NormalisedBounds(Node);
+        if (!R.Contains(APoint)) continue;
+        if (Node->Perform(vcl::CM_HITTEST, 0, PackPoint(APoint.X - Node->Left(), APoint.Y - Node->Top())) != 0)
+            return Node;
+    }
+    return nullptr;
+}
 
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind) {
     const QPoint Raw = AEvent->position().toPoint();

@@ -6,6 +6,8 @@ class QMouseEvent;
 class QKeyEvent;
 class QWidget;
 
+#include "vcl/Types.h"
+
 namespace vcl {
 class TControl;
 class TWinControl;
@@ -14,6 +16,11 @@ class TWinControl;
 namespace dzqt {
 
 enum class MouseKind { Press, DoubleClick, Move, Release };
+
+// The frontmost visible graphic child of AParent whose rectangle holds APoint (client
+// coordinates) and that does not answer CM_HITTEST with 0; disabled children only
+// when asked for. nullptr when there is none.
+vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint APoint, bool AAllowDisabled);
 
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind);
 void RouteMouseLeave(vcl::TWinControl* ASource);

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cstdlib>
+#include <vector>
 
 #include "qt/ControlAccess.h"
 #include "qt/Geometry.h"
@@ -21,8 +22,6 @@ namespace {
 using vcl::detail::ControlAccess;
 
 const QEvent::Type kFlushDirty = QEvent::Type(QEvent::registerEventType());
-// More rectangles than this collapse into their bounding rectangle.
-constexpr std::size_t kMaxDirtyRects = 16;
 
 class FlushEvent : public QEvent {
 public:
@@ -43,14 +42,23 @@ void Guarded(vcl::TObject* ASender, F AWork) {
     }
 }
 
+// Paints the visible graphic children that meet ARegion, back to front. A Paint may
+// free, hide, move or restack any child: the walk reads each child through the index
+// at its turn, so one that has left is skipped and one that moved is painted where it is.
 void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const QRegion& ARegion) {
     auto& S = ControlAccess::State(AControl);
+    ChildIndex& Index = S.Index;
+    ChildIndex::Walk Walk(Index);
+    std::vector<std::uint32_t> Order;
+    Index.Meeting(ARegion, Order);
     S.Painting = true;
     S.PaintPass = ++gPaintPass;
     S.PaintRegion = ARegion;
-    for (vcl::TControl* Node = S.ZHead; Node; Node = S.PaintNext) {
-        S.PaintNext = ControlAccess::ZNext(Node);
-        ControlAccess::PaintStamp(Node) = S.PaintPass;
+    for (std::uint32_t Slot : Order) ControlAccess::PaintStamp(Index.At(Slot)) = S.PaintPass;
+    for (std::uint32_t Slot : Order) {
+        vcl::TControl* Node = Index.At(Slot);
+        if (!Node) continue;
+        ControlAccess::PaintStamp(Node) = 0;
         if (!Node->Visible()) continue;
         QRect R = ToQRect(ControlAccess::NormalisedBounds(Node));
         // A control of zero extent still gets its Paint (it may repair its size).
@@ -72,7 +80,6 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         APainter.restore();
     }
     S.Painting = false;
-    S.PaintNext = nullptr;
     S.PaintRegion = QRegion();
 }
 
@@ -88,40 +95,20 @@ NativeWidget::~NativeWidget() = default;
 void NativeWidget::AddDirty(const QRect& ARect) {
     QRect R = ARect.intersected(rect());
     if (R.isEmpty()) return;
-    if (FDirty.size() < kMaxDirtyRects) {
-        bool Covered = false;
-        for (const QRect& D : FDirty)
-            if (D.contains(R)) { Covered = true; break; }
-        if (!Covered) FDirty.push_back(R);
-    }
-    FDirtyBounds |= R;
+    FDirty.Add(R, size());
     if (!FFlushPosted) {
         FFlushPosted = true;
         QCoreApplication::postEvent(this, new FlushEvent());
     }
 }
 
-QRegion NativeWidget::TakeDirty() {
-    QRegion Region;
-    if (!FDirtyBounds.isEmpty()) {
-        if (FDirty.size() < kMaxDirtyRects) {
-            for (const QRect& D : FDirty) Region += D;
-        } else {
-            Region = FDirtyBounds;
-        }
-    }
-    FDirty.clear();
-    FDirtyBounds = QRect();
-    return Region;
-}
-
 void NativeWidget::FlushDirty() {
-    QRegion Region = TakeDirty();
+    QRegion Region = FDirty.Take();
     if (!Region.isEmpty()) update(Region);
 }
 
 void NativeWidget::PaintDirtyNow() {
-    QRegion Region = TakeDirty();
+    QRegion Region = FDirty.Take();
     if (!Region.isEmpty() && isVisible()) repaint(Region);
 }
 

@@ -4,7 +4,8 @@
 
 #include <QRect>
 #include <QWidget>
-#include <vector>
+
+#include "qt/DamageArea.h"
 
 namespace vcl {
 class TWinControl;
@@ -22,7 +23,7 @@ public:
     void Detach() { FControl = nullptr; }
 
     // Collects an area to repaint; the collected area reaches Qt once per turn of the
-    // event loop, as a handful of rectangles at most.
+    // event loop.
     void AddDirty(const QRect& ARect);
     // Paints the collected area now.
     void PaintDirtyNow();
@@ -45,10 +46,8 @@ protected:
 
 private:
     void FlushDirty();
-    QRegion TakeDirty();
     vcl::TWinControl* FControl = nullptr;
-    std::vector<QRect> FDirty;
-    QRect FDirtyBounds;
+    DamageArea FDirty;
     bool FFlushPosted = false;
     bool FHasCursor = false;
     Qt::CursorShape FCursor = Qt::ArrowCursor;

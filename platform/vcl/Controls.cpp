@@ -90,6 +90,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     } else if (FParent && FVisible) {
         FParent->InvalidateChild(this, Old);
         FParent->InvalidateChild(this, NormalisedBounds());
+        FParent->FState->Index.Changed(this);
     }
     if (FParent) {
         if (FAlign != alNone) FParent->RequestAlign(this);
@@ -120,6 +121,7 @@ void TControl::SetVisible(bool AValue) {
         static_cast<TWinControl*>(this)->SyncNativeVisible();
     } else if (FParent) {
         FParent->InvalidateChild(this, NormalisedBounds());
+        FParent->FState->Index.Changed(this);
     }
     Perform(CM_VISIBLECHANGED, WPARAM(AValue));
     if (FParent) {
@@ -446,22 +448,26 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
-// A paint pass walking the list may stand on the control being moved: it goes on
-// with the control's old successor.
+// The spatial index follows the list: a control leaves it when it is unlinked and
+// comes back with its new stacking key when it is linked again. A control that leaves
+// during a paint pass is no longer due in it: its own invalidation repaints it.
 void TWinControl::TState::ZUnlink(TControl* AControl) {
-    if (PaintNext == AControl) PaintNext = AControl->FZNext;
+    Index.Erase(AControl);
+    AControl->FPaintStamp = 0;
     if (AControl->FZPrev) AControl->FZPrev->FZNext = AControl->FZNext; else ZHead = AControl->FZNext;
     if (AControl->FZNext) AControl->FZNext->FZPrev = AControl->FZPrev; else ZTail = AControl->FZPrev;
     AControl->FZPrev = AControl->FZNext = nullptr;
 }
 
 void TWinControl::TState::ZPrepend(TControl* AControl) {
+    Index.Insert(AControl, false);
     AControl->FZNext = ZHead;
     if (ZHead) ZHead->FZPrev = AControl; else ZTail = AControl;
     ZHead = AControl;
 }
 
 void TWinControl::TState::ZAppend(TControl* AControl) {
+    Index.Insert(AControl, true);
     AControl->FZPrev = ZTail;
     if (ZTail) ZTail->FZNext = AControl; else ZHead = AControl;
     ZTail = AControl;
@@ -568,14 +574,7 @@ bool TWinControl::ContainsControl(const TControl* AControl) const {
 
 TControl* TWinControl::ControlAtPos(const TPoint& APos, bool AAllowDisabled) const {
     const TState& S = *FState;
-    for (TControl* Node = S.ZTail; Node; Node = Node->FZPrev) {
-        if (!Node->FVisible || (!Node->FEnabled && !AAllowDisabled)) continue;
-        if (!Node->NormalisedBounds().Contains(APos)) continue;
-        const int X = APos.X - Node->FLeft, Y = APos.Y - Node->FTop;
-        LPARAM Packed = LPARAM(std::uint32_t(std::uint16_t(std::int16_t(X))) |
-                               (std::uint32_t(std::uint16_t(std::int16_t(Y))) << 16));
-        if (Node->Perform(CM_HITTEST, 0, Packed) != 0) return Node;
-    }
+    if (TControl* Graphic = dzqt::GraphicChildAt(const_cast<TWinControl*>(this), APos, AAllowDisabled)) return Graphic;
     for (auto It = S.Windowed.rbegin(); It != S.Windowed.rend(); ++It) {
         TWinControl* W = *It;
         if (!W->FVisible || (!W->FEnabled && !AAllowDisabled)) continue;
@@ -696,7 +695,7 @@ void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) 
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.
-    if (S.Painting && AControl && AControl->FPaintStamp != S.PaintPass && S.PaintRegion.boundingRect().contains(R) &&
+    if (S.Painting && AControl && AControl->FPaintStamp == S.PaintPass && S.PaintRegion.boundingRect().contains(R) &&
         (S.PaintRegion.rectCount() == 1 || (QRegion(R) - S.PaintRegion).isEmpty()))
         return;
     S.Own->AddDirty(R);

@@ -189,8 +189,13 @@ private:
     TControl* FZNext = nullptr;
     // Set by TWinControl: the control owns a native widget.
     bool FWindowed = false;
-    // The paint pass of the parent's widget that last walked past this control.
+    // The paint pass of the parent's widget in which this control is still to be painted.
     std::uint64_t FPaintStamp = 0;
+    // The parent's spatial index: the stacking key (larger is nearer the front), the
+    // slot the control is filed under (0: not filed) and whether a change awaits filing.
+    std::int64_t FStackKey = 0;
+    std::uint32_t FIndexSlot = 0;
+    bool FIndexPending = false;
     // Keeps the font change of a parent from clearing ParentFont.
     bool FAdoptingParentFont = false;
 

@@ -1,0 +1,205 @@
+#include "qt/ChildIndex.h"
+
+#include <algorithm>
+
+#include "qt/ControlAccess.h"
+
+namespace dzqt {
+
+namespace {
+
+using vcl::detail::ControlAccess;
+
+constexpr int kCellShift = 6;  // 64-pixel cells
+// A child spanning more cells than this is kept in the list of large children.
+constexpr std::int64_t kMaxCells = 64;
+
+std::uint64_t CellKey(int ACellX, int ACellY) {
+    return (std::uint64_t(std::uint32_t(ACellX)) << 32) | std::uint32_t(ACellY);
+}
+
+}  // namespace
+
+void ChildIndex::Insert(vcl::TControl* AControl, bool AFront) {
+    ControlAccess::StackKey(AControl) = AFront ? ++FFrontKey : --FBackKey;
+    ControlAccess::IndexSlot(AControl) = 0;
+    Changed(AControl);
+}
+
+void ChildIndex::Erase(vcl::TControl* AControl) {
+    // The pending list must not keep a pointer to a child that may be freed next.
+    if (ControlAccess::IndexPending(AControl)) Refresh();
+    if (ControlAccess::IndexSlot(AControl)) Unfile(AControl);
+}
+
+void ChildIndex::Changed(vcl::TControl* AControl) {
+    bool& Pending = ControlAccess::IndexPending(AControl);
+    if (Pending) return;
+    Pending = true;
+    FPending.push_back(AControl);
+}
+
+void ChildIndex::Refresh() {
+    // Filing never runs handlers, so the list does not change while it is read.
+    for (vcl::TControl* C : FPending) {
+        ControlAccess::IndexPending(C) = false;
+        File(C);
+    }
+    FPending.clear();
+}
+
+void ChildIndex::File(vcl::TControl* AControl) {
+    std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
+    if (!AControl->Visible()) {
+        if (Slot) Unfile(AControl);
+        return;
+    }
+    const vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
+    // The edges are ordered, so Right - 1 cannot overflow once the extent is not zero.
+    const bool Zero = R.Right == R.Left || R.Bottom == R.Top;
+    const Area A = Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
+    if (Slot) {
+        Entry& E = FEntries[Slot];
+        const Area& Old = E.Filed;
+        const bool SameCells = (Old.X1 >> kCellShift) == (A.X1 >> kCellShift) &&
+                               (Old.Y1 >> kCellShift) == (A.Y1 >> kCellShift) &&
+                               (Old.X2 >> kCellShift) == (A.X2 >> kCellShift) &&
+                               (Old.Y2 >> kCellShift) == (A.Y2 >> kCellShift);
+        if (SameCells) {
+            E.Filed = A;
+            return;
+        }
+        RemoveFromCells(Slot);
+        E.Filed = A;
+        AddToCells(Slot);
+        return;
+    }
+    if (FFree.empty()) {
+        Slot = std::uint32_t(FEntries.size());
+        FEntries.emplace_back();
+    } else {
+        Slot = FFree.back();
+        FFree.pop_back();
+    }
+    Entry& E = FEntries[Slot];
+    E.Control = AControl;
+    E.Key = ControlAccess::StackKey(AControl);
+    E.Filed = A;
+    AddToCells(Slot);
+}
+
+void ChildIndex::Unfile(vcl::TControl* AControl) {
+    std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
+    RemoveFromCells(Slot);
+    FEntries[Slot].Control = nullptr;
+    (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
+    Slot = 0;
+}
+
+void ChildIndex::AddToCells(std::uint32_t ASlot) {
+    Entry& E = FEntries[ASlot];
+    const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
+    const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
+    E.Large = (std::int64_t(CX2) - CX1 + 1) * (std::int64_t(CY2) - CY1 + 1) > kMaxCells;
+    if (E.Large) {
+        FLarge.push_back(ASlot);
+        return;
+    }
+    for (int CY = CY1;; ++CY) {
+        for (int CX = CX1;; ++CX) {
+            FCells[CellKey(CX, CY)].push_back(ASlot);
+            if (CX == CX2) break;
+        }
+        if (CY == CY2) break;
+    }
+}
+
+void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
+    auto Drop = [ASlot](std::vector<std::uint32_t>& AList) {
+        auto It = std::find(AList.begin(), AList.end(), ASlot);
+        if (It == AList.end()) return;
+        *It = AList.back();
+        AList.pop_back();
+    };
+    const Entry& E = FEntries[ASlot];
+    if (E.Large) {
+        Drop(FLarge);
+        return;
+    }
+    const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
+    const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
+    // Emptied cells stay in the map: a child moving to and fro over a cell edge would
+    // otherwise create and destroy one on every step.
+    for (int CY = CY1;; ++CY) {
+        for (int CX = CX1;; ++CX) {
+            auto It = FCells.find(CellKey(CX, CY));
+            if (It != FCells.end()) Drop(It->second);
+            if (CX == CX2) break;
+        }
+        if (CY == CY2) break;
+    }
+}
+
+void ChildIndex::Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) const {
+    auto Meets = [&AArea](const Area& A) {
+        return A.X1 <= AArea.X2 && AArea.X1 <= A.X2 && A.Y1 <= AArea.Y2 && AArea.Y1 <= A.Y2;
+    };
+    const int CX1 = AArea.X1 >> kCellShift, CY1 = AArea.Y1 >> kCellShift;
+    const int CX2 = AArea.X2 >> kCellShift, CY2 = AArea.Y2 >> kCellShift;
+    const std::int64_t Span = (std::int64_t(CX2) - CX1 + 1) * (std::int64_t(CY2) - CY1 + 1);
+    auto Take = [&](const std::vector<std::uint32_t>& ACell) {
+        for (std::uint32_t Slot : ACell)
+            if (Meets(FEntries[Slot].Filed)) AOut.push_back(Slot);
+    };
+    if (Span > std::int64_t(FCells.size())) {
+        // A query wider than the filed cells reads the cells, not the query's span.
+        for (const auto& [Key, Cell] : FCells) {
+            const int CX = int(std::int32_t(std::uint32_t(Key >> 32))), CY = int(std::int32_t(std::uint32_t(Key)));
+            if (CX >= CX1 && CX <= CX2 && CY >= CY1 && CY <= CY2) Take(Cell);
+        }
+    } else {
+        for (int CY = CY1;; ++CY) {
+            for (int CX = CX1;; ++CX) {
+                auto It = FCells.find(CellKey(CX, CY));
+                if (It != FCells.end()) Take(It->second);
+                if (CX == CX2) break;
+            }
+            if (CY == CY2) break;
+        }
+    }
+    Take(FLarge);
+}
+
+void ChildIndex::SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst) const {
+    // A child filed in several cells is collected once per cell: same slot, same key.
+    auto Less = [this, AFrontFirst](std::uint32_t A, std::uint32_t B) {
+        return AFrontFirst ? FEntries[A].Key > FEntries[B].Key : FEntries[A].Key < FEntries[B].Key;
+    };
+    std::sort(ASlots.begin(), ASlots.end(), Less);
+    ASlots.erase(std::unique(ASlots.begin(), ASlots.end()), ASlots.end());
+}
+
+void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) {
+    Refresh();
+    AOut.clear();
+    for (const QRect& R : ARegion) {
+        if (R.isEmpty()) continue;
+        Collect(Area{R.left(), R.top(), R.right(), R.bottom()}, AOut);
+    }
+    SortByKey(AOut, false);
+}
+
+void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) {
+    Refresh();
+    AOut.clear();
+    Collect(Area{APoint.X, APoint.Y, APoint.X, APoint.Y}, AOut);
+    SortByKey(AOut, true);
+}
+
+void ChildIndex::EndWalk() {
+    if (--FWalks > 0) return;
+    FFree.insert(FFree.end(), FFreedInWalk.begin(), FFreedInWalk.end());
+    FFreedInWalk.clear();
+}
+
+}  // namespace dzqt

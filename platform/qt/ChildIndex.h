@@ -1,0 +1,100 @@
+// A spatial index of a windowed control's graphic children, so that a paint visits
+// only the visible children that meet the damaged area and a hit test only those
+// under the point, however many children there are.
+//
+// A uniform grid of 64-pixel cells, kept in a hash map so that any coordinate fits.
+// The children of a design surface are many, small and of similar size (objects,
+// their frames and grab handles), and they move a lot: a grid files a small child
+// in one to four cells, and a move that stays inside its cells costs no filing at
+// all, where a tree would rebalance. The few children that span many cells (a
+// background, the rubber-band frame of a selection) stay in a short list of their
+// own that every query reads.
+//
+// Changes are only noted when they happen (a group move changes each control
+// several times); the grid is brought up to date before the next query. Hidden
+// children are not filed, so they cost nothing in a query.
+#pragma once
+
+#include <QRegion>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "vcl/Types.h"
+
+namespace vcl {
+class TControl;
+}
+
+namespace dzqt {
+
+class ChildIndex {
+public:
+    ChildIndex() = default;
+    ChildIndex(const ChildIndex&) = delete;
+    ChildIndex& operator=(const ChildIndex&) = delete;
+
+    // The stacking of the control list: a child comes in at the front or the back,
+    // and leaves before it is restacked or removed.
+    void Insert(vcl::TControl* AControl, bool AFront);
+    void Erase(vcl::TControl* AControl);
+    // A child's bounds or visibility changed: it is filed again before the next query.
+    void Changed(vcl::TControl* AControl);
+
+    // The visible children whose filed rectangle meets ARegion, back to front.
+    void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut);
+    // The visible children whose filed rectangle holds APoint, front to back.
+    void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut);
+    // The child a query returned, or nullptr once it left the index since (freed,
+    // moved to another parent, restacked or hidden).
+    vcl::TControl* At(std::uint32_t ASlot) const { return FEntries[ASlot].Control; }
+
+    // Held while the caller walks over returned slots and runs handlers in between:
+    // the slots of children that leave are not given to others until it ends.
+    class Walk {
+    public:
+        explicit Walk(ChildIndex& AIndex) : FIndex(AIndex) { ++FIndex.FWalks; }
+        ~Walk() { FIndex.EndWalk(); }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        ChildIndex& FIndex;
+    };
+
+private:
+    // A filed rectangle, edges inclusive; a child of zero extent is filed as its
+    // top-left pixel, where it still gets its paint.
+    struct Area {
+        int X1, Y1, X2, Y2;
+    };
+    struct Entry {
+        vcl::TControl* Control = nullptr;
+        std::int64_t Key = 0;  // stacking: larger is nearer the front
+        Area Filed{};
+        bool Large = false;
+    };
+
+    void Refresh();
+    void File(vcl::TControl* AControl);
+    void Unfile(vcl::TControl* AControl);
+    void AddToCells(std::uint32_t ASlot);
+    void RemoveFromCells(std::uint32_t ASlot);
+    void Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) const;
+    void SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst) const;
+    void EndWalk();
+
+    // Slot 0 is never used: a control's slot 0 means "not filed".
+    std::vector<Entry> FEntries{Entry()};
+    std::vector<std::uint32_t> FFree;
+    // Slots freed during a walk, given back when the last walk ends.
+    std::vector<std::uint32_t> FFreedInWalk;
+    int FWalks = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FCells;
+    std::vector<std::uint32_t> FLarge;
+    std::vector<vcl::TControl*> FPending;
+    std::int64_t FFrontKey = 0;
+    std::int64_t FBackKey = 0;
+};
+
+}  // namespace dzqt
