@@ -335,8 +335,8 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     CalcGrabPoints(Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())));
     for (int I = 0; I < 8; ++I) {
         if (TdzBaseGrabHandle* Handle = FGrabHandle[I]) {
-            Handle->SetLeft(FGrabPoints[I].X);
-            Handle->SetTop(FGrabPoints[I].Y);
+            // One bounds change per handle: a group move places thousands of them.
+            Handle->SetBounds(FGrabPoints[I].X, FGrabPoints[I].Y, Handle->Width(), Handle->Height());
             Handle->SetVisible(Shown);
         }
     }

@@ -23,29 +23,11 @@ std::uint64_t CellKey(int ACellX, int ACellY) {
 void ChildIndex::Insert(vcl::TControl* AControl, bool AFront) {
     ControlAccess::StackKey(AControl) = AFront ? ++FFrontKey : --FBackKey;
     ControlAccess::IndexSlot(AControl) = 0;
-    Changed(AControl);
+    File(AControl);
 }
 
 void ChildIndex::Erase(vcl::TControl* AControl) {
-    // The pending list must not keep a pointer to a child that may be freed next.
-    if (ControlAccess::IndexPending(AControl)) Refresh();
     if (ControlAccess::IndexSlot(AControl)) Unfile(AControl);
-}
-
-void ChildIndex::Changed(vcl::TControl* AControl) {
-    bool& Pending = ControlAccess::IndexPending(AControl);
-    if (Pending) return;
-    Pending = true;
-    FPending.push_back(AControl);
-}
-
-void ChildIndex::Refresh() {
-    // Filing never runs handlers, so the list does not change while it is read.
-    for (vcl::TControl* C : FPending) {
-        ControlAccess::IndexPending(C) = false;
-        File(C);
-    }
-    FPending.clear();
 }
 
 void ChildIndex::File(vcl::TControl* AControl) {
@@ -83,6 +65,7 @@ void ChildIndex::File(vcl::TControl* AControl) {
     }
     Entry& E = FEntries[Slot];
     E.Control = AControl;
+    E.Graphic = dynamic_cast<vcl::TGraphicControl*>(AControl);
     E.Key = ControlAccess::StackKey(AControl);
     E.Filed = A;
     AddToCells(Slot);
@@ -92,6 +75,7 @@ void ChildIndex::Unfile(vcl::TControl* AControl) {
     std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
     RemoveFromCells(Slot);
     FEntries[Slot].Control = nullptr;
+    FEntries[Slot].Graphic = nullptr;
     (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
     Slot = 0;
 }
@@ -179,8 +163,7 @@ void ChildIndex::SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst)
     ASlots.erase(std::unique(ASlots.begin(), ASlots.end()), ASlots.end());
 }
 
-void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) {
-    Refresh();
+void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) const {
     AOut.clear();
     for (const QRect& R : ARegion) {
         if (R.isEmpty()) continue;
@@ -189,8 +172,7 @@ void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOu
     SortByKey(AOut, false);
 }
 
-void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) {
-    Refresh();
+void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) const {
     AOut.clear();
     Collect(Area{APoint.X, APoint.Y, APoint.X, APoint.Y}, AOut);
     SortByKey(AOut, true);

@@ -10,9 +10,9 @@
 // background, the rubber-band frame of a selection) stay in a short list of their
 // own that every query reads.
 //
-// Changes are only noted when they happen (a group move changes each control
-// several times); the grid is brought up to date before the next query. Hidden
-// children are not filed, so they cost nothing in a query.
+// A change is filed when it happens, while the control's memory is still at hand: a
+// move that stays inside the same cells is a comparison. Hidden children are not
+// filed, so they cost nothing in a query.
 #pragma once
 
 #include <QRegion>
@@ -24,6 +24,7 @@
 
 namespace vcl {
 class TControl;
+class TGraphicControl;
 }
 
 namespace dzqt {
@@ -38,16 +39,18 @@ public:
     // and leaves before it is restacked or removed.
     void Insert(vcl::TControl* AControl, bool AFront);
     void Erase(vcl::TControl* AControl);
-    // A child's bounds or visibility changed: it is filed again before the next query.
-    void Changed(vcl::TControl* AControl);
+    // A child's bounds or visibility changed.
+    void Changed(vcl::TControl* AControl) { File(AControl); }
 
     // The visible children whose filed rectangle meets ARegion, back to front.
-    void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut);
+    void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) const;
     // The visible children whose filed rectangle holds APoint, front to back.
-    void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut);
+    void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) const;
     // The child a query returned, or nullptr once it left the index since (freed,
     // moved to another parent, restacked or hidden).
     vcl::TControl* At(std::uint32_t ASlot) const { return FEntries[ASlot].Control; }
+    // The same child as a graphic control, or nullptr when it is none (or gone).
+    vcl::TGraphicControl* GraphicAt(std::uint32_t ASlot) const { return FEntries[ASlot].Graphic; }
 
     // Held while the caller walks over returned slots and runs handlers in between:
     // the slots of children that leave are not given to others until it ends.
@@ -70,12 +73,12 @@ private:
     };
     struct Entry {
         vcl::TControl* Control = nullptr;
+        vcl::TGraphicControl* Graphic = nullptr;
         std::int64_t Key = 0;  // stacking: larger is nearer the front
         Area Filed{};
         bool Large = false;
     };
 
-    void Refresh();
     void File(vcl::TControl* AControl);
     void Unfile(vcl::TControl* AControl);
     void AddToCells(std::uint32_t ASlot);
@@ -92,7 +95,6 @@ private:
     int FWalks = 0;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FCells;
     std::vector<std::uint32_t> FLarge;
-    std::vector<vcl::TControl*> FPending;
     std::int64_t FFrontKey = 0;
     std::int64_t FBackKey = 0;
 };

@@ -67,7 +67,6 @@ struct ControlAccess {
     static std::uint64_t& PaintStamp(TControl* AControl) { return AControl->FPaintStamp; }
     static std::int64_t& StackKey(TControl* AControl) { return AControl->FStackKey; }
     static std::uint32_t& IndexSlot(TControl* AControl) { return AControl->FIndexSlot; }
-    static bool& IndexPending(TControl* AControl) { return AControl->FIndexPending; }
     static TRect NormalisedBounds(const TControl* AControl) { return AControl->NormalisedBounds(); }
     static bool IsWindowed(const TControl* AControl) { return AControl->FWindowed; }
     static void MarkTopLevel(TWinControl* AControl) { AControl->FState->TopLevel = true; }

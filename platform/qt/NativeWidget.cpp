@@ -64,10 +64,17 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         // A control of zero extent still gets its Paint (it may repair its size).
         QRect Probe = R.isEmpty() ? QRect(R.x(), R.y(), 1, 1) : R;
         if (!ARegion.intersects(Probe)) continue;
-        auto* Graphic = dynamic_cast<vcl::TGraphicControl*>(Node);
+        vcl::TGraphicControl* Graphic = Index.GraphicAt(Slot);
         if (!Graphic) continue;
         APainter.save();
-        APainter.setClipRegion(ARegion.intersected(R));
+        // Most clips are one rectangle, which the painter takes far faster than a region.
+        if (ARegion.rectCount() == 1) {
+            APainter.setClipRect(ARegion.boundingRect() & R);
+        } else {
+            const QRegion Clip = ARegion.intersected(R);
+            if (Clip.rectCount() == 1) APainter.setClipRect(Clip.boundingRect());
+            else APainter.setClipRegion(Clip);
+        }
         APainter.translate(R.topLeft());
         Graphic->Canvas()->BindPainter(&APainter, vcl::TRect(0, 0, R.width(), R.height()));
         try {
@@ -75,8 +82,9 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         } catch (...) {
             vcl::Application->HandleException(Graphic);
         }
-        // The control may be gone: only a child still in the list is unbound.
-        if (S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
+        // The control may be gone: only a child still in the list is unbound. One still
+        // filed under its slot is (slots are not reused during the walk).
+        if (Index.At(Slot) == Node || S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
         APainter.restore();
     }
     S.Painting = false;
@@ -92,8 +100,22 @@ NativeWidget::NativeWidget() {
 
 NativeWidget::~NativeWidget() = default;
 
+QRect NativeWidget::ShownRect() const {
+    if (!isVisible()) return QRect();
+    QRect Shown = rect();
+    QPoint Offset;
+    for (const QWidget* W = this; !W->isWindow() && W->parentWidget(); W = W->parentWidget()) {
+        Offset += W->pos();
+        Shown &= QRect(-Offset, W->parentWidget()->size());
+    }
+    return Shown;
+}
+
 void NativeWidget::AddDirty(const QRect& ARect) {
-    QRect R = ARect.intersected(rect());
+    // Only the part on screen is collected: whatever comes into view later is exposed
+    // and painted by Qt then. The shown part is measured with the first damage of a turn.
+    if (!FFlushPosted) FShown = ShownRect();
+    QRect R = ARect.intersected(FShown);
     if (R.isEmpty()) return;
     FDirty.Add(R, size());
     if (!FFlushPosted) {

@@ -46,8 +46,11 @@ protected:
 
 private:
     void FlushDirty();
+    // The part of the widget that its ancestors leave on screen (empty when hidden).
+    QRect ShownRect() const;
     vcl::TWinControl* FControl = nullptr;
     DamageArea FDirty;
+    QRect FShown;
     bool FFlushPosted = false;
     bool FHasCursor = false;
     Qt::CursorShape FCursor = Qt::ArrowCursor;

@@ -191,11 +191,10 @@ private:
     bool FWindowed = false;
     // The paint pass of the parent's widget in which this control is still to be painted.
     std::uint64_t FPaintStamp = 0;
-    // The parent's spatial index: the stacking key (larger is nearer the front), the
-    // slot the control is filed under (0: not filed) and whether a change awaits filing.
+    // The parent's spatial index: the stacking key (larger is nearer the front) and
+    // the slot the control is filed under (0: not filed).
     std::int64_t FStackKey = 0;
     std::uint32_t FIndexSlot = 0;
-    bool FIndexPending = false;
     // Keeps the font change of a parent from clearing ParentFont.
     bool FAdoptingParentFont = false;
 
