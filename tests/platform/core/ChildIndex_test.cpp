@@ -1,0 +1,177 @@
+// Finding graphic children by place: hit tests and paints visit only the children
+// at the point or in the damaged area, and stay right through moves, restacking,
+// visibility changes, odd extents and handlers that change the children mid-walk.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "Fixtures.h"
+#include "common/QtInput.h"
+
+using namespace vcl;
+using coretest::Host;
+using coretest::PixelAt;
+using coretest::Qc;
+using coretest::Swatch;
+
+namespace {
+
+struct Surface {
+    Host* Root = new Host(nullptr);
+    explicit Surface(int AWidth = 200, int AHeight = 200) { Root->SetBounds(0, 0, AWidth, AHeight); }
+    ~Surface() { Free(Root); }
+    Swatch* Add(int L, int T, int W, int H, TColor C = clRed) {
+        auto* S = new Swatch(Root, C);
+        S->SetParent(Root);
+        S->SetBounds(L, T, W, H);
+        return S;
+    }
+    void Show() {
+        Root->Show();
+        Root->NativeWidget()->show();
+        dztest::ProcessMessages();
+    }
+};
+
+TEST(ChildIndex, HitTestFollowsMovesRestackingVisibilityAndOddExtents) {
+    Surface S;
+    Swatch* A = S.Add(10, 10, 20, 20);
+    Swatch* B = S.Add(15, 15, 20, 20);
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), B);
+    A->BringToFront();
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), A);
+    A->SendToBack();
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), B);
+
+    // Moved far: found at the new place only, across the grid's cells.
+    B->SetBounds(150, 150, 20, 20);
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), A);
+    EXPECT_EQ(S.Root->ControlAtPos({155, 155}), B);
+    B->Hide();
+    EXPECT_EQ(S.Root->ControlAtPos({155, 155}), nullptr);
+    B->Show();
+    EXPECT_EQ(S.Root->ControlAtPos({155, 155}), B);
+    B->SetEnabled(false);
+    EXPECT_EQ(S.Root->ControlAtPos({155, 155}), nullptr);
+    EXPECT_EQ(S.Root->ControlAtPos({155, 155}, true), B);
+
+    // A negative size is hit in its normalised rectangle; a zero extent never.
+    Swatch* Flipped = S.Add(100, 100, -20, -10);
+    Swatch* Zero = S.Add(60, 60, 0, 10);
+    EXPECT_EQ(S.Root->ControlAtPos({85, 95}), Flipped);
+    EXPECT_EQ(S.Root->ControlAtPos({100, 100}), nullptr);
+    EXPECT_EQ(S.Root->ControlAtPos({60, 60}), nullptr);
+    Zero->SetWidth(5);
+    EXPECT_EQ(S.Root->ControlAtPos({60, 60}), Zero);
+
+    // A child spanning many cells, and one at the far end of the coordinate range.
+    Swatch* Huge = S.Add(-5000, -5000, 20000, 20000);
+    Huge->SendToBack();
+    Swatch* Far = S.Add(2000000000, 2000000000, 100, 100);
+    EXPECT_EQ(S.Root->ControlAtPos({199, 199}), Huge);
+    EXPECT_EQ(S.Root->ControlAtPos({14000, 14000}), Huge);
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), A);
+    EXPECT_EQ(S.Root->ControlAtPos({2000000050, 2000000050}), Far);
+
+    // A child given to another parent is found there, not here.
+    Surface Other;
+    Far->SetParent(Other.Root);
+    EXPECT_EQ(S.Root->ControlAtPos({2000000050, 2000000050}), nullptr);
+    EXPECT_EQ(Other.Root->ControlAtPos({2000000050, 2000000050}), Far);
+}
+
+TEST(ChildIndex, AHitTestHandlerThatFreesTheNextCandidateIsSafe) {
+    Surface S;
+    auto* Below = S.Add(10, 10, 30, 30);
+    auto* Above = S.Add(10, 10, 30, 30);
+    // The frontmost lets the point through and frees the one beneath while asked.
+    class Freeing : public Swatch {
+    public:
+        using Swatch::Swatch;
+        TControl* Victim = nullptr;
+
+    protected:
+        void WndProc(TMessage& M) override {
+            if (M.Msg == CM_HITTEST && Victim) {
+                TControl* V = Victim;
+                Victim = nullptr;
+                Free(V);
+                M.Result = HTNOWHERE;
+                return;
+            }
+            Swatch::WndProc(M);
+        }
+    };
+    auto* Front = new Freeing(S.Root);
+    Front->SetParent(S.Root);
+    Front->SetBounds(10, 10, 30, 30);
+    Front->Victim = Above;
+    EXPECT_EQ(S.Root->ControlAtPos({20, 20}), Below);
+}
+
+// What a paint does to a later sibling, and what the surface shows once it settled.
+struct MidPaintCase {
+    std::string Name;
+    std::function<void(Swatch* Later)> Action;
+    QColor AtLater;  // at (12, 12), where only the later sibling lies above the base
+    QColor AtTop;    // at (17, 17), where the topmost sibling covers the later one
+};
+
+class ChildIndexMidPaint : public ::testing::TestWithParam<MidPaintCase> {};
+
+TEST_P(ChildIndexMidPaint, APaintThatChangesALaterSiblingEndsWithTheRightPicture) {
+    Surface S(100, 80);
+    Swatch* Base = S.Add(0, 0, 50, 50, clRed);
+    Swatch* Later = S.Add(10, 10, 20, 20, clBlue);
+    S.Add(15, 15, 10, 10, clGreen);
+    S.Show();
+    bool Done = false;
+    Base->OnPaintHook = [&](Swatch*) {
+        if (Done) return;
+        Done = true;
+        GetParam().Action(Later);
+    };
+    S.Root->Invalidate();
+    dztest::ProcessMessages();
+    dztest::ProcessMessages();
+    EXPECT_TRUE(Done);
+    EXPECT_EQ(PixelAt(S.Root, 12, 12), GetParam().AtLater);
+    EXPECT_EQ(PixelAt(S.Root, 17, 17), GetParam().AtTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildIndexMidPaint,
+    ::testing::Values(MidPaintCase{"Freed", [](Swatch* L) { Free(L); }, Qc(clRed), Qc(clGreen)},
+                      MidPaintCase{"Hidden", [](Swatch* L) { L->Hide(); }, Qc(clRed), Qc(clGreen)},
+                      MidPaintCase{"BroughtToFront", [](Swatch* L) { L->BringToFront(); }, Qc(clBlue), Qc(clBlue)},
+                      MidPaintCase{"MovedAway", [](Swatch* L) { L->SetBounds(60, 30, 20, 20); }, Qc(clRed),
+                                   Qc(clGreen)},
+                      MidPaintCase{"GivenAway", [](Swatch* L) { L->SetParent(nullptr); }, Qc(clRed), Qc(clGreen)}),
+    [](const ::testing::TestParamInfo<MidPaintCase>& AInfo) { return AInfo.param.Name; });
+
+TEST(ChildIndex, AGroupMoveRepaintsWhatMovedNotTheAreaBetween) {
+    Surface S(300, 300);
+    std::vector<Swatch*> Ring;
+    for (int I = 0; I < 24; ++I) {
+        const int Step = (I % 6) * 50;
+        switch (I / 6) {
+            case 0: Ring.push_back(S.Add(Step, 0, 10, 10)); break;
+            case 1: Ring.push_back(S.Add(290, Step, 10, 10)); break;
+            case 2: Ring.push_back(S.Add(290 - Step, 290, 10, 10)); break;
+            default: Ring.push_back(S.Add(0, 290 - Step, 10, 10)); break;
+        }
+    }
+    Swatch* Middle = S.Add(140, 140, 20, 20);
+    S.Show();
+    const int MiddlePaints = Middle->Paints;
+    std::vector<int> RingPaints;
+    for (Swatch* R : Ring) RingPaints.push_back(R->Paints);
+    for (Swatch* R : Ring) R->SetBounds(R->Left() + 1, R->Top(), R->Width(), R->Height());
+    dztest::ProcessMessages();
+    EXPECT_EQ(Middle->Paints, MiddlePaints);
+    for (std::size_t I = 0; I < Ring.size(); ++I) EXPECT_GT(Ring[I]->Paints, RingPaints[I]) << I;
+}
+
+}  // namespace
