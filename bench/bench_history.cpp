@@ -130,6 +130,29 @@ void BM_UndoRedoGroupMove(benchmark::State& State) {
 }
 BENCHMARK(BM_UndoRedoGroupMove)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
+// The host frees every object (the list's Clear) while a step mentions them all: each
+// freed object leaves the steps. Without a history (0) or with one (1).
+void BM_HostFreesRecordedObjects(benchmark::State& State) {
+    const int N = int(State.range(0));
+    const bool Recording = State.range(1) != 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Surface S(0, false);
+        Populate(S, N, N);
+        TdzDesignHistory History(nullptr);
+        if (Recording) History.SetPanel(S.Panel);
+        MoveByMouse(S, 1);
+        State.ResumeTiming();
+        S.Panel->CtrlList()->Clear();
+        State.PauseTiming();
+        History.SetPanel(nullptr);
+        State.ResumeTiming();
+    }
+    State.SetLabel(Recording ? "history attached" : "no history");
+    State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_HostFreesRecordedObjects)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
 // The heap a move step holds: the growth in live bytes over a recorded move, less the
 // growth over the same move without a history. ASelected of the N objects are
 // selected and moved (one: by the object's own mouse handling); the rest are untouched.

@@ -101,7 +101,17 @@ void TdzDesignHistory::Notification(vcl::TComponent* AComponent, vcl::TOperation
     const auto It = FRefs.find(AComponent);
     if (It != FRefs.end()) {
         FRefs.erase(It);
-        Purge(AComponent);
+        // Out of the step being recorded at once (it reads its objects when it closes);
+        // out of the recorded ones in one pass before they are next used, so that the
+        // host freeing many objects does not walk every step for each.
+        const void* Gone = Address(AComponent);
+        if (FPendingOpen) {
+            PurgeStep(FPending, [Gone](const void* A) { return A == Gone; });
+            FPendingBounds.clear();
+            for (std::size_t I = 0; I < FPending.Bounds.size(); ++I)
+                FPendingBounds.emplace(FPending.Bounds[I].Ctrl, I);
+        }
+        FFreedInSteps.insert(Gone);
     }
     if (WasMouseOwner) CloseIfDone();
 }
@@ -110,6 +120,8 @@ void TdzDesignHistory::Notification(vcl::TComponent* AComponent, vcl::TOperation
 // Watching the objects the steps mention
 
 void TdzDesignHistory::Ref(vcl::TComponent* AComponent) {
+    // A new object at the address of a freed one: the old mentions go first.
+    if (FFreedInSteps.count(Address(AComponent))) PurgeFreed();
     if (++FRefs[AComponent] == 1) FreeNotification(AComponent);
 }
 
@@ -137,26 +149,27 @@ void TdzDesignHistory::Release(const TStep& AStep) {
     if (!AStep.SameSelection) UnrefSelection(AStep.SelectionAfter);
 }
 
-void TdzDesignHistory::Purge(const vcl::TComponent* AComponent) {
-    auto PurgeSelection = [AComponent](TSelection& S) {
-        for (std::size_t I = S.Ctrls.size(); I-- > 0;) {
-            if (static_cast<const vcl::TComponent*>(S.Ctrls[I]) != AComponent) continue;
-            S.Ctrls.erase(S.Ctrls.begin() + std::ptrdiff_t(I));
-            S.Mousethrough.erase(S.Mousethrough.begin() + std::ptrdiff_t(I));
+template <class TGone>
+void TdzDesignHistory::PurgeStep(TStep& AStep, const TGone& AGone) {
+    std::erase_if(AStep.Bounds, [&](const TBoundsChange& B) { return AGone(Address(B.Ctrl)); });
+    std::erase_if(AStep.Structure, [&](const TStructureChange& C) { return AGone(Address(C.Ctrl)); });
+    for (TSelection* S : {&AStep.SelectionBefore, &AStep.SelectionAfter}) {
+        std::size_t Kept = 0;
+        for (std::size_t I = 0; I < S->Ctrls.size(); ++I) {
+            if (AGone(Address(S->Ctrls[I]))) continue;
+            S->Ctrls[Kept] = S->Ctrls[I];
+            S->Mousethrough[Kept] = S->Mousethrough[I];
+            ++Kept;
         }
-    };
-    auto PurgeStep = [&](TStep& S) {
-        std::erase_if(S.Bounds, [&](const TBoundsChange& B) { return B.Ctrl == AComponent; });
-        std::erase_if(S.Structure, [&](const TStructureChange& C) { return C.Ctrl == AComponent; });
-        PurgeSelection(S.SelectionBefore);
-        PurgeSelection(S.SelectionAfter);
-    };
-    for (TStep& S : FSteps) PurgeStep(S);
-    if (FPendingOpen) {
-        PurgeStep(FPending);
-        FPendingBounds.clear();
-        for (std::size_t I = 0; I < FPending.Bounds.size(); ++I) FPendingBounds.emplace(FPending.Bounds[I].Ctrl, I);
+        S->Ctrls.resize(Kept);
+        S->Mousethrough.resize(Kept);
     }
+}
+
+void TdzDesignHistory::PurgeFreed() {
+    if (FFreedInSteps.empty()) return;
+    for (TStep& S : FSteps) PurgeStep(S, [this](const void* A) { return FFreedInSteps.count(A) > 0; });
+    FFreedInSteps.clear();
 }
 
 void TdzDesignHistory::FreeDoomed() {
@@ -303,6 +316,7 @@ void TdzDesignHistory::Commit() {
 }
 
 bool TdzDesignHistory::MergeIntoTop(TStep& APending) {
+    PurgeFreed();
     if (FSteps.empty() || FIndex != int(FSteps.size()) || FCleanIndex == FIndex) return false;
     TStep& Top = FSteps.back();
     if (Top.MergeKind != APending.MergeKind || !(Top.After() == APending.SelectionBefore)) return false;
@@ -337,6 +351,7 @@ bool TdzDesignHistory::MergeIntoTop(TStep& APending) {
 }
 
 void TdzDesignHistory::DiscardStep(std::size_t AIndex, bool ADone) {
+    PurgeFreed();  // a freed object is neither released nor freed again
     TStep& Step = FSteps[AIndex];
     // A done deletion keeps its objects deleted: they go with their step. An undone one
     // has put them back on the panel, which owns them again.
@@ -377,6 +392,7 @@ std::string TdzDesignHistory::RedoCaption() const {
 bool TdzDesignHistory::Undo() {
     if (!CanUndo()) return false;
     FMergeOpen = false;
+    PurgeFreed();
     --FIndex;
     if (!Apply(FSteps[std::size_t(FIndex)], false)) return true;
     Changed();
@@ -386,6 +402,7 @@ bool TdzDesignHistory::Undo() {
 bool TdzDesignHistory::Redo() {
     if (!CanRedo()) return false;
     FMergeOpen = false;
+    PurgeFreed();
     ++FIndex;
     if (!Apply(FSteps[std::size_t(FIndex - 1)], true)) return true;
     Changed();

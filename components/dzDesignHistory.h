@@ -146,7 +146,11 @@ private:
     void Unref(vcl::TComponent* AComponent);
     void RefSelection(const TSelection& ASelection);
     void UnrefSelection(const TSelection& ASelection);
-    void Purge(const vcl::TComponent* AComponent);
+    // Takes out of AStep every mention of an object whose address AGone(address) names.
+    template <class TGone>
+    static void PurgeStep(TStep& AStep, const TGone& AGone);
+    // Takes the objects freed since the last pass out of every recorded step.
+    void PurgeFreed();
     void Changed();
 
     TdzContainerPanel* FPanel = nullptr;
@@ -173,6 +177,8 @@ private:
     std::vector<TdzBaseDragResize*> FDoomed;
     std::unordered_set<const vcl::TComponent*> FDoomedSet;
 
+    // Objects freed while recorded steps still mention them, by address.
+    std::unordered_set<const void*> FFreedInSteps;
     // While a step is applied: every component freed meanwhile, by address.
     bool FApplying = false;
     std::unordered_set<const void*> FFreedWhileApplying;
