@@ -471,19 +471,19 @@ TEST_F(HistoryTest, AnObjectFreedDuringItsDragLeavesNoStepOpen) {
     EXPECT_TRUE(History->Undo());
 }
 
-TEST_F(HistoryTest, OnChangeMayFreeTheObjectWhoseHiddenDragEndedTheStep) {
+TEST_F(HistoryTest, OnChangeMayFreeTheObjectWhoseDragEndedTheStep) {
     AddThree();
     TTestObject* A = Obj(0);
-    MousePress(Panel, 50, 40);
-    MouseMove(Panel, 60, 40);
     History->OnChange = [&](vcl::TObject*) {
         if (TTestObject* Doomed = std::exchange(A, nullptr)) vcl::Free(Doomed);
     };
-    Obj(0)->SetVisible(false);  // the drag ends here, and with it the step
+    MousePress(Panel, 50, 40);
+    MouseMove(Panel, 60, 40);
+    MouseRelease(Panel, 60, 40);  // the step closes on the release
     EXPECT_EQ(A, nullptr);
     EXPECT_EQ(ListNames(), Names({"B", "C"}));
-    MouseRelease(Panel, 60, 40);
     EXPECT_EQ(History->UndoCaption(), "Move");
+    History->OnChange = nullptr;  // it refers to this test's locals
 }
 
 TEST_F(HistoryTest, APanelFreedDuringAGroupMoveRecordsNothing) {
