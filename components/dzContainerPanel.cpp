@@ -886,9 +886,15 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     if (FCtrlList->Count() == 0) return;
     if (Key == vcl::VK_ESCAPE) {
         EndGuides();
-        CancelPanelDrag();
-        // The pointer and the capture are free now, so an object's drag would see no
+        // The pointer and the capture are freed here, so an object's drag would see no
         // release either: it ends too, or the object would follow a hovering pointer.
+        // The capture names it also when it has moved to another parent meanwhile.
+        vcl::TControl* Captured = vcl::GetCaptureControl();
+        auto* Dragged = dynamic_cast<TdzBaseDragResize*>(Captured);
+        if (!Dragged && dynamic_cast<TdzBaseGrabHandle*>(Captured))
+            Dragged = dynamic_cast<TdzBaseDragResize*>(Captured->Owner());
+        CancelPanelDrag();
+        if (Dragged && Dragged->FOperateMouse) Dragged->EndMouseOperation();
         for (int I = 0; I < ControlCount(); ++I)
             if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I)))
                 if (Ctrl->FOperateMouse) Ctrl->EndMouseOperation();

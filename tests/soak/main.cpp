@@ -86,16 +86,27 @@ int main(int argc, char** argv) {
     const auto Start = std::chrono::steady_clock::now();
     const auto Deadline = Start + std::chrono::seconds(Seconds);
     int Result = 0;
+    // The slowest step, for the summary: a step should never take long.
+    double Slowest = 0;
+    std::uint64_t SlowestStep = 0;
+    std::string SlowestOperation;
     {
         soak::TWorld World(GSeed);
         for (GStep = 1; !HasSteps || GStep <= Steps; ++GStep) {
             if (HasSeconds && std::chrono::steady_clock::now() >= Deadline) break;
             std::string Fault;
+            const auto StepStart = std::chrono::steady_clock::now();
             try {
                 soak::RandomStep(World);
                 Fault = soak::CheckInvariants(World);
             } catch (const std::exception& E) {
                 Fault = std::string("exception: ") + E.what();
+            }
+            const double StepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StepStart).count();
+            if (StepSeconds > Slowest) {
+                Slowest = StepSeconds;
+                SlowestStep = GStep;
+                SlowestOperation = World.Recent().empty() ? "" : World.Recent().back();
             }
             if (!Fault.empty()) {
                 Report(Fault.c_str());
@@ -105,8 +116,10 @@ int main(int argc, char** argv) {
         }
         if (Result == 0) --GStep;
         const double Elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-        std::printf("seed %llu: %llu steps in %.1f s, %d host frees, %s\n", static_cast<unsigned long long>(GSeed),
-                    static_cast<unsigned long long>(GStep), Elapsed, World.HostFrees, Result ? "FAILED" : "ok");
+        std::printf("seed %llu: %llu steps in %.1f s, %d host frees, slowest step %llu (%.2f s, ending \"%s\"), %s\n",
+                    static_cast<unsigned long long>(GSeed), static_cast<unsigned long long>(GStep), Elapsed,
+                    World.HostFrees, static_cast<unsigned long long>(SlowestStep), Slowest, SlowestOperation.c_str(),
+                    Result ? "FAILED" : "ok");
         std::fflush(stdout);
     }
     return Result;

@@ -139,19 +139,30 @@ TEST_F(PanelDragEndTest, AGroupMoveReleasedWithAFrameLeftOverRemovesIt) {
 }
 
 TEST_F(PanelDragEndTest, EscapeDuringAnObjectsDragEndsThatDrag) {
-    // A plain press on A moves it and makes the panel the focused control.
-    MousePress(Panel, 40, 40);
-    MouseMove(Panel, 50, 45);
-    ASSERT_EQ(A->Left(), 30);
-    dztest::KeyPress(Panel, vcl::VK_ESCAPE);
-    EXPECT_TRUE(PointerFree());
-    EXPECT_EQ(vcl::GetCaptureControl(), nullptr);
-    // Without a button, a pointer hovering over A leaves it where it is.
-    dztest::ResetInput();
-    MouseMove(Panel, 60, 50);
-    MouseMove(Panel, 70, 55);
-    EXPECT_EQ(A->Left(), 30);
-    EXPECT_EQ(A->Top(), 25);
+    // Also when the object has moved to another parent during its drag.
+    auto* Other = new vcl::TPanel(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(0, 0, 640, 480);
+    Other->SendToBack();
+    for (bool Moved : {false, true}) {
+        SCOPED_TRACE(Moved ? "moved to another parent" : "on the panel");
+        A->SetBounds(20, 20, 60, 40);
+        // A plain press on A moves it and makes the panel the focused control.
+        MousePress(Panel, 40, 40);
+        MouseMove(Panel, 50, 45);
+        ASSERT_EQ(A->Left(), 30);
+        if (Moved) A->SetParent(Other);
+        dztest::KeyPress(Panel, vcl::VK_ESCAPE);
+        EXPECT_TRUE(PointerFree());
+        EXPECT_EQ(vcl::GetCaptureControl(), nullptr);
+        // Without a button, a pointer hovering over A leaves it where it is.
+        dztest::ResetInput();
+        vcl::TWinControl* Under = Moved ? static_cast<vcl::TWinControl*>(Other) : Panel;
+        MouseMove(Under, 60, 50);
+        MouseMove(Under, 70, 55);
+        EXPECT_EQ(A->Left(), 30);
+        EXPECT_EQ(A->Top(), 25);
+    }
 }
 
 TEST_F(PanelDragEndTest, AnOwnershipMoveKeepsTheObjectInTheList) {
