@@ -1,8 +1,9 @@
 // Undo and redo for a container panel. Attached to a panel, the history records one
 // step for each thing the user does on it: a mouse move or resize from press to
 // release, a group move, a run of arrow-key nudges or Shift+arrow resizes of the same
-// selection, an alignment, a cascade, a z-order change, a deletion, and the host's own
-// changes between BeginGroup and EndGroup. A step holds only what changed: each
+// selection, an alignment, a cascade, a distribution, a vertical centring, a same
+// size, a z-order change, a deletion, and the host's own changes between BeginGroup
+// and EndGroup. A step holds only what changed: each
 // touched object with its geometry before and after (at the base scale, so that undo
 // and redo work at any zoom), its moves in the stacking order, the objects deleted
 // (kept, hidden and detached, until the step leaves the history), and the selection
@@ -43,6 +44,9 @@ public:
     bool CanRedo() const;
     bool Undo();
     bool Redo();
+    // The step's caption, "" when there is none: "Move", "Resize", "Align", "Cascade",
+    // "Distribute", "Centre", "Same Size", "Bring to Front", "Send to Back",
+    // "Change Order", "Delete", or the host's group caption.
     std::string UndoCaption() const;
     std::string RedoCaption() const;
     // Forgets every step. The state stays clean if it was clean.
