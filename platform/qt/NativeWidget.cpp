@@ -158,7 +158,15 @@ bool NativeWidget::event(QEvent* AEvent) {
     return QWidget::event(AEvent);
 }
 
+void NativeWidget::SyncOpaque() {
+    // A control that paints all of its area (csOpaque) needs no background from Qt,
+    // and the parent's painting under it is skipped.
+    const bool Opaque = FControl && (FControl->ControlStyle() & vcl::csOpaque);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != Opaque) setAttribute(Qt::WA_OpaquePaintEvent, Opaque);
+}
+
 void NativeWidget::paintEvent(QPaintEvent* AEvent) {
+    SyncOpaque();
     if (!FControl) return;
     QPainter Painter(this);
     const QRect Bounds = AEvent->rect();

@@ -19,8 +19,14 @@ public:
     ~NativeWidget() override;
 
     vcl::TWinControl* Control() const { return FControl; }
-    void Attach(vcl::TWinControl* AControl) { FControl = AControl; }
-    void Detach() { FControl = nullptr; }
+    void Attach(vcl::TWinControl* AControl) {
+        FControl = AControl;
+        SyncOpaque();
+    }
+    void Detach() {
+        FControl = nullptr;
+        SyncOpaque();
+    }
 
     // Collects an area to repaint; the collected area reaches Qt once per turn of the
     // event loop.
@@ -46,6 +52,8 @@ protected:
 
 private:
     void FlushDirty();
+    // Follows the control's csOpaque style (checked again at every paint).
+    void SyncOpaque();
     // The part of the widget that its ancestors leave on screen (empty when hidden).
     QRect ShownRect() const;
     vcl::TWinControl* FControl = nullptr;
