@@ -82,7 +82,7 @@ private:
 // TdzBaseGrabHandle
 
 TdzBaseGrabHandle::TdzBaseGrabHandle(TComponent* AOwner)
-    : TShape(AOwner), FResizeBase(dynamic_cast<TdzBaseDragResize*>(AOwner)), FAlive(std::make_shared<bool>(true)) {
+    : TShape(AOwner), FResizeBase(dynamic_cast<TdzBaseDragResize*>(AOwner)) {
     Brush()->SetStyle(bsSolid);
     Brush()->SetColor(clWhite);
     Pen()->SetColor(clBlack);
@@ -90,12 +90,19 @@ TdzBaseGrabHandle::TdzBaseGrabHandle(TComponent* AOwner)
     Pen()->SetStyle(psSolid);
 }
 
-TdzBaseGrabHandle::~TdzBaseGrabHandle() { *FAlive = false; }
+TdzBaseGrabHandle::~TdzBaseGrabHandle() {
+    if (FAlive) *FAlive = false;
+}
+
+const std::shared_ptr<bool>& TdzBaseGrabHandle::AliveToken() {
+    if (!FAlive) FAlive = std::make_shared<bool>(true);
+    return FAlive;
+}
 
 // The three forwarders run the handle's own handler first (which raises its events);
 // that handler may free the handle, its owner with it, so they check before going on.
 void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const std::shared_ptr<bool> Alive = AliveToken();
     TShape::MouseDown(Button, Shift, X, Y);
     if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
@@ -103,14 +110,14 @@ void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const std::shared_ptr<bool> Alive = AliveToken();
     TShape::MouseMove(Shift, X, Y);
     if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseMove(Shift, Add32(X, Left()), Add32(Y, Top()));
 }
 
 void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const std::shared_ptr<bool> Alive = AliveToken();
     TShape::MouseUp(Button, Shift, X, Y);
     if (!*Alive) return;
     FCarriesDrag = false;

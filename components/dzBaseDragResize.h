@@ -35,6 +35,8 @@ protected:
     TdzBaseDragResize* FResizeBase;
 
 private:
+    // The token below, created by the first forwarding that needs it.
+    const std::shared_ptr<bool>& AliveToken();
     // Cleared by the destructor: the forwarding learns whether the handle survived
     // the event handler that ran before it.
     std::shared_ptr<bool> FAlive;

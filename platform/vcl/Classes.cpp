@@ -23,10 +23,10 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
     MarkDestroying();
     // Partners first: they forget this component before anything else goes.
-    while (!FFreeNotifies.empty()) {
-        TComponent* Partner = *FFreeNotifies.begin();
-        FFreeNotifies.erase(FFreeNotifies.begin());
-        Partner->FFreeNotifies.erase(this);
+    while (FFreeNotifies && !FFreeNotifies->empty()) {
+        TComponent* Partner = *FFreeNotifies->begin();
+        FFreeNotifies->erase(FFreeNotifies->begin());
+        if (Partner->FFreeNotifies) Partner->FFreeNotifies->erase(this);
         Partner->Notification(this, opRemove);
     }
     DestroyComponents();
@@ -76,14 +76,16 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
     if (!AComponent || AComponent == this) return;
-    FFreeNotifies.insert(AComponent);
-    AComponent->FFreeNotifies.insert(this);
+    if (!FFreeNotifies) FFreeNotifies = std::make_unique<std::unordered_set<TComponent*>>();
+    if (!AComponent->FFreeNotifies) AComponent->FFreeNotifies = std::make_unique<std::unordered_set<TComponent*>>();
+    FFreeNotifies->insert(AComponent);
+    AComponent->FFreeNotifies->insert(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     if (!AComponent) return;
-    FFreeNotifies.erase(AComponent);
-    AComponent->FFreeNotifies.erase(this);
+    if (FFreeNotifies) FFreeNotifies->erase(AComponent);
+    if (AComponent->FFreeNotifies) AComponent->FFreeNotifies->erase(this);
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -67,7 +68,9 @@ private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     // Partners of FreeNotification; a hash set so that thousands of partners stay cheap.
-    std::unordered_set<TComponent*> FFreeNotifies;
+    // The partners told of this component's destruction (and telling it of theirs);
+    // created with the first one.
+    std::unique_ptr<std::unordered_set<TComponent*>> FFreeNotifies;
     std::string FName;
     int FTag = 0;
     int FComponentState = 0;
