@@ -84,6 +84,7 @@ void TdzDesignHistory::ForgetPending() {
     }
     FPending = TStep();
     FPendingBounds.clear();
+    FPendingCursor = 0;
     FPendingOpen = false;
 }
 
@@ -108,6 +109,7 @@ void TdzDesignHistory::Notification(vcl::TComponent* AComponent, vcl::TOperation
         if (FPendingOpen) {
             PurgeStep(FPending, [Gone](const void* A) { return A == Gone; });
             FPendingBounds.clear();
+            FPendingCursor = 0;
             for (std::size_t I = 0; I < FPending.Bounds.size(); ++I)
                 FPendingBounds.emplace(FPending.Bounds[I].Ctrl, I);
         }
@@ -249,7 +251,15 @@ void TdzDesignHistory::CloseIfDone() {
 
 void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
     if (FApplying || !FPendingOpen) return;
-    if (!FPendingBounds.try_emplace(ACtrl, FPending.Bounds.size()).second) return;
+    // A drag or a nudge changes the same objects in the same order at every move: the
+    // entry after the one found last is tried before the map.
+    if (FPendingCursor < FPending.Bounds.size() && FPending.Bounds[FPendingCursor].Ctrl == ACtrl) {
+        ++FPendingCursor;
+        return;
+    }
+    const auto [It, Inserted] = FPendingBounds.try_emplace(ACtrl, FPending.Bounds.size());
+    FPendingCursor = It->second + 1;
+    if (!Inserted) return;
     const vcl::TRect Now = BaseBounds(ACtrl);
     FPending.Bounds.push_back({ACtrl, Now, Now});
     Ref(ACtrl);
@@ -280,6 +290,7 @@ void TdzDesignHistory::Commit() {
     TStep Step = std::move(FPending);
     FPending = TStep();
     FPendingBounds.clear();
+    FPendingCursor = 0;
     FPendingOpen = false;
 
     for (TBoundsChange& B : Step.Bounds) B.After = BaseBounds(B.Ctrl);

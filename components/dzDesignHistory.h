@@ -168,6 +168,7 @@ private:
     // The step being recorded, open while groups, guards or a mouse operation are.
     TStep FPending;
     std::unordered_map<const TdzBaseDragResize*, std::size_t> FPendingBounds;
+    std::size_t FPendingCursor = 0;
     int FOpenSteps = 0;
     vcl::TComponent* FMouseOwner = nullptr;
     bool FPendingOpen = false;
