@@ -25,6 +25,16 @@ int Wrap32(std::int64_t AValue) {
 int Right(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Left()) + ACtrl->Width()); }
 int Bottom(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Top()) + ACtrl->Height()); }
 
+// Holds the scroll ranges of the parents that the listed objects from AFirst on and
+// their frames live on, so that an operation over many objects recomputes them once.
+void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AList, int AFirst = 0) {
+    for (int I = std::max(AFirst, 0); I < AList->Count(); ++I) {
+        const TdzBaseDragResize* Ctrl = AList->Items(I);
+        ALock.Add(Ctrl->Parent());
+        if (Ctrl->RubberBand()) ALock.Add(Ctrl->RubberBand()->Parent());
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -387,6 +397,8 @@ void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
 }
 
 void TdzContainerPanel::SelectAllCtrls() {
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(true);
@@ -395,6 +407,8 @@ void TdzContainerPanel::SelectAllCtrls() {
 }
 
 void TdzContainerPanel::DeSelectAllCtrls() {
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(false);
@@ -404,6 +418,8 @@ void TdzContainerPanel::DeSelectAllCtrls() {
 
 void TdzContainerPanel::DeleteCtrl(int AIndex) {
     if (FCtrlList->Count() == 0) return;
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     const TdzRecordStep Step(FRecorder, "Delete");
     bool Deleted = false;
     if (AIndex < 0) {
@@ -421,6 +437,8 @@ void TdzContainerPanel::DeleteCtrl(int AIndex) {
 }
 
 void TdzContainerPanel::DeleteAllCtrls() {
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     if (!FRecorder) {
         FCtrlList->Clear();
         return;
@@ -457,8 +475,10 @@ void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
 void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
 
+    vcl::TScrollRangeLock Ranges;
     if (AZoomValue == 100) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
+        LockScrollRanges(Ranges, FCtrlList);
         FZoomValue = 100;
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -483,6 +503,7 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
 
     // The zoom actually applied, exactly.
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
+    LockScrollRanges(Ranges, FCtrlList, First);
     for (int I = First; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->PlaceAtZoom(FZoomValue);
@@ -582,6 +603,8 @@ void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, 
 
 void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     const TdzRecordStep Step(FRecorder, "Align");
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     const vcl::TRect S = SelectedCtrlsRect();
     const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
     if (AType != vcl::alRight) {
@@ -608,6 +631,8 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const TdzRecordStep Step(FRecorder, "Cascade");
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     int K = 0;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -665,6 +690,8 @@ void TdzContainerPanel::SendToBackCtrl(int AIndex) {
 
 void TdzContainerPanel::RestackAllCtrls() {
     // Each BringToFront lets messages run; a handler may free objects meanwhile.
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     std::vector<TCtrlRef> Ctrls;
     Ctrls.reserve(std::size_t(FCtrlList->Count()));
     for (int I = 0; I < FCtrlList->Count(); ++I) {
@@ -801,6 +828,8 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     const int DX = Wrap32(std::int64_t(X) - FDragStartX);
     const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
     if (FPtInAnyCtrlRect) {
+        vcl::TScrollRangeLock Ranges;
+        LockScrollRanges(Ranges, FCtrlList);
         const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -833,6 +862,8 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     if (!*Alive || !FDragFlag) return;
     const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
     FDragFlag = false;
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     if (FPtInAnyCtrlRect) {
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -923,6 +954,8 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
 void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH) {
     using I64 = std::int64_t;
     const int M = KeyStep();
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;

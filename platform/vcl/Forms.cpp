@@ -209,7 +209,46 @@ void TScrollingWinControl::UpdateNativeScrollBars() {
 }
 
 void TScrollingWinControl::ChildBoundsChanged(TControl*) {
+    if (!FAutoScroll || FScrolling || Destroying()) return;
+    if (FRangeLocks > 0) FRangesStale = true;
+    else UpdateScrollRanges();
+}
+
+void TScrollingWinControl::EnableScrollRanges() {
+    if (FRangeLocks == 0 || --FRangeLocks > 0 || !FRangesStale) return;
+    FRangesStale = false;
     if (FAutoScroll && !FScrolling && !Destroying()) UpdateScrollRanges();
+}
+
+// ---------------------------------------------------------------------------
+// TScrollRangeLock
+
+TScrollRangeLock::TScrollRangeLock() : TComponent(nullptr) {}
+
+TScrollRangeLock::~TScrollRangeLock() {
+    // Unlocked last first; each one's recomputation may run handlers, which may free
+    // the others (the notification then takes them out of the list).
+    while (!FLocked.empty()) {
+        TScrollingWinControl* Control = FLocked.back();
+        FLocked.pop_back();
+        RemoveFreeNotification(Control);
+        Control->EnableScrollRanges();
+    }
+}
+
+void TScrollRangeLock::Add(TWinControl* AControl) {
+    auto* Control = dynamic_cast<TScrollingWinControl*>(AControl);
+    if (!Control || Control->Destroying()) return;
+    if (std::find(FLocked.begin(), FLocked.end(), Control) != FLocked.end()) return;
+    FLocked.push_back(Control);
+    FreeNotification(Control);
+    Control->DisableScrollRanges();
+}
+
+void TScrollRangeLock::Notification(TComponent* AComponent, TOperation AOperation) {
+    TComponent::Notification(AComponent, AOperation);
+    if (AOperation != opRemove) return;
+    FLocked.erase(std::remove(FLocked.begin(), FLocked.end(), AComponent), FLocked.end());
 }
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {

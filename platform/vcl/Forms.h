@@ -54,6 +54,11 @@ public:
     void SetAutoScroll(bool AValue);
     // Recomputes the ranges from the children (only while AutoScroll is on).
     void UpdateScrollRanges();
+    // While at least one lock is held, a child's change only marks the ranges stale;
+    // the last unlock recomputes them once. For operations that change many children
+    // (use TScrollRangeLock).
+    void DisableScrollRanges() { ++FRangeLocks; }
+    void EnableScrollRanges();
     void ScrollInView(TControl* AControl);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void WndProc(TMessage& AMessage) override;
@@ -74,6 +79,25 @@ private:
     bool FAutoScroll = true;
     // Set while the bars shift the children, so that the shift does not change the ranges.
     bool FScrolling = false;
+    int FRangeLocks = 0;
+    bool FRangesStale = false;
+};
+
+// Holds the scroll ranges of a control's scrolling parents (and of the control itself
+// when it scrolls) for the guard's lifetime: one recomputation for a whole operation.
+// A control freed meanwhile is let go of, not touched.
+class TScrollRangeLock : public TComponent {
+public:
+    TScrollRangeLock();
+    ~TScrollRangeLock() override;
+    // Locks AControl when it scrolls and has not been locked by this guard yet.
+    void Add(TWinControl* AControl);
+
+protected:
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+private:
+    std::vector<TScrollingWinControl*> FLocked;
 };
 
 class TScrollBox : public TScrollingWinControl {
