@@ -1,10 +1,14 @@
 #include "qt/BmpCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dzqt {
 
@@ -48,17 +52,6 @@ struct TChannel {
     }
 };
 
-struct THeader {
-    std::uint32_t HeaderSize = 0;
-    std::int64_t Width = 0;
-    std::int64_t Height = 0;  // absolute value
-    bool TopDown = false;
-    int BitCount = 0;
-    std::uint32_t Compression = BI_RGB;
-    std::uint32_t ColorsUsed = 0;
-    std::uint32_t Masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
-};
-
 bool Fail(std::string& AReason, const std::string& AText) {
     AReason = AText;
     return false;
@@ -66,104 +59,128 @@ bool Fail(std::string& AReason, const std::string& AText) {
 
 }  // namespace
 
-bool DecodeBmp(const std::uint8_t* AData, std::size_t ASize, QImage& AImage, std::string& AReason) {
-    if (ASize == 0) return Fail(AReason, "the file is empty");
-    if (ASize < 2 || AData[0] != 'B' || AData[1] != 'M') return Fail(AReason, "not a bitmap file (no \"BM\" signature)");
-    if (ASize < FileHeaderSize + 4) return Fail(AReason, "truncated file header");
-    const std::uint32_t PixelOffset = ReadU32(AData + 10);
+bool ReadBmpLayout(const std::uint8_t* AHead, std::size_t AHeadSize, std::uint64_t AFileSize, TBmpLayout& ALayout,
+                   std::string& AReason) {
+    // Every check compares with the file's size, never with AHeadSize: the headers are
+    // read from the head, and what they claim must fit in the whole file.
+    const std::uint64_t Size = AFileSize;
+    auto Have = [&](std::uint64_t AEnd) { return AEnd <= AHeadSize && AEnd <= Size; };
+    if (Size == 0) return Fail(AReason, "the file is empty");
+    if (!Have(2) || AHead[0] != 'B' || AHead[1] != 'M') return Fail(AReason, "not a bitmap file (no \"BM\" signature)");
+    if (!Have(FileHeaderSize + 4)) return Fail(AReason, "truncated file header");
+    TBmpLayout L;
+    L.PixelOffset = ReadU32(AHead + 10);
 
-    THeader H;
-    H.HeaderSize = ReadU32(AData + FileHeaderSize);
-    const bool Core = H.HeaderSize == CoreHeaderSize;
-    if (!Core && H.HeaderSize != InfoHeaderSize && H.HeaderSize != 52 && H.HeaderSize != 56 && H.HeaderSize != 108 &&
-        H.HeaderSize != V5HeaderSize)
-        return Fail(AReason, "unsupported bitmap header size " + std::to_string(H.HeaderSize));
-    if (ASize < FileHeaderSize + H.HeaderSize) return Fail(AReason, "truncated bitmap header");
-    const std::uint8_t* P = AData + FileHeaderSize;
+    L.HeaderSize = ReadU32(AHead + FileHeaderSize);
+    const bool Core = L.HeaderSize == CoreHeaderSize;
+    L.Core = Core;
+    if (!Core && L.HeaderSize != InfoHeaderSize && L.HeaderSize != 52 && L.HeaderSize != 56 && L.HeaderSize != 108 &&
+        L.HeaderSize != V5HeaderSize)
+        return Fail(AReason, "unsupported bitmap header size " + std::to_string(L.HeaderSize));
+    if (!Have(FileHeaderSize + L.HeaderSize)) return Fail(AReason, "truncated bitmap header");
+    const std::uint8_t* P = AHead + FileHeaderSize;
 
     int Planes = 0;
+    std::uint32_t ColorsUsed = 0;
     if (Core) {
-        H.Width = ReadU16(P + 4);
-        H.Height = ReadU16(P + 6);
+        L.Width = ReadU16(P + 4);
+        L.Height = ReadU16(P + 6);
         Planes = ReadU16(P + 8);
-        H.BitCount = ReadU16(P + 10);
+        L.BitCount = ReadU16(P + 10);
     } else {
-        H.Width = ReadI32(P + 4);
+        L.Width = ReadI32(P + 4);
         const std::int64_t RawHeight = ReadI32(P + 8);
-        H.TopDown = RawHeight < 0;
-        H.Height = RawHeight < 0 ? -RawHeight : RawHeight;
+        L.TopDown = RawHeight < 0;
+        L.Height = RawHeight < 0 ? -RawHeight : RawHeight;
         Planes = ReadU16(P + 12);
-        H.BitCount = ReadU16(P + 14);
-        H.Compression = ReadU32(P + 16);
-        H.ColorsUsed = ReadU32(P + 32);
+        L.BitCount = ReadU16(P + 14);
+        L.Compression = ReadU32(P + 16);
+        ColorsUsed = ReadU32(P + 32);
     }
     if (Planes != 1) return Fail(AReason, "invalid number of planes " + std::to_string(Planes));
-    if (H.Width <= 0 || H.Height <= 0)
-        return Fail(AReason, "invalid dimensions " + std::to_string(H.Width) + " x " + std::to_string(H.Height));
-    if (H.Width * H.Height > MaxBmpPixels)
-        return Fail(AReason, "dimensions too large (" + std::to_string(H.Width) + " x " + std::to_string(H.Height) + ")");
+    if (L.Width <= 0 || L.Height <= 0)
+        return Fail(AReason, "invalid dimensions " + std::to_string(L.Width) + " x " + std::to_string(L.Height));
+    if (L.Width * L.Height > MaxBitmapPixels)
+        return Fail(AReason, "dimensions too large (" + std::to_string(L.Width) + " x " + std::to_string(L.Height) + ")");
 
-    const int Bits = H.BitCount;
+    const int Bits = L.BitCount;
     const bool Paletted = Bits == 1 || Bits == 4 || Bits == 8;
     if (!Paletted && Bits != 16 && Bits != 24 && Bits != 32)
         return Fail(AReason, "unsupported bit depth " + std::to_string(Bits));
     if (Core && (Bits == 16 || Bits == 32)) return Fail(AReason, "unsupported bit depth " + std::to_string(Bits));
-    if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4)
+    if (L.Compression == BI_RLE8 || L.Compression == BI_RLE4)
         return Fail(AReason, "run-length compressed bitmaps are not supported");
-    if (H.Compression == BI_BITFIELDS) {
+    if (L.Compression == BI_BITFIELDS) {
         if (Bits != 16 && Bits != 32) return Fail(AReason, "bit fields with bit depth " + std::to_string(Bits));
-    } else if (H.Compression != BI_RGB) {
-        return Fail(AReason, "unsupported compression " + std::to_string(H.Compression));
+    } else if (L.Compression != BI_RGB) {
+        return Fail(AReason, "unsupported compression " + std::to_string(L.Compression));
     }
 
     // Where the colour masks and the palette lie.
-    std::size_t After = FileHeaderSize + H.HeaderSize;
-    if (H.Compression == BI_BITFIELDS) {
+    std::uint64_t After = FileHeaderSize + L.HeaderSize;
+    if (L.Compression == BI_BITFIELDS) {
         const std::uint8_t* M = nullptr;
-        if (H.HeaderSize == InfoHeaderSize) {
-            if (ASize < After + 12) return Fail(AReason, "truncated colour masks");
-            M = AData + After;
+        if (L.HeaderSize == InfoHeaderSize) {
+            if (!Have(After + 12)) return Fail(AReason, "truncated colour masks");
+            M = AHead + After;
             After += 12;
         } else {
             M = P + 40;
         }
-        H.Masks[0] = ReadU32(M);
-        H.Masks[1] = ReadU32(M + 4);
-        H.Masks[2] = ReadU32(M + 8);
-        if (H.HeaderSize >= 56) H.Masks[3] = ReadU32(P + 52);
+        L.Masks[0] = ReadU32(M);
+        L.Masks[1] = ReadU32(M + 4);
+        L.Masks[2] = ReadU32(M + 8);
+        if (L.HeaderSize >= 56) L.Masks[3] = ReadU32(P + 52);
     } else if (Bits == 16) {
-        H.Masks[0] = 0x7C00;
-        H.Masks[1] = 0x03E0;
-        H.Masks[2] = 0x001F;
+        L.Masks[0] = 0x7C00;
+        L.Masks[1] = 0x03E0;
+        L.Masks[2] = 0x001F;
     }
 
-    std::vector<QRgb> Palette;
+    L.PaletteOffset = After;
     if (Paletted) {
         const std::uint32_t MaxColors = 1u << Bits;
-        const std::size_t EntrySize = Core ? 3 : 4;
-        std::uint32_t Count = Core || H.ColorsUsed == 0 ? MaxColors : H.ColorsUsed;
+        const std::uint64_t EntrySize = Core ? 3 : 4;
+        std::uint32_t Count = Core || ColorsUsed == 0 ? MaxColors : ColorsUsed;
         if (Count > MaxColors) Count = MaxColors;
         // A table shorter than the full one ends where the pixels begin.
-        if (PixelOffset > After && (PixelOffset - After) / EntrySize < Count)
-            Count = std::uint32_t((PixelOffset - After) / EntrySize);
-        if (ASize < After + std::size_t(Count) * EntrySize) return Fail(AReason, "truncated colour table");
-        Palette.assign(MaxColors, qRgb(0, 0, 0));
-        for (std::uint32_t I = 0; I < Count; ++I) {
-            const std::uint8_t* E = AData + After + I * EntrySize;
+        if (L.PixelOffset > After && (L.PixelOffset - After) / EntrySize < Count)
+            Count = std::uint32_t((L.PixelOffset - After) / EntrySize);
+        if (Size < After + Count * EntrySize) return Fail(AReason, "truncated colour table");
+        L.PaletteCount = Count;
+    }
+
+    L.Stride = ((L.Width * Bits + 31) / 32) * 4;
+    L.PixelBytes = std::uint64_t(L.Stride) * std::uint64_t(L.Height);
+    if (L.PixelOffset < FileHeaderSize + L.HeaderSize || L.PixelOffset > Size)
+        return Fail(AReason, "invalid pixel data offset " + std::to_string(L.PixelOffset));
+    if (L.PixelBytes > Size - L.PixelOffset)
+        return Fail(AReason, "truncated pixel data (" + std::to_string(Size - L.PixelOffset) + " of " +
+                                 std::to_string(L.PixelBytes) + " bytes)");
+
+    const TChannel R(L.Masks[0]), G(L.Masks[1]), B(L.Masks[2]), A(L.Masks[3]);
+    if (!R.Valid() || !G.Valid() || !B.Valid() || !A.Valid()) return Fail(AReason, "invalid colour masks");
+    ALayout = L;
+    return true;
+}
+
+std::size_t TBmpLayout::PaletteBytes() const { return std::size_t(PaletteCount) * (Core ? 3 : 4); }
+
+bool DecodeBmpPixels(const TBmpLayout& ALayout, const std::uint8_t* APalette, const std::uint8_t* APixels,
+                     QImage& AImage, std::string& AReason) {
+    const TBmpLayout& H = ALayout;
+    const int Bits = H.BitCount;
+    std::vector<QRgb> Palette;
+    if (Bits <= 8) {
+        const std::size_t EntrySize = H.Core ? 3 : 4;
+        Palette.assign(std::size_t(1) << Bits, qRgb(0, 0, 0));
+        for (std::uint32_t I = 0; I < H.PaletteCount; ++I) {
+            const std::uint8_t* E = APalette + I * EntrySize;
             Palette[I] = qRgb(E[2], E[1], E[0]);
         }
     }
 
-    const std::int64_t Stride = ((H.Width * Bits + 31) / 32) * 4;
-    const std::int64_t PixelBytes = Stride * H.Height;
-    if (PixelOffset < FileHeaderSize + H.HeaderSize || PixelOffset > ASize)
-        return Fail(AReason, "invalid pixel data offset " + std::to_string(PixelOffset));
-    if (PixelBytes > std::int64_t(ASize - PixelOffset))
-        return Fail(AReason, "truncated pixel data (" + std::to_string(ASize - PixelOffset) + " of " +
-                                 std::to_string(PixelBytes) + " bytes)");
-
     const TChannel R(H.Masks[0]), G(H.Masks[1]), B(H.Masks[2]), A(H.Masks[3]);
-    if (!R.Valid() || !G.Valid() || !B.Valid() || !A.Valid()) return Fail(AReason, "invalid colour masks");
     // 32-bit pixels in the usual blue, green, red, alpha order are copied as they are,
     // the fourth byte included, whatever the header says about alpha.
     const bool Raw32 = Bits == 32 && (H.Compression == BI_RGB ||
@@ -176,7 +193,7 @@ bool DecodeBmp(const std::uint8_t* AData, std::size_t ASize, QImage& AImage, std
     const int W = int(H.Width);
     for (std::int64_t Y = 0; Y < H.Height; ++Y) {
         const std::int64_t FileRow = H.TopDown ? Y : H.Height - 1 - Y;
-        const std::uint8_t* Src = AData + PixelOffset + FileRow * Stride;
+        const std::uint8_t* Src = APixels + FileRow * H.Stride;
         std::uint8_t* Dst = Image.scanLine(int(Y));
         if (Bits == 32) {
             QRgb* Out = reinterpret_cast<QRgb*>(Dst);
@@ -213,6 +230,53 @@ bool DecodeBmp(const std::uint8_t* AData, std::size_t ASize, QImage& AImage, std
     }
     AImage = std::move(Image);
     return true;
+}
+
+bool DecodeBmp(const std::uint8_t* AData, std::size_t ASize, QImage& AImage, std::string& AReason) {
+    TBmpLayout Layout;
+    if (!ReadBmpLayout(AData, ASize, ASize, Layout, AReason)) return false;
+    return DecodeBmpPixels(Layout, AData + Layout.PaletteOffset, AData + Layout.PixelOffset, AImage, AReason);
+}
+
+TBmpReadError ReadBmp(std::uint64_t AFileSize, const TBmpReader& ARead, QImage& AImage, std::string& AReason) {
+    std::uint8_t Head[BmpHeadersSize];
+    const std::size_t HeadSize = std::size_t(std::min<std::uint64_t>(AFileSize, BmpHeadersSize));
+    if (HeadSize > 0 && !ARead(0, HeadSize, Head)) return AReason = "the file cannot be read", TBmpReadError::Read;
+    TBmpLayout Layout;
+    if (!ReadBmpLayout(Head, HeadSize, AFileSize, Layout, AReason)) return TBmpReadError::Invalid;
+    // Only the palette and the pixel rows the headers place, both bounded by the pixel cap:
+    // neither a long file nor a far pixel offset makes the reader hold more.
+    std::vector<std::uint8_t> Palette(Layout.PaletteBytes());
+    std::vector<std::uint8_t> Pixels;
+    try {
+        Pixels.resize(std::size_t(Layout.PixelBytes));
+    } catch (const std::bad_alloc&) {
+        AReason = "not enough memory for the picture";
+        return TBmpReadError::Invalid;
+    }
+    if ((!Palette.empty() && !ARead(Layout.PaletteOffset, Palette.size(), Palette.data())) ||
+        !ARead(Layout.PixelOffset, Pixels.size(), Pixels.data()))
+        return AReason = "the file cannot be read", TBmpReadError::Read;
+    if (!DecodeBmpPixels(Layout, Palette.data(), Pixels.data(), AImage, AReason)) return TBmpReadError::Invalid;
+    return TBmpReadError::None;
+}
+
+TBmpReadError ReadBmpFile(int ADescriptor, QImage& AImage, std::string& AReason) {
+    struct stat Info {};
+    if (fstat(ADescriptor, &Info) != 0) return AReason = std::strerror(errno), TBmpReadError::Read;
+    // Positioned reads: the descriptor's offset neither matters nor moves.
+    const TBmpReader Read = [ADescriptor](std::uint64_t AOffset, std::size_t ASize, std::uint8_t* ADst) {
+        while (ASize > 0) {
+            const ssize_t Got = pread(ADescriptor, ADst, ASize, off_t(AOffset));
+            if (Got < 0 && errno == EINTR) continue;
+            if (Got <= 0) return false;  // an error, or the file shrank meanwhile
+            ADst += Got;
+            ASize -= std::size_t(Got);
+            AOffset += std::uint64_t(Got);
+        }
+        return true;
+    };
+    return ReadBmp(std::uint64_t(Info.st_size), Read, AImage, AReason);
 }
 
 namespace {

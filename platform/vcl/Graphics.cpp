@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -491,7 +493,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
 bool TBitmap::Empty() const { return FWidth == 0 || FHeight == 0; }
 
 void TBitmap::Reallocate(int AWidth, int AHeight, TPixelFormat AFormat) {
-    if (std::int64_t(AWidth) * AHeight > dzqt::MaxBmpPixels)
+    if (std::int64_t(AWidth) * AHeight > MaxBitmapPixels)
         throw EOutOfResources("Out of system resources: a bitmap of " + std::to_string(AWidth) + " x " +
                               std::to_string(AHeight) + " pixels is too large");
     EndPainting();
@@ -544,33 +546,32 @@ void TBitmap::LoadFromFile(const std::string& AFileName) {
     struct stat Before {};
     if (stat(AFileName.c_str(), &Before) == 0 && !S_ISREG(Before.st_mode))
         throw EFOpenError("Cannot open file " + Where + ". It is not a regular file");
-    std::FILE* File = std::fopen(AFileName.c_str(), "rb");
-    if (File == nullptr) {
+    const int File = open(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (File < 0) {
         const int Err = errno;
         throw EFOpenError("Cannot open file " + Where + ". " + ErrnoText(Err));
     }
-    struct stat Info {};
-    if (fstat(fileno(File), &Info) != 0 || !S_ISREG(Info.st_mode)) {
-        std::fclose(File);
-        throw EFOpenError("Cannot open file " + Where + ". It is not a regular file");
+    try {
+        LoadFromDescriptor(File, AFileName);
+    } catch (...) {
+        close(File);
+        throw;
     }
-    // The pixel cap bounds any valid file well below this.
-    constexpr long long MaxFileSize = 1LL << 30;
-    if (Info.st_size > MaxFileSize) {
-        std::fclose(File);
-        throw EInvalidGraphic("Cannot load bitmap " + Where + ": the file is too large");
-    }
-    std::vector<std::uint8_t> Data(std::size_t(Info.st_size));
-    const std::size_t Read = Data.empty() ? 0 : std::fread(Data.data(), 1, Data.size(), File);
-    const bool ReadError = std::ferror(File) != 0;
-    std::fclose(File);
-    if (ReadError) throw EReadError("Cannot read file " + Where);
-    Data.resize(Read);
+    close(File);
+}
 
+void TBitmap::LoadFromDescriptor(int ADescriptor, const std::string& AFileName) {
+    const std::string Where = "\"" + AFileName + "\"";
+    struct stat Info {};
+    if (fstat(ADescriptor, &Info) != 0 || !S_ISREG(Info.st_mode))
+        throw EFOpenError("Cannot open file " + Where + ". It is not a regular file");
     QImage Image;
     std::string Reason;
-    if (!dzqt::DecodeBmp(Data.data(), Data.size(), Image, Reason))
-        throw EInvalidGraphic("Cannot load bitmap " + Where + ": " + Reason);
+    switch (dzqt::ReadBmpFile(ADescriptor, Image, Reason)) {
+    case dzqt::TBmpReadError::None: break;
+    case dzqt::TBmpReadError::Read: throw EReadError("Cannot read file " + Where + ": " + Reason);
+    case dzqt::TBmpReadError::Invalid: throw EInvalidGraphic("Cannot load bitmap " + Where + ": " + Reason);
+    }
     EndPainting();
     FPixelFormat = Image.format() == QImage::Format_ARGB32 ? pf32bit : pf24bit;
     FWidth = Image.width();

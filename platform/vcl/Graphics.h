@@ -1,6 +1,7 @@
 // Pens, brushes, fonts, canvases and bitmaps.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psIns
 enum TPenMode { pmCopy, pmNot, pmXor };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// The largest bitmap in pixels (width times height): what a TBitmap holds, what a bitmap
+// file may claim, what the layer's bitmap encoder writes, and so what an export can
+// deliver. Kept in one place so that nothing is ever written that cannot be read back.
+constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 26;
+
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 // Base of pens, brushes and fonts: OnChange fires after every real change.
@@ -190,6 +196,9 @@ public:
     // truncated, absurd or unsupported header); the message names the file and the
     // reason, and the bitmap is left unchanged.
     void LoadFromFile(const std::string& AFileName) override;
+    // LoadFromFile on a file already open for reading, from its first byte whatever the
+    // descriptor's offset; AFileName names it in messages. The descriptor stays open.
+    void LoadFromDescriptor(int ADescriptor, const std::string& AFileName);
     // Writes a bitmap file (32-bit with alpha for pf32bit); EWriteError on failure.
     void SaveToFile(const std::string& AFileName) const override;
     void Assign(const TBitmap& ASource);

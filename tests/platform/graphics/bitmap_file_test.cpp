@@ -425,3 +425,32 @@ TEST_F(BitmapFileTest, CorruptedHeadersAndCutsFailCleanly) {
         }
     }
 }
+
+TEST_F(BitmapFileTest, HugeFilesAreJudgedByTheirHeadersBeforeAnyPixelIsRead) {
+    // Sparse files past a gigabyte: the headers decide, and only what they place is read,
+    // so a file of zeros is refused at once and a valid picture with a long tail loads.
+    constexpr std::uintmax_t Huge = (std::uintmax_t(1) << 30) + 1;
+    const std::string Zeros = Dir.File("zeros.bmp");
+    dztest::WriteBytes(Zeros, {});
+    std::filesystem::resize_file(Zeros, Huge);
+    vcl::TBitmap Bitmap;
+    try {
+        Bitmap.LoadFromFile(Zeros);
+        ADD_FAILURE() << "no error";
+    } catch (const vcl::EInvalidGraphic& E) {
+        EXPECT_NE(E.Message().find("signature"), std::string::npos) << E.Message();
+    }
+
+    TBmpLayout S;
+    S.Width = 3;
+    S.Height = 2;
+    S.Rows = Rows(false, Bgr);
+    const std::string Tail = Dir.File("tail.bmp");
+    dztest::WriteBytes(Tail, dztest::BuildBmp(S));
+    std::filesystem::resize_file(Tail, 2 * Huge);
+    ASSERT_NO_THROW(Bitmap.LoadFromFile(Tail));
+    ASSERT_EQ(Bitmap.Width(), 3);
+    ASSERT_EQ(Bitmap.Height(), 2);
+    for (int Y = 0; Y < 2; ++Y)
+        for (int X = 0; X < 3; ++X) EXPECT_EQ(PixelAt(Bitmap, X, Y), Expected[Y][X]) << X << "," << Y;
+}
