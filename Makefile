@@ -10,17 +10,21 @@
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
 # make package        the Debian package libdzdesign-dev, in build/package
 # make docs           the API reference (Doxygen), in build/docs/html; warnings fail it
+# make fuzz           fuzz the bitmap reader for SECONDS seconds (FUZZ_JOBS processes)
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+SECONDS    ?= 60
+FUZZ_JOBS  ?= 1
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 # ctest without the padding that makes every line as wide as the longest test name.
 CTEST      := $(CURDIR)/scripts/ctest-brief.sh --output-on-failure
 
-.PHONY: deps configure build test test-sanitize install consumer package docs run designer bench bench-build bench-peer clean
+.PHONY: deps configure build test test-sanitize install consumer package docs run designer bench bench-build bench-peer fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -86,5 +90,17 @@ bench: bench-build
 bench-peer: bench-build
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/bench_peer $(ARGS)
 
+# The corpus grows in $(FUZZ_BUILD)/corpus across runs; the seeds are made afresh each
+# time by the tests' bitmap file builder. A finding is saved in $(FUZZ_BUILD)/findings.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDZ_BUILD_FUZZ=ON -DDZ_INSTALL=OFF -DBUILD_TESTING=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_reader fuzz_bmp_seeds
+	@rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	@$(FUZZ_BUILD)/tests/fuzz/fuzz_bmp_seeds $(FUZZ_BUILD)/seeds
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(FUZZ_BUILD)/tests/fuzz/fuzz_bmp_reader \
+	  -max_total_time=$(SECONDS) $(if $(filter 1,$(FUZZ_JOBS)),,-fork=$(FUZZ_JOBS) -print_funcs=0) -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
