@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  clang libclang-rt-dev
   fonts-noto-cjk fonts-dejavu-core
   doxygen graphviz
 )
