@@ -76,6 +76,7 @@ Status FromWriteError(dzqt::TBmpWriteError AError) {
     case dzqt::TBmpWriteError::None: return Ok;
     case dzqt::TBmpWriteError::NotFound: return FileNotFound;
     case dzqt::TBmpWriteError::AccessDenied: return AccessDenied;
+    case dzqt::TBmpWriteError::TooLarge: return ValueOverflow;
     case dzqt::TBmpWriteError::Other: return Win32Error;
     }
     return GenericError;
@@ -182,24 +183,40 @@ TGPImage* TGPImage::Clone() const {
     return Copy;
 }
 
-Status TGPImage::Save(const std::string& AFileName, const TGUID& AClsidEncoder, const EncoderParameters* AParams) {
-    if (!FImage) return SetStatus(InvalidParameter);
-    if (AParams != nullptr) return SetStatus(NotImplemented);
+namespace {
+
+// Encodes AImage with the encoder AClsidEncoder into ATarget, a file name or an open
+// file's descriptor (the writers of the codec take either).
+template <class TTarget>
+Status SaveImage(const QImage& AImage, const TGUID& AClsidEncoder, const EncoderParameters* AParams,
+                 const TTarget& ATarget) {
+    if (AParams != nullptr) return NotImplemented;
     const TEncoder* Found = nullptr;
     for (const TEncoder& E : Encoders())
         if (E.Info.Clsid == AClsidEncoder) Found = &E;
-    if (Found == nullptr) return SetStatus(FileNotFound);
+    if (Found == nullptr) return FileNotFound;
 
     std::string Reason;
-    if (Found->Kind == TEncoderKind::Bmp)
-        return SetStatus(FromWriteError(dzqt::WriteBmpFile(AFileName, *FImage, true, Reason)));
+    if (Found->Kind == TEncoderKind::Bmp) return FromWriteError(dzqt::WriteBmpFile(ATarget, AImage, true, Reason));
 
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
-    if (!FImage->save(&Buffer, Found->Kind == TEncoderKind::Png ? "PNG" : "JPEG")) return SetStatus(GenericError);
-    return SetStatus(FromWriteError(dzqt::WriteFileBytes(
-        AFileName, reinterpret_cast<const std::uint8_t*>(Bytes.constData()), std::size_t(Bytes.size()), Reason)));
+    if (!AImage.save(&Buffer, Found->Kind == TEncoderKind::Png ? "PNG" : "JPEG")) return GenericError;
+    return FromWriteError(dzqt::WriteFileBytes(ATarget, reinterpret_cast<const std::uint8_t*>(Bytes.constData()),
+                                               std::size_t(Bytes.size()), Reason));
+}
+
+}  // namespace
+
+Status TGPImage::Save(const std::string& AFileName, const TGUID& AClsidEncoder, const EncoderParameters* AParams) {
+    if (!FImage) return SetStatus(InvalidParameter);
+    return SetStatus(SaveImage(*FImage, AClsidEncoder, AParams, AFileName));
+}
+
+Status TGPImage::Save(int ADescriptor, const TGUID& AClsidEncoder, const EncoderParameters* AParams) {
+    if (!FImage) return SetStatus(InvalidParameter);
+    return SetStatus(SaveImage(*FImage, AClsidEncoder, AParams, ADescriptor));
 }
 
 QImage* TGPImage::NativeImage() const { return FImage.get(); }

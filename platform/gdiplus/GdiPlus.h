@@ -135,6 +135,9 @@ public:
     virtual TGPImage* Clone() const;
     // Saves with the encoder AClsidEncoder; parameters are not supported (pass nullptr).
     Status Save(const std::string& AFileName, const TGUID& AClsidEncoder, const EncoderParameters* AParams = nullptr);
+    // The same into a file already open for writing (winapi::TUniqueFile::Descriptor()):
+    // written from its first byte and cut to the picture's length; the descriptor stays open.
+    Status Save(int ADescriptor, const TGUID& AClsidEncoder, const EncoderParameters* AParams = nullptr);
 
     // Layer internals: the image, or nullptr when there is none.
     QImage* NativeImage() const;

@@ -312,6 +312,12 @@ bool EncodeBmp(const QImage& AImage, bool AWith32Bits, std::vector<std::uint8_t>
         AReason = "the picture is empty";
         return false;
     }
+    // Never write what the reader would refuse.
+    if (std::int64_t(AImage.width()) * AImage.height() > MaxBitmapPixels) {
+        AReason = "the picture of " + std::to_string(AImage.width()) + " x " + std::to_string(AImage.height()) +
+                  " pixels is larger than a bitmap file may hold";
+        return false;
+    }
     const QImage Source = AImage.convertToFormat(AWith32Bits ? QImage::Format_ARGB32 : QImage::Format_BGR888);
     const std::uint32_t W = std::uint32_t(Source.width());
     const std::uint32_t H = std::uint32_t(Source.height());
@@ -401,8 +407,37 @@ TBmpWriteError WriteFileBytes(const std::string& AFileName, const std::uint8_t* 
 TBmpWriteError WriteBmpFile(const std::string& AFileName, const QImage& AImage, bool AWith32Bits,
                             std::string& AReason) {
     std::vector<std::uint8_t> Bytes;
-    if (!EncodeBmp(AImage, AWith32Bits, Bytes, AReason)) return TBmpWriteError::Other;
+    if (!EncodeBmp(AImage, AWith32Bits, Bytes, AReason)) return TBmpWriteError::TooLarge;
     return WriteFileBytes(AFileName, Bytes.data(), Bytes.size(), AReason);
+}
+
+TBmpWriteError WriteFileBytes(int ADescriptor, const std::uint8_t* AData, std::size_t ASize, std::string& AReason) {
+    // Positioned writes: the descriptor's offset neither matters nor moves.
+    std::size_t Done = 0;
+    int Err = 0;
+    while (Done < ASize) {
+        const ssize_t Put = pwrite(ADescriptor, AData + Done, ASize - Done, off_t(Done));
+        if (Put < 0 && errno == EINTR) continue;
+        if (Put <= 0) {
+            Err = Put < 0 ? errno : EIO;
+            break;
+        }
+        Done += std::size_t(Put);
+    }
+    if (Err == 0 && ftruncate(ADescriptor, off_t(ASize)) != 0) Err = errno;
+    if (Err != 0) {
+        // Best effort: the write has failed already, and that is what is reported.
+        [[maybe_unused]] const int Cut = ftruncate(ADescriptor, 0);
+        AReason = std::strerror(Err);
+        return ErrorFromErrno(Err);
+    }
+    return TBmpWriteError::None;
+}
+
+TBmpWriteError WriteBmpFile(int ADescriptor, const QImage& AImage, bool AWith32Bits, std::string& AReason) {
+    std::vector<std::uint8_t> Bytes;
+    if (!EncodeBmp(AImage, AWith32Bits, Bytes, AReason)) return TBmpWriteError::TooLarge;
+    return WriteFileBytes(ADescriptor, Bytes.data(), Bytes.size(), AReason);
 }
 
 }  // namespace dzqt

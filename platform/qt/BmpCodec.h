@@ -73,14 +73,19 @@ TBmpReadError ReadBmpFile(int ADescriptor, QImage& AImage, std::string& AReason)
 // alpha mask, alpha kept) when AWith32Bits, else 24-bit. False when it cannot be encoded.
 bool EncodeBmp(const QImage& AImage, bool AWith32Bits, std::vector<std::uint8_t>& AOut, std::string& AReason);
 
-enum class TBmpWriteError { None, NotFound, AccessDenied, Other };
+enum class TBmpWriteError { None, NotFound, AccessDenied, TooLarge, Other };
 
 // Writes ASize bytes to a new file (replacing an old one); a partial file is removed on failure.
 TBmpWriteError WriteFileBytes(const std::string& AFileName, const std::uint8_t* AData, std::size_t ASize,
                               std::string& AReason);
 
-// EncodeBmp, then WriteFileBytes.
+// EncodeBmp (TooLarge when it refuses), then WriteFileBytes.
 TBmpWriteError WriteBmpFile(const std::string& AFileName, const QImage& AImage, bool AWith32Bits,
                             std::string& AReason);
+
+// The same into a file open for writing: written from its first byte, whatever the
+// descriptor's offset, and cut to the length written (to nothing on failure).
+TBmpWriteError WriteFileBytes(int ADescriptor, const std::uint8_t* AData, std::size_t ASize, std::string& AReason);
+TBmpWriteError WriteBmpFile(int ADescriptor, const QImage& AImage, bool AWith32Bits, std::string& AReason);
 
 }  // namespace dzqt

@@ -74,4 +74,24 @@ std::string GetTempPath();
 // name APrefix + random characters + ASuffix. Returns its path, or "" on failure.
 std::string CreateUniqueFile(const std::string& ADirectory, const std::string& APrefix, const std::string& ASuffix);
 
+// A file created like CreateUniqueFile and kept open for reading and writing. Files the
+// layer writes and reads back go through Descriptor(), never through the name again, so
+// a link or another file swapped in at the name is never written or read. The file is
+// closed, and its name removed while the name still leads to it, when the object goes.
+class TUniqueFile {
+public:
+    TUniqueFile(const std::string& ADirectory, const std::string& APrefix, const std::string& ASuffix);
+    ~TUniqueFile();
+    TUniqueFile(const TUniqueFile&) = delete;
+    TUniqueFile& operator=(const TUniqueFile&) = delete;
+    // False when the file could not be created; Descriptor() is then -1 and Path() "".
+    bool Created() const { return FDescriptor >= 0; }
+    int Descriptor() const { return FDescriptor; }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+    int FDescriptor = -1;
+};
+
 }  // namespace winapi

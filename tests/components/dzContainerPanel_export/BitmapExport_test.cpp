@@ -157,6 +157,38 @@ TEST_F(BitmapExport, PlantedFilesAtThePredictableNameAreNeverTouched) {
     fs::remove(Victim);
 }
 
+// A picture past what a bitmap can hold is refused before any object draws and before a
+// temporary file is made; one just within the cap is drawn (its draw raises here, which
+// spares drawing 67 million pixels).
+TEST_F(BitmapExport, APicturePastTheBitmapCapIsRefusedBeforeAnythingIsDrawnOrWritten) {
+    struct TCase {
+        int Width, Height;
+        bool Refused;
+    };
+    for (const TCase C : {TCase{8193, 8192, true}, TCase{1 << 26, 2, true}, TCase{8192, 8192, false}}) {
+        SCOPED_TRACE(std::to_string(C.Width) + " x " + std::to_string(C.Height));
+        TBlockObject* Big = AddBlock(0, 0, C.Width, C.Height, 0xFFFF0000u, true);
+        ApplyFlags();
+        Big->Raise = true;
+        auto Target = KnownBitmap();
+        const std::vector<unsigned char> Before = BytesOf(*Target);
+        try {
+            Panel->BitmapFromSelectedCtrls(Target.get());
+            ADD_FAILURE() << "no error raised";
+        } catch (const vcl::EOutOfResources& E) {
+            EXPECT_TRUE(C.Refused) << E.Message();
+            EXPECT_NE(E.Message().find(std::to_string(C.Width) + " x " + std::to_string(C.Height)), std::string::npos)
+                << E.Message();
+        } catch (const std::runtime_error& E) {
+            EXPECT_FALSE(C.Refused) << E.what();
+        }
+        EXPECT_EQ(Big->Offsets.empty(), C.Refused);
+        EXPECT_EQ(BytesOf(*Target), Before);
+        EXPECT_TRUE(FilesInTemp().empty());
+        vcl::Free(Big);
+    }
+}
+
 // Without TEMP the export still works, in the system's temporary directory, and
 // leaves nothing in the root directory.
 TEST_F(BitmapExport, EmptyTempNeverWritesToTheRootDirectory) {

@@ -454,3 +454,13 @@ TEST_F(BitmapFileTest, HugeFilesAreJudgedByTheirHeadersBeforeAnyPixelIsRead) {
     for (int Y = 0; Y < 2; ++Y)
         for (int X = 0; X < 3; ++X) EXPECT_EQ(PixelAt(Bitmap, X, Y), Expected[Y][X]) << X << "," << Y;
 }
+
+TEST_F(BitmapFileTest, TheEncoderWritesNothingTheReaderWouldRefuse) {
+    gdiplus::TGPBitmap Picture(8193, 8192);
+    ASSERT_EQ(Picture.GetLastStatus(), gdiplus::Ok);
+    gdiplus::TGUID Clsid;
+    ASSERT_GE(gdiplus::GetEncoderClsid("image/bmp", Clsid), 0);
+    const std::string Name = Dir.File("past the cap.bmp");
+    EXPECT_EQ(Picture.Save(Name, Clsid), gdiplus::ValueOverflow);
+    EXPECT_FALSE(std::filesystem::exists(Name));
+}
