@@ -91,6 +91,28 @@ void TdzCtrlList::RemoveAll() {
     if (Count() == 0) FSelectionExact = true;
 }
 
+bool TdzCtrlList::DeleteSelected() {
+    const std::vector<TdzBaseDragResize*> Taken =
+        TakeOutIf([](TdzBaseDragResize* Ctrl) { return Ctrl && Ctrl->Selected(); });
+    if (Taken.empty()) return false;
+    // Objects freed meanwhile are remembered as RemoveAll remembers them.
+    const bool Outer = FRemovingAll;
+    if (!Outer) FFreedWhileRemoving.clear();
+    FRemovingAll = true;
+    auto Restore = [&] {
+        FRemovingAll = Outer;
+        if (!Outer) FFreedWhileRemoving.clear();
+    };
+    try {
+        for (auto It = Taken.rbegin(); It != Taken.rend(); ++It) Notify(*It, vcl::cnRemoved);
+    } catch (...) {
+        Restore();
+        throw;
+    }
+    Restore();
+    return true;
+}
+
 int TdzCtrlList::SelCount() const {
     if (FSelectionExact) return int(FSelectedEntries.size());
     int N = 0;
@@ -422,7 +444,11 @@ void TdzContainerPanel::DeleteCtrl(int AIndex) {
     LockScrollRanges(Ranges, FCtrlList);
     const TdzRecordStep Step(FRecorder, "Delete");
     bool Deleted = false;
-    if (AIndex < 0) {
+    if (AIndex < 0 && !FRecorder) {
+        // From the last index down to the first, each freed at its deletion; taken out
+        // in one pass, so that the cost does not grow with the list times the selection.
+        Deleted = FCtrlList->DeleteSelected();
+    } else if (AIndex < 0) {
         for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
             if (I < FCtrlList->Count() && FCtrlList->Items(I)->Selected()) {
                 RemoveCtrl(I);

@@ -47,6 +47,10 @@ private:
     // Empties the list at once, then frees the removed objects first to last, skipping
     // any that the destruction of an earlier one has freed already.
     void RemoveAll();
+    // Takes every selected object out at once, then frees them from the last index to
+    // the first, skipping any that the destruction of another has freed already.
+    // Returns whether any was taken out.
+    bool DeleteSelected();
     // An object being destroyed leaves the list (extracted, not freed again); during
     // RemoveAll it is remembered as gone instead.
     void Forget(const vcl::TComponent* AComponent);

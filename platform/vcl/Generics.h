@@ -142,6 +142,16 @@ protected:
     // While a cnAdded notification runs: the index at which the new entry was put
     // (the last for Add, the given one for Insert and SetItems); -1 otherwise.
     int AddedIndex() const { return FAddedIndex; }
+    // Takes every entry for which APred holds out of the list in one pass, without
+    // notification; returns them in their former order. The caller notifies.
+    template <class TPred>
+    std::vector<T> TakeOutIf(TPred APred) {
+        std::vector<T> Kept, Taken;
+        Kept.reserve(FItems.size());
+        for (const T& Item : FItems) (APred(Item) ? Taken : Kept).push_back(Item);
+        if (!Taken.empty()) FItems.swap(Kept);
+        return Taken;
+    }
 
 private:
     void NotifyAdded(const T& AItem, int AIndex) {

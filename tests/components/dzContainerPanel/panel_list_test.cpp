@@ -149,6 +149,27 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"LastSelectedLeavesEmptyList", {true}, -1, {}, {}, {"A"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Deleting the selection frees from the last index to the first; an object freed with
+// an earlier one (its owner) leaves the list and is not freed again, selected or not.
+TEST_F(PanelTest, DeletingTheSelectionFreesEachObjectOnceLastIndexFirst) {
+    TTestObject* A = AddObject("A", 0, 0, 10, 10);
+    NewObject("B", 20, 0, 10, 10, A);
+    NewObject("C", 40, 0, 10, 10, A);
+    AddObject("D", 60, 0, 10, 10);
+    AddObject("E", 80, 0, 10, 10);
+    Panel->CtrlList()->Move(0, 2);
+    ASSERT_EQ(ListNames(), Names({"B", "C", "A", "D", "E"}));
+    Panel->DeSelectAllCtrls();
+    for (int I : {0, 2, 4}) Obj(I)->SetSelected(true);  // B, A and E
+    Panel->DeleteCtrl(-1);
+    Names Freed;
+    for (const std::string& S : FreedLog()) Freed.push_back(S.substr(0, S.find(' ')));
+    EXPECT_EQ(Freed, Names({"E", "A", "C", "B"}));
+    EXPECT_EQ(ListNames(), Names({"D"}));
+    EXPECT_EQ(SelectedFlags(), Flags({true}));
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+}
+
 TEST_F(PanelTest, DeleteCtrlOnEmptyListDoesNothing) {
     Panel->DeleteCtrl(-1);
     Panel->DeleteCtrl(0);
