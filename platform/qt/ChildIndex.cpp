@@ -91,7 +91,9 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
     }
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
-            FCells[CellKey(CX, CY)].push_back(ASlot);
+            std::vector<std::uint32_t>& Cell = FCells[CellKey(CX, CY)];
+            if (Cell.empty() && Cell.capacity() > 0) --FEmptyCells;
+            Cell.push_back(ASlot);
             if (CX == CX2) break;
         }
         if (CY == CY2) break;
@@ -101,9 +103,10 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
 void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
     auto Drop = [ASlot](std::vector<std::uint32_t>& AList) {
         auto It = std::find(AList.begin(), AList.end(), ASlot);
-        if (It == AList.end()) return;
+        if (It == AList.end()) return false;
         *It = AList.back();
         AList.pop_back();
+        return AList.empty();
     };
     const Entry& E = FEntries[ASlot];
     if (E.Large) {
@@ -112,15 +115,20 @@ void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
     }
     const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
     const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
-    // Emptied cells stay in the map: a child moving to and fro over a cell edge would
-    // otherwise create and destroy one on every step.
+    // Emptied cells stay in the map for a while: a child moving to and fro over a cell
+    // edge would otherwise create and destroy one on every step. Once they are many
+    // (children wandering far), they are swept out.
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
             auto It = FCells.find(CellKey(CX, CY));
-            if (It != FCells.end()) Drop(It->second);
+            if (It != FCells.end() && Drop(It->second)) ++FEmptyCells;
             if (CX == CX2) break;
         }
         if (CY == CY2) break;
+    }
+    if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
+        std::erase_if(FCells, [](const auto& ACell) { return ACell.second.empty(); });
+        FEmptyCells = 0;
     }
 }
 

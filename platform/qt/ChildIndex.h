@@ -94,6 +94,8 @@ private:
     std::vector<std::uint32_t> FFreedInWalk;
     int FWalks = 0;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FCells;
+    // Cells in the map that hold nothing.
+    std::size_t FEmptyCells = 0;
     std::vector<std::uint32_t> FLarge;
     std::int64_t FFrontKey = 0;
     std::int64_t FBackKey = 0;

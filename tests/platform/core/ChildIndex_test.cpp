@@ -75,6 +75,13 @@ TEST(ChildIndex, HitTestFollowsMovesRestackingVisibilityAndOddExtents) {
     EXPECT_EQ(S.Root->ControlAtPos({17, 17}), A);
     EXPECT_EQ(S.Root->ControlAtPos({2000000050, 2000000050}), Far);
 
+    // A child wandering over thousands of cells (emptied cells are swept out on the way)
+    // is found where it stopped, and its neighbours stay where they are.
+    for (int I = 0; I < 3000; ++I) B->SetBounds(1000 + (I % 60) * 700, 1000 + (I / 60) * 700, 20, 20);
+    EXPECT_EQ(S.Root->ControlAtPos({1000 + 59 * 700 + 5, 1000 + 49 * 700 + 5}, true), B);
+    EXPECT_EQ(S.Root->ControlAtPos({1005, 1005}, true), Huge);
+    EXPECT_EQ(S.Root->ControlAtPos({17, 17}), A);
+
     // A child given to another parent is found there, not here.
     Surface Other;
     Far->SetParent(Other.Root);
