@@ -20,6 +20,7 @@
 #include "qt/MessageQueue.h"
 #include "qt/NativeWidget.h"
 #include "qt/StartUp.h"
+#include "vcl/Menus.h"
 
 namespace vcl {
 
@@ -266,7 +267,36 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {
     SetAutoScroll(false);
 }
 
-TCustomForm::~TCustomForm() { LiveForms().erase(this); }
+TCustomForm::~TCustomForm() {
+    SetMenu(nullptr);
+    LiveForms().erase(this);
+}
+
+void TCustomForm::SetMenu(TMainMenu* AValue) {
+    if (FMenu == AValue) return;
+    if (FMenu) {
+        TMainMenu* Old = FMenu;
+        FMenu = nullptr;
+        Old->Detach();
+        RemoveFreeNotification(Old);
+    }
+    FMenu = AValue;
+    if (FMenu) {
+        FreeNotification(FMenu);
+        FMenu->AttachTo(this, NativeWidget());
+    }
+    if (!Destroying()) Realign();
+}
+
+void TCustomForm::AlignControls(TControl* AControl, TRect& ARect) {
+    if (FMenu) ARect.Top = std::min(ARect.Bottom, ARect.Top + FMenu->Height());
+    TScrollingWinControl::AlignControls(AControl, ARect);
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FMenu) FMenu->FitWidth(std::max(0, Width()));
+}
 
 void TCustomForm::SetActiveControl(TWinControl* AControl) {
     if (FActiveControl == AControl) return;
@@ -394,6 +424,10 @@ QWidget* TCustomForm::CreateNativeWidget() {
 void TCustomForm::Notification(TComponent* AComponent, TOperation AOperation) {
     TScrollingWinControl::Notification(AComponent, AOperation);
     if (AOperation == opRemove && AComponent == FActiveControl) FActiveControl = nullptr;
+    if (AOperation == opRemove && AComponent == FMenu) {
+        FMenu = nullptr;
+        if (!Destroying()) Realign();
+    }
 }
 
 TForm::TForm(TComponent* AOwner) : TCustomForm(AOwner) {}

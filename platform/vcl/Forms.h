@@ -11,6 +11,7 @@
 namespace vcl {
 
 class TScrollingWinControl;
+class TMainMenu;
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
@@ -126,6 +127,10 @@ public:
     void SetActiveControl(TWinControl* AControl);
     // Moves the focus to the next (previous) focusable control in tab order.
     void SelectNext(TWinControl* ACurrent, bool AGoForward);
+    // The menu bar. It takes the top of the client area (client coordinates keep
+    // their origin at the window's top-left corner); aligned controls fill the rest.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* AValue);
     void Show();
     void Close();
     bool Showing() const;
@@ -136,6 +141,7 @@ public:
     void BeforeDestruction() override;
     void WndProc(TMessage& AMessage) override;
     TRect GetClientRect() const override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -145,6 +151,8 @@ public:
 protected:
     QWidget* CreateNativeWidget() override;
     void Notification(TComponent* AComponent, TOperation AOperation) override;
+    // Keeps the strip of the menu bar free.
+    void AlignControls(TControl* AControl, TRect& ARect) override;
 
 private:
     // Focus navigation; arrow keys move among every focusable control, Tab only among tab stops.
@@ -153,6 +161,7 @@ private:
     friend struct detail::ControlAccess;
     TPosition FPosition = poDesigned;
     TWinControl* FActiveControl = nullptr;
+    TMainMenu* FMenu = nullptr;
     bool FDestroyCalled = false;
 };
 

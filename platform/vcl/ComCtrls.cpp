@@ -1,0 +1,107 @@
+#include "vcl/ComCtrls.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+void TStatusPanel::SetText(const std::string& AValue) {
+    if (FText == AValue) return;
+    FText = AValue;
+    FBar->Invalidate();
+}
+
+void TStatusPanel::SetWidth(int AValue) {
+    AValue = std::max(0, AValue);
+    if (FWidth == AValue) return;
+    FWidth = AValue;
+    FBar->Invalidate();
+}
+
+TStatusPanel* TStatusPanels::Add() {
+    FItems.push_back(std::make_unique<TStatusPanel>(FBar));
+    FBar->Invalidate();
+    return FItems.back().get();
+}
+
+TStatusPanel* TStatusPanels::Items(int AIndex) const {
+    if (AIndex < 0 || AIndex >= Count()) throw EListError("List index out of bounds (" + std::to_string(AIndex) + ")");
+    return FItems[std::size_t(AIndex)].get();
+}
+
+void TStatusPanels::Clear() {
+    FItems.clear();
+    FBar->Invalidate();
+}
+
+TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this)) {
+    SetColor(clBtnFace);
+    SetBounds(Left(), Top(), 200, 21);
+    SetAlign(alBottom);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+void TStatusBar::SetSimplePanel(bool AValue) {
+    if (FSimplePanel == AValue) return;
+    FSimplePanel = AValue;
+    Invalidate();
+}
+
+void TStatusBar::SetSimpleText(const std::string& AValue) {
+    if (FSimpleText == AValue) return;
+    FSimpleText = AValue;
+    if (FSimplePanel) Invalidate();
+}
+
+TRect TStatusBar::PanelRect(int AIndex) const {
+    const int H = std::max(0, Height());
+    const int W = std::max(0, Width());
+    if (FSimplePanel) return TRect(0, 0, W, H);
+    int X = 0;
+    for (int I = 0; I < FPanels->Count(); ++I) {
+        const bool Last = I == FPanels->Count() - 1;
+        const int Right = Last ? std::max(X, W) : std::min(W, X + FPanels->Items(I)->Width());
+        if (I == AIndex) return TRect(X, 0, Right, H);
+        X = Right;
+    }
+    return TRect();
+}
+
+void TStatusBar::Paint() {
+    TCanvas* C = Canvas();
+    const TRect All(0, 0, Width(), Height());
+    if (All.IsEmpty()) return;
+    C->Brush()->SetBitmap(nullptr);
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Color());
+    C->FillRect(All);
+    C->Font()->Assign(*Font());
+
+    auto Field = [C](TRect R, const std::string& AText) {
+        R = TRect(R.Left + 1, R.Top + 2, R.Right - 1, R.Bottom);
+        if (R.IsEmpty()) return;
+        // Sunken: dark above and left, light below and right.
+        C->Brush()->SetStyle(bsSolid);
+        C->Brush()->SetColor(clBtnShadow);
+        C->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + 1));
+        C->FillRect(TRect(R.Left, R.Top, R.Left + 1, R.Bottom));
+        C->Brush()->SetColor(clBtnHighlight);
+        C->FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+        C->FillRect(TRect(R.Right - 1, R.Top, R.Right, R.Bottom));
+        C->Brush()->SetStyle(bsClear);
+        const TRect Inside(R.Left + 3, R.Top + 1, R.Right - 3, R.Bottom - 1);
+        C->TextRect(Inside, Inside.Left, Inside.Top + (Inside.Bottom - Inside.Top - C->TextHeight(AText)) / 2, AText);
+    };
+    if (FSimplePanel) {
+        Field(All, FSimpleText);
+        return;
+    }
+    for (int I = 0; I < FPanels->Count(); ++I) Field(PanelRect(I), FPanels->Items(I)->Text());
+}
+
+void TStatusBar::WndProc(TMessage& AMessage) {
+    TCustomControl::WndProc(AMessage);
+    if (AMessage.Msg == CM_FONTCHANGED) Invalidate();
+}
+
+}  // namespace vcl
