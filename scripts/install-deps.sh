@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ make pkg-config
   qt6-base-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev
   xvfb xdotool x11-utils imagemagick
   clang libclang-rt-dev
   fonts-noto-cjk fonts-dejavu-core

@@ -2,12 +2,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "gdiplus/GdiPlus.h"
 
 TBoxObject::TBoxObject(vcl::TComponent* AOwner, vcl::TColor AFill, const std::string& ALabel)
     : TdzBaseDragResize(AOwner), FFill(AFill) {
     SetCaption(ALabel);
+}
+
+void TBoxObject::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TdzBaseDragResize::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (OnBoundsChanged) OnBoundsChanged();
+}
+
+void TBoxObject::DrawBox(vcl::TCanvas* ACanvas, int L, int T, int W, int H) const {
+    ACanvas->Font()->Assign(*Font());
+    ACanvas->Brush()->SetStyle(vcl::bsSolid);
+    ACanvas->Brush()->SetColor(FFill);
+    ACanvas->Pen()->SetColor(vcl::clBlack);
+    ACanvas->Pen()->SetWidth(1);
+    ACanvas->Pen()->SetStyle(vcl::psSolid);
+    ACanvas->Rectangle(L, T, L + W, T + H);
+    ACanvas->Brush()->SetStyle(vcl::bsClear);
+    const int TX = L + (W - ACanvas->TextWidth(Caption())) / 2;
+    const int TY = T + (H - ACanvas->TextHeight(Caption())) / 2;
+    ACanvas->TextRect(vcl::TRect(L + 1, T + 1, L + W - 1, T + H - 1), TX, TY, Caption());
 }
 
 void TBoxObject::DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
@@ -19,22 +39,28 @@ void TBoxObject::DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitma
     const int W = std::abs(DrawWidth());
     const int H = std::abs(DrawHeight());
     if (ACanvas != nullptr) {
-        ACanvas->Brush()->SetStyle(vcl::bsSolid);
-        ACanvas->Brush()->SetColor(FFill);
-        ACanvas->Pen()->SetColor(vcl::clBlack);
-        ACanvas->Pen()->SetWidth(1);
-        ACanvas->Pen()->SetStyle(vcl::psSolid);
-        ACanvas->Rectangle(L, T, L + W, T + H);
-        ACanvas->Brush()->SetStyle(vcl::bsClear);
-        const int TX = L + (W - ACanvas->TextWidth(Caption())) / 2;
-        const int TY = T + (H - ACanvas->TextHeight(Caption())) / 2;
-        ACanvas->TextOut(TX, TY, Caption());
-        ACanvas->Brush()->SetStyle(vcl::bsClear);
-    } else if (AGPBitmap != nullptr) {
-        gdiplus::TGPGraphics Graphics(AGPBitmap);
-        gdiplus::TGPSolidBrush Fill(gdiplus::TGPColor::FromTColor(FFill));
-        gdiplus::TGPPen Frame(gdiplus::TGPColor(0, 0, 0), 1.0f);
-        Graphics.FillRectangle(&Fill, L, T, W, H);
-        Graphics.DrawRectangle(&Frame, L, T, W - 1, H - 1);
+        DrawBox(ACanvas, L, T, W, H);
+        return;
     }
+    if (AGPBitmap == nullptr || W <= 0 || H <= 0) return;
+    // The part of the box that lies on the bitmap.
+    const int Width = int(AGPBitmap->GetWidth()), Height = int(AGPBitmap->GetHeight());
+    const int X0 = std::max(L, 0), Y0 = std::max(T, 0);
+    const int X1 = std::min<long long>(Width, (long long)L + W), Y1 = std::min<long long>(Height, (long long)T + H);
+    if (X0 >= X1 || Y0 >= Y1) return;
+    vcl::TBitmap Picture;
+    Picture.SetPixelFormat(vcl::pf32bit);
+    Picture.SetSize(W, H);
+    DrawBox(Picture.Canvas(), 0, 0, W, H);
+    gdiplus::TBitmapData Data;
+    const gdiplus::TGPRect Area(X0, Y0, X1 - X0, Y1 - Y0);
+    if (AGPBitmap->LockBits(Area, gdiplus::ImageLockModeWrite, gdiplus::PixelFormat32bppARGB, Data) != gdiplus::Ok)
+        return;
+    // Both hold blue, green, red, alpha per pixel; the box covers its pixels opaquely.
+    for (int Y = 0; Y < Area.Height; ++Y) {
+        const auto* From = static_cast<const unsigned char*>(Picture.ScanLine(Y0 - T + Y)) + std::size_t(X0 - L) * 4;
+        auto* To = static_cast<unsigned char*>(Data.Scan0) + std::ptrdiff_t(Y) * Data.Stride;
+        std::memcpy(To, From, std::size_t(Area.Width) * 4);
+    }
+    AGPBitmap->UnlockBits(Data);
 }

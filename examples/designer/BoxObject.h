@@ -1,6 +1,7 @@
-// A filled, framed box with a caption: the simplest object one can design with.
+// A filled, framed box with a label: the simplest object one can design with.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "components/dzBaseDragResize.h"
@@ -8,8 +9,18 @@
 class TBoxObject : public TdzBaseDragResize {
 public:
     TBoxObject(vcl::TComponent* AOwner, vcl::TColor AFill, const std::string& ALabel);
+    // On a canvas (the screen) and on an imaging bitmap (an export) the box is drawn
+    // by the same canvas code, so that an export shows the label exactly as the screen.
     void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    vcl::TColor Fill() const { return FFill; }
+    const std::string& Label() const { return Caption(); }
+
+    // Told after every change of the bounds (a drag, a resize, a nudge, an arrangement).
+    std::function<void()> OnBoundsChanged;
 
 private:
+    // Draws the box normalised into W x H pixels at (L, T) of ACanvas.
+    void DrawBox(vcl::TCanvas* ACanvas, int L, int T, int W, int H) const;
     vcl::TColor FFill;
 };

@@ -2,15 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <tuple>
 
 #include "BoxObject.h"
-#include "components/dzGPResizeLine.h"
+#include "DesignFile.h"
+#include "DesignLine.h"
+#include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
-#include "vcl/SysUtils.h"
+#include "winapi/WinApi.h"
 
 namespace {
 
+// Posted to the form to refresh the status once the current input is handled.
+constexpr vcl::UINT WM_DESIGNER_STATUS = vcl::WM_APP + 60;
+
 constexpr int ZoomSteps[] = {20, 25, 33, 50, 67, 75, 100, 150, 200, 300, 400, 600, 800, 1200, 1500};
+constexpr int MinZoom = 20, MaxZoom = 1500;
+// Free room kept right of and below the design, so that it can grow by dragging.
+constexpr int SurfaceMargin = 80;
+constexpr int ToolButtonHeight = 26;
 
 int NextZoom(int ACurrent, bool AIn) {
     if (AIn) {
@@ -23,103 +38,611 @@ int NextZoom(int ACurrent, bool AIn) {
     return ZoomSteps[0];
 }
 
+std::string BaseName(const std::string& APath) {
+    const std::size_t Slash = APath.find_last_of('/');
+    return Slash == std::string::npos ? APath : APath.substr(Slash + 1);
+}
+
+bool EndsWith(const std::string& AText, const std::string& AEnd) {
+    if (AText.size() < AEnd.size()) return false;
+    return std::equal(AEnd.rbegin(), AEnd.rend(), AText.rbegin(),
+                      [](char A, char B) { return std::tolower((unsigned char)A) == std::tolower((unsigned char)B); });
+}
+
 }  // namespace
 
 TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetCaption("Designer");
-    SetClientWidth(1060);
-    SetClientHeight(600);
+    SetClientWidth(1100);
+    SetClientHeight(640);
     SetPosition(vcl::poScreenCenter);
     Font()->SetHeight(-12);
 
     FToolStrip = new vcl::TPanel(this);
     FToolStrip->SetParent(this);
-    FToolStrip->SetHeight(36);
+    FToolStrip->SetHeight(ToolButtonHeight + 8);
     FToolStrip->SetAlign(vcl::alTop);
+    FToolStrip->OnResize = [this](vcl::TObject*) { LayOutToolStrip(); };
 
-    FStatusBar = new vcl::TPanel(this);
+    FStatusBar = new vcl::TStatusBar(this);
     FStatusBar->SetParent(this);
     FStatusBar->SetHeight(24);
-    FStatusBar->SetAlign(vcl::alBottom);
+    FStatusBar->Panels()->Add()->SetWidth(100);
+    FStatusBar->Panels()->Add()->SetWidth(330);
+    FStatusBar->Panels()->Add();
+
+    FScroller = new vcl::TScrollBox(this);
+    FScroller->SetParent(this);
+    FScroller->SetAlign(vcl::alClient);
+    FScroller->OnResize = [this](vcl::TObject*) { RequestStatus(); };
 
     FSurface = new TdzContainerPanel(this);
-    FSurface->SetParent(this);
-    FSurface->SetAlign(vcl::alClient);
+    FSurface->SetParent(FScroller);
+    FSurface->SetBounds(0, 0, 1000, 500);
+    FSurface->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
+    FSurface->OnMouseMove = [this](vcl::TObject*, vcl::TShiftState, int, int) { RequestStatus(); };
+    FSurface->OnMouseUp = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
+    FSurface->OnKeyDown = [this](vcl::TObject*, vcl::WORD&, vcl::TShiftState) { RequestStatus(); };
+    FSurface->OnKeyUp = [this](vcl::TObject*, vcl::WORD&, vcl::TShiftState) { RequestStatus(); };
 
-    AddButton("Box", 44, [this](vcl::TObject*) { AddBox(40 + 24 * (FObjectsMade % 8), 40 + 24 * (FObjectsMade % 8), vcl::RGB(255, 214, 153), "new"); });
-    AddButton("Line", 44, [this](vcl::TObject*) { AddLine(60 + 24 * (FObjectsMade % 8), 60, 160, 90, vcl::clNavy); });
-    AddButton("All", 40, [this](vcl::TObject*) { FSurface->SelectAllCtrls(); ShowStatus("Selected all"); });
-    AddButton("Delete", 54, [this](vcl::TObject*) { FSurface->DeleteCtrl(-1); ShowStatus("Deleted the selection"); });
-    AddButton("Left", 44, [this](vcl::TObject*) { FSurface->AlignSelectedCtrls(vcl::alLeft); });
-    AddButton("Right", 48, [this](vcl::TObject*) { FSurface->AlignSelectedCtrls(vcl::alRight); });
-    AddButton("Top", 40, [this](vcl::TObject*) { FSurface->AlignSelectedCtrls(vcl::alTop); });
-    AddButton("Bottom", 56, [this](vcl::TObject*) { FSurface->AlignSelectedCtrls(vcl::alBottom); });
-    AddButton("Centre", 56, [this](vcl::TObject*) { FSurface->AlignSelectedCtrls(vcl::alCustom); });
-    AddButton("Cascade", 62, [this](vcl::TObject*) { FSurface->CascadeSelectedCtrls(24); });
-    AddButton("Front", 48, [this](vcl::TObject*) { FSurface->BringToFrontCtrl(-1); });
-    AddButton("Back", 44, [this](vcl::TObject*) { FSurface->SendToBackCtrl(-1); });
-    AddButton("Zoom -", 56, [this](vcl::TObject*) {
-        FSurface->SetZoomValue(NextZoom(FSurface->ZoomValue(), false));
-        ShowStatus("Zoom " + std::to_string(FSurface->ZoomValue()) + " %");
-    });
-    AddButton("Zoom +", 56, [this](vcl::TObject*) {
-        FSurface->SetZoomValue(NextZoom(FSurface->ZoomValue(), true));
-        ShowStatus("Zoom " + std::to_string(FSurface->ZoomValue()) + " %");
-    });
-    AddButton("100 %", 50, [this](vcl::TObject*) { FSurface->SetZoomValue(100); ShowStatus("Zoom 100 %"); });
-    AddButton("Export", 56, [this](vcl::TObject*) { ExportSelection(); });
+    FOpenDialog = new vcl::TOpenDialog(this);
+    FOpenDialog->SetFilter("Designs (*.json)|*.json|All files (*)|*");
+    FOpenDialog->SetOptions(vcl::TOpenOptions() << vcl::ofFileMustExist);
+    FOpenDialog->SetTitle("Open design");
+    FSaveDialog = new vcl::TSaveDialog(this);
+    FSaveDialog->SetFilter("Designs (*.json)|*.json");
+    FSaveDialog->SetDefaultExt("json");
+    FSaveDialog->SetOptions(vcl::TOpenOptions() << vcl::ofOverwritePrompt);
+    FSaveDialog->SetTitle("Save design");
+    FExportDialog = new vcl::TSaveDialog(this);
+    FExportDialog->SetFilter("PNG image (*.png)|*.png|Bitmap image (*.bmp)|*.bmp");
+    FExportDialog->SetOptions(vcl::TOpenOptions() << vcl::ofOverwritePrompt);
+    FExportDialog->SetTitle("Export the selection");
 
-    FSelectMode = new vcl::TCheckBox(this);
-    FSelectMode->SetParent(FToolStrip);
-    FSelectMode->SetBounds(FNextButtonLeft + 6, 9, 110, 18);
-    FSelectMode->SetCaption("Select mode");
-    FSelectMode->OnClick = [this](vcl::TObject*) { FSurface->SetSelectMode(FSelectMode->Checked()); };
+    BuildMenu();
+    BuildToolStrip();
+
+    OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
+        if (!ConfirmDiscard()) Action = vcl::caNone;
+    };
 
     const std::array<vcl::TColor, 5> Fills = {vcl::RGB(255, 204, 204), vcl::RGB(204, 229, 255), vcl::RGB(204, 255, 204),
                                               vcl::RGB(255, 255, 204), vcl::RGB(229, 204, 255)};
-    for (int I = 0; I < 5; ++I) AddBox(40 + I * 150, 60 + (I % 2) * 90, Fills[std::size_t(I)], "Box " + std::to_string(I + 1));
-    AddLine(80, 320, 300, 120, vcl::clNavy);
-    AddLine(480, 300, 220, 160, vcl::clMaroon);
-    ShowStatus("Click to select, Ctrl+drag for a rectangle, drag to move, handles resize, arrows nudge (Shift: resize)");
+    TDesign Start;
+    for (int I = 0; I < 5; ++I) {
+        TDesignObject Box;
+        Box.Left = 40 + I * 150;
+        Box.Top = 60 + (I % 2) * 90;
+        Box.Width = 120;
+        Box.Height = 70;
+        Box.Fill = Fills[std::size_t(I)];
+        Box.Label = "Box " + std::to_string(I + 1);
+        Start.Objects.push_back(Box);
+    }
+    for (const auto& [L, T, W, H, Pen] : {std::tuple{80, 320, 300, 120, vcl::clNavy}, std::tuple{480, 300, 220, 160, vcl::clMaroon}}) {
+        TDesignObject Line;
+        Line.Kind = TDesignObject::Line;
+        Line.Left = L;
+        Line.Top = T;
+        Line.Width = W;
+        Line.Height = H;
+        Line.Pen = Pen;
+        Line.PenWidth = 3;
+        Start.Objects.push_back(Line);
+    }
+    ShowDesign(Start);
+    // The sample is where a new session starts from: nothing to save yet.
+    FSavedDesign = CaptureDesign();
+    SetActiveControl(FSurface);
+    ShowMessageText("Click to select, Ctrl+drag for a rectangle, drag to move, handles resize, arrows nudge (Shift: resize)");
 }
 
-vcl::TButton* TDesignerForm::AddButton(const std::string& ACaption, int AWidth, vcl::TNotifyEvent AOnClick) {
-    auto* Button = new vcl::TButton(this);
+TDesignerForm::~TDesignerForm() = default;
+
+// ---------------------------------------------------------------- menus and tool strip
+
+vcl::TNotifyEvent TDesignerForm::Command(std::function<void()> ARun) {
+    return [this, Run = std::move(ARun)](vcl::TObject*) {
+        Run();
+        FocusSurface();
+        RequestStatus();
+    };
+}
+
+vcl::TMenuItem* TDesignerForm::AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption,
+                                           vcl::TShortCut AShortCut, vcl::TNotifyEvent AOnClick) {
+    auto* Item = new vcl::TMenuItem(this);
+    Item->SetCaption(ACaption);
+    Item->SetShortCut(AShortCut);
+    Item->OnClick = std::move(AOnClick);
+    AParent->Add(Item);
+    return Item;
+}
+
+void TDesignerForm::BuildMenu() {
+    using vcl::ShortCut;
+    using vcl::ssCtrl;
+    using vcl::ssShift;
+    FMenu = new vcl::TMainMenu(this);
+    vcl::TMenuItem* Root = FMenu->Items();
+    auto Menu = [&](const std::string& ACaption) { return AddMenuItem(Root, ACaption, 0, nullptr); };
+    auto Separator = [&](vcl::TMenuItem* AParent) { AddMenuItem(AParent, "-", 0, nullptr); };
+    // Items that need at least AMin selected objects.
+    auto NeedsSelection = [&](vcl::TMenuItem* AItem, int AMin) { FSelectionItems.emplace_back(AItem, AMin); };
+
+    vcl::TMenuItem* File = Menu("&File");
+    AddMenuItem(File, "&New", ShortCut('N', {ssCtrl}), Command([this] { NewDesign(); }));
+    AddMenuItem(File, "&Open...", ShortCut('O', {ssCtrl}), Command([this] { OpenDesign(); }));
+    AddMenuItem(File, "&Save", ShortCut('S', {ssCtrl}), Command([this] { SaveDesign(); }));
+    AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
+    Separator(File);
+    NeedsSelection(AddMenuItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), Command([this] { ExportSelection(); })), 1);
+    Separator(File);
+    AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
+
+    vcl::TMenuItem* Edit = Menu("&Edit");
+    FUndoItem = AddMenuItem(Edit, "&Undo", ShortCut('Z', {ssCtrl}), nullptr);
+    FRedoItem = AddMenuItem(Edit, "&Redo", ShortCut('Z', {ssCtrl, ssShift}), nullptr);
+    FRedoItem->AddSecondaryShortCut(ShortCut('Y', {ssCtrl}));
+    // Enabled once the designer keeps a history of its edits.
+    FUndoItem->SetEnabled(false);
+    FRedoItem->SetEnabled(false);
+    Separator(Edit);
+    AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
+    AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
+    NeedsSelection(AddMenuItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), Command([this] {
+                       FSurface->DeleteCtrl(-1);
+                       ShowMessageText("Deleted the selection");
+                   })),
+                   1);
+    Separator(Edit);
+    AddMenuItem(Edit, "Select &All", ShortCut('A', {ssCtrl}), Command([this] { FSurface->SelectAllCtrls(); }));
+    FSelectModeItem = AddMenuItem(Edit, "Selection &Rectangle Mode", 0, Command([this] {
+                                      FSurface->SetSelectMode(FSelectModeItem->Checked());
+                                      FSelectModeButton->SetDown(FSelectModeItem->Checked());
+                                  }));
+    FSelectModeItem->SetAutoCheck(true);
+
+    vcl::TMenuItem* Arrange = Menu("&Arrange");
+    auto Align = [&](const std::string& ACaption, vcl::TAlign AAlign) {
+        NeedsSelection(AddMenuItem(Arrange, ACaption, 0, Command([this, AAlign] { FSurface->AlignSelectedCtrls(AAlign); })), 2);
+    };
+    Align("Align &Left Edges", vcl::alLeft);
+    Align("Align &Right Edges", vcl::alRight);
+    Align("Align &Top Edges", vcl::alTop);
+    Align("Align &Bottom Edges", vcl::alBottom);
+    Align("&Centre Horizontally", vcl::alCustom);
+    // Distribution, vertical centring and same size come with a later surface.
+    for (const char* Later : {"Centre &Vertically", "Distribute &Horizontally", "Distribute V&ertically",
+                              "Make Same &Width", "Make Same &Height", "Make Same &Size"}) {
+        AddMenuItem(Arrange, Later, 0, nullptr)->SetEnabled(false);
+    }
+    Separator(Arrange);
+    NeedsSelection(AddMenuItem(Arrange, "C&ascade", 0, Command([this] { FSurface->CascadeSelectedCtrls(24); })), 1);
+    Separator(Arrange);
+    NeedsSelection(AddMenuItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}),
+                               Command([this] { FSurface->BringToFrontCtrl(-1); })),
+                   1);
+    NeedsSelection(AddMenuItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}),
+                               Command([this] { FSurface->SendToBackCtrl(-1); })),
+                   1);
+
+    vcl::TMenuItem* View = Menu("&View");
+    vcl::TMenuItem* ZoomIn = AddMenuItem(View, "Zoom &In", ShortCut(vcl::VK_OEM_PLUS, {ssCtrl}),
+                                         Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), true)); }));
+    ZoomIn->AddSecondaryShortCut(ShortCut(vcl::VK_ADD, {ssCtrl}));
+    vcl::TMenuItem* ZoomOut = AddMenuItem(View, "Zoom &Out", ShortCut(vcl::VK_OEM_MINUS, {ssCtrl}),
+                                          Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), false)); }));
+    ZoomOut->AddSecondaryShortCut(ShortCut(vcl::VK_SUBTRACT, {ssCtrl}));
+    AddMenuItem(View, "&Actual Size (100 %)", ShortCut('0', {ssCtrl}), Command([this] { ZoomTo(100); }));
+    AddMenuItem(View, "Zoom to &Fit", ShortCut('F', {ssCtrl, ssShift}), Command([this] { ZoomToFit(); }));
+    Separator(View);
+    FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", 0, nullptr);
+    FSmartGuidesItem->SetEnabled(false);
+
+    SetMenu(FMenu);
+}
+
+vcl::TSpeedButton* TDesignerForm::AddToolButton(const std::string& ACaption, int AWidth, vcl::TNotifyEvent AOnClick) {
+    auto* Button = new vcl::TSpeedButton(this);
     Button->SetParent(FToolStrip);
-    Button->SetBounds(FNextButtonLeft, 5, AWidth, 26);
+    Button->SetBounds(0, 4, AWidth, ToolButtonHeight);
     Button->SetCaption(ACaption);
     Button->OnClick = std::move(AOnClick);
-    FNextButtonLeft += AWidth + 4;
+    FToolItems.push_back(Button);
     return Button;
 }
 
-void TDesignerForm::AddBox(int ALeft, int ATop, vcl::TColor AFill, const std::string& ALabel) {
-    auto* Box = new TBoxObject(FSurface, AFill, ALabel);
-    Box->SetBounds(ALeft, ATop, 120, 70);
-    Box->SetParent(FSurface);  // registers with the surface through a posted message
+void TDesignerForm::AddToolGap() { FToolItems.push_back(nullptr); }
+
+void TDesignerForm::BuildToolStrip() {
+    auto NeedsSelection = [&](vcl::TSpeedButton* AButton, int AMin) { FSelectionButtons.emplace_back(AButton, AMin); };
+    AddToolButton("New", 44, Command([this] { NewDesign(); }));
+    AddToolButton("Open", 46, Command([this] { OpenDesign(); }));
+    AddToolButton("Save", 44, Command([this] { SaveDesign(); }));
+    AddToolGap();
+    AddToolButton("Box", 40, Command([this] { AddBox(); }));
+    AddToolButton("Line", 40, Command([this] { AddLine(); }));
+    NeedsSelection(AddToolButton("Delete", 54, Command([this] {
+                       FSurface->DeleteCtrl(-1);
+                       ShowMessageText("Deleted the selection");
+                   })),
+                   1);
+    AddToolGap();
+    NeedsSelection(AddToolButton("Left", 42, Command([this] { FSurface->AlignSelectedCtrls(vcl::alLeft); })), 2);
+    NeedsSelection(AddToolButton("Right", 46, Command([this] { FSurface->AlignSelectedCtrls(vcl::alRight); })), 2);
+    NeedsSelection(AddToolButton("Top", 40, Command([this] { FSurface->AlignSelectedCtrls(vcl::alTop); })), 2);
+    NeedsSelection(AddToolButton("Bottom", 54, Command([this] { FSurface->AlignSelectedCtrls(vcl::alBottom); })), 2);
+    NeedsSelection(AddToolButton("Centre", 54, Command([this] { FSurface->AlignSelectedCtrls(vcl::alCustom); })), 2);
+    NeedsSelection(AddToolButton("Cascade", 60, Command([this] { FSurface->CascadeSelectedCtrls(24); })), 1);
+    NeedsSelection(AddToolButton("Front", 46, Command([this] { FSurface->BringToFrontCtrl(-1); })), 1);
+    NeedsSelection(AddToolButton("Back", 42, Command([this] { FSurface->SendToBackCtrl(-1); })), 1);
+    AddToolGap();
+    AddToolButton("Zoom -", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), false)); }));
+    AddToolButton("Zoom +", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), true)); }));
+    AddToolButton("100 %", 48, Command([this] { ZoomTo(100); }));
+    AddToolButton("Fit", 36, Command([this] { ZoomToFit(); }));
+    AddToolGap();
+    NeedsSelection(AddToolButton("Export", 54, Command([this] { ExportSelection(); })), 1);
+    AddToolGap();
+    FSelectModeButton = AddToolButton("Select mode", 86, Command([this] {
+        FSurface->SetSelectMode(FSelectModeButton->Down());
+        FSelectModeItem->SetChecked(FSelectModeButton->Down());
+    }));
+    FSelectModeButton->SetGroupIndex(1);
+    FSelectModeButton->SetAllowAllUp(true);
+    LayOutToolStrip();
+}
+
+void TDesignerForm::LayOutToolStrip() {
+    const int Width = std::max(0, FToolStrip->ClientWidth());
+    constexpr int Pad = 4, Gap = 2, GroupGap = 10, RowStep = ToolButtonHeight + 2;
+    int X = Pad, Y = Pad;
+    bool GapPending = false;
+    for (vcl::TControl* Item : FToolItems) {
+        if (Item == nullptr) {
+            GapPending = true;
+            continue;
+        }
+        int Left = X + (GapPending && X > Pad ? GroupGap - Gap : 0);
+        // A button that does not fit starts the next row.
+        if (Left + Item->Width() > Width - Pad && X > Pad) {
+            Y += RowStep;
+            Left = Pad;
+        }
+        Item->SetBounds(Left, Y, Item->Width(), ToolButtonHeight);
+        X = Left + Item->Width() + Gap;
+        GapPending = false;
+    }
+    const int Height = Y + ToolButtonHeight + Pad;
+    if (FToolStrip->Height() != Height) FToolStrip->SetHeight(Height);
+}
+
+// ---------------------------------------------------------------- the design on the surface
+
+int TDesignerForm::ToScreen(int AValue) const {
+    return int(std::clamp<std::int64_t>(std::int64_t(AValue) * FSurface->ZoomValue() / 100, INT32_MIN, INT32_MAX));
+}
+
+int TDesignerForm::ToDesign(int AValue) const {
+    const int Zoom = std::max(1, FSurface->ZoomValue());
+    return int(std::clamp<std::int64_t>(std::int64_t(AValue) * 100 / Zoom, INT32_MIN, INT32_MAX));
+}
+
+TDesign TDesignerForm::CaptureDesign() const {
+    TDesign Design;
+    const TdzCtrlList* List = FSurface->CtrlList();
+    for (int I = 0; I < List->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = List->Items(I);
+        TDesignObject O;
+        O.Left = ToDesign(Ctrl->Left());
+        O.Top = ToDesign(Ctrl->Top());
+        O.Width = ToDesign(Ctrl->Width());
+        O.Height = ToDesign(Ctrl->Height());
+        if (auto* Box = dynamic_cast<TBoxObject*>(Ctrl)) {
+            O.Kind = TDesignObject::Box;
+            O.Fill = Box->Fill();
+            O.Label = Box->Label();
+        } else if (auto* Line = dynamic_cast<TDesignLine*>(Ctrl)) {
+            O.Kind = TDesignObject::Line;
+            O.Pen = Line->PenColor();
+            O.PenWidth = Line->PenWidth();
+            O.Rising = Line->Rising();
+        } else {
+            continue;
+        }
+        Design.Objects.push_back(std::move(O));
+    }
+    return Design;
+}
+
+TDesignerForm::TViewState TDesignerForm::CaptureViewState() const {
+    TViewState State;
+    State.Design = CaptureDesign();
+    const TdzCtrlList* List = FSurface->CtrlList();
+    for (int I = 0; I < List->Count(); ++I) State.Selected.push_back(List->Items(I)->Selected());
+    State.Zoom = FSurface->ZoomValue();
+    return State;
+}
+
+void TDesignerForm::Enrol(TdzBaseDragResize* AObject) {
+    AObject->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
+    AObject->OnMouseMove = [this](vcl::TObject*, vcl::TShiftState, int, int) { RequestStatus(); };
+    AObject->OnMouseUp = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
     ++FObjectsMade;
 }
 
-void TDesignerForm::AddLine(int ALeft, int ATop, int AWidth, int AHeight, vcl::TColor APen) {
-    auto* Line = new TdzGPResizeLine(FSurface);
-    Line->SetBounds(ALeft, ATop, AWidth, AHeight);
-    Line->SetPenColor(APen);
-    Line->SetPenWidth(3);
+void TDesignerForm::MakeBox(const TDesignObject& AObject) {
+    auto* Box = new TBoxObject(FSurface, AObject.Fill, AObject.Label);
+    Box->SetBounds(AObject.Left, AObject.Top, AObject.Width, AObject.Height);
+    Box->OnBoundsChanged = [this] { RequestStatus(); };
+    Enrol(Box);
+    Box->SetParent(FSurface);  // registers with the surface through a posted message
+}
+
+void TDesignerForm::MakeLine(const TDesignObject& AObject) {
+    auto* Line = new TDesignLine(FSurface);
+    Line->SetBounds(AObject.Left, AObject.Top, AObject.Width, AObject.Height);
+    Line->SetPenColor(AObject.Pen);
+    Line->SetPenWidth(AObject.PenWidth);
+    Line->OnBoundsChanged = [this] { RequestStatus(); };
+    Enrol(Line);
     Line->SetParent(FSurface);
-    ++FObjectsMade;
+    Line->SetRising(AObject.Rising);
+}
+
+void TDesignerForm::ShowDesign(const TDesign& ADesign) {
+    // Emptying the list returns the surface to 100 %, where the design's geometry holds.
+    FSurface->DeleteAllCtrls();
+    FSurface->SetZoomValue(100);
+    FScroller->HorzScrollBar()->SetPosition(0);
+    FScroller->VertScrollBar()->SetPosition(0);
+    for (const TDesignObject& O : ADesign.Objects) {
+        if (O.Kind == TDesignObject::Box) MakeBox(O);
+        else MakeLine(O);
+    }
+    // The objects join the surface's list in the order they were made: back to front.
+    vcl::Application->ProcessMessages();
+    FSurface->DeSelectAllCtrls();
+    UpdateSurfaceExtent();
+    RequestStatus();
+}
+
+void TDesignerForm::AddBox() {
+    TDesignObject Box;
+    // Near the top-left corner of what is in view, staggered.
+    const int Stagger = 24 * (FObjectsMade % 8);
+    Box.Left = ToDesign(-FSurface->Left()) + 40 + Stagger;
+    Box.Top = ToDesign(-FSurface->Top()) + 40 + Stagger;
+    Box.Width = 120;
+    Box.Height = 70;
+    Box.Fill = vcl::RGB(255, 214, 153);
+    Box.Label = "Box " + std::to_string(FSurface->CtrlList()->Count() + 1);
+    MakeBox(Box);
+    vcl::Application->ProcessMessages();
+    ShowMessageText("Added a box");
+}
+
+void TDesignerForm::AddLine() {
+    TDesignObject Line;
+    Line.Kind = TDesignObject::Line;
+    const int Stagger = 24 * (FObjectsMade % 8);
+    Line.Left = ToDesign(-FSurface->Left()) + 60 + Stagger;
+    Line.Top = ToDesign(-FSurface->Top()) + 60 + Stagger;
+    Line.Width = 160;
+    Line.Height = 90;
+    Line.Pen = vcl::clNavy;
+    Line.PenWidth = 3;
+    MakeLine(Line);
+    vcl::Application->ProcessMessages();
+    ShowMessageText("Added a line");
+}
+
+// ---------------------------------------------------------------- zoom
+
+void TDesignerForm::ZoomTo(int AZoom) {
+    FSurface->SetZoomValue(std::clamp(AZoom, MinZoom, MaxZoom));
+    UpdateSurfaceExtent();
+}
+
+void TDesignerForm::ZoomToFit() {
+    std::int64_t Right = 0, Bottom = 0;
+    for (const TDesignObject& O : CaptureDesign().Objects) {
+        Right = std::max<std::int64_t>(Right, std::int64_t(O.Left) + O.Width);
+        Bottom = std::max<std::int64_t>(Bottom, std::int64_t(O.Top) + O.Height);
+    }
+    if (Right <= 0 || Bottom <= 0) {
+        ZoomTo(100);
+        return;
+    }
+    // The largest zoom at which the whole design, from the surface's origin, is in view.
+    const std::int64_t Room = 16;
+    const std::int64_t W = std::max<std::int64_t>(1, FScroller->ClientWidth() - Room);
+    const std::int64_t H = std::max<std::int64_t>(1, FScroller->ClientHeight() - Room);
+    const std::int64_t Zoom = std::min(W * 100 / Right, H * 100 / Bottom);
+    ZoomTo(int(std::clamp<std::int64_t>(Zoom, MinZoom, MaxZoom)));
+    FScroller->HorzScrollBar()->SetPosition(0);
+    FScroller->VertScrollBar()->SetPosition(0);
+}
+
+void TDesignerForm::UpdateSurfaceExtent() {
+    // The surface covers the view and the design with room to spare; the scroll box
+    // scrolls it when it is larger than the view.
+    std::int64_t Right = 0, Bottom = 0;
+    const TdzCtrlList* List = FSurface->CtrlList();
+    for (int I = 0; I < List->Count(); ++I) {
+        const TdzBaseDragResize* Ctrl = List->Items(I);
+        Right = std::max<std::int64_t>(Right, std::int64_t(Ctrl->Left()) + Ctrl->Width());
+        Bottom = std::max<std::int64_t>(Bottom, std::int64_t(Ctrl->Top()) + Ctrl->Height());
+    }
+    auto Fit = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, 0, INT32_MAX / 2)); };
+    const int W = std::max(FScroller->ClientWidth(), Fit(Right + SurfaceMargin));
+    const int H = std::max(FScroller->ClientHeight(), Fit(Bottom + SurfaceMargin));
+    if (W != FSurface->Width() || H != FSurface->Height()) FSurface->SetBounds(FSurface->Left(), FSurface->Top(), W, H);
+}
+
+void TDesignerForm::FocusSurface() {
+    if (FSurface->CanFocus()) FSurface->SetFocus();
+    SetActiveControl(FSurface);
+}
+
+// ---------------------------------------------------------------- files
+
+std::string TDesignerForm::DocumentName() const { return FFileName.empty() ? "Untitled" : BaseName(FFileName); }
+
+bool TDesignerForm::Modified() const { return CaptureDesign() != FSavedDesign; }
+
+bool TDesignerForm::ConfirmDiscard() {
+    if (!Modified()) return true;
+    const int Answer = vcl::MessageDlg("Save the changes to \"" + DocumentName() + "\" first?", vcl::mtConfirmation,
+                                       vcl::TMsgDlgButtons() << vcl::mbYes << vcl::mbNo << vcl::mbCancel);
+    if (Answer == vcl::mrYes) return SaveDesign();
+    return Answer == vcl::mrNo;
+}
+
+bool TDesignerForm::NewDesign() {
+    if (!ConfirmDiscard()) return false;
+    ShowDesign(TDesign());
+    FFileName.clear();
+    FSavedDesign = TDesign();
+    ShowMessageText("New design");
+    return true;
+}
+
+bool TDesignerForm::OpenDesign() {
+    if (!ConfirmDiscard()) return false;
+    if (!FFileName.empty()) FOpenDialog->SetFileName(FFileName);
+    if (!FOpenDialog->Execute()) return false;
+    return OpenFile(FOpenDialog->FileName());
+}
+
+bool TDesignerForm::OpenFile(const std::string& APath) {
+    TDesign Design;
+    try {
+        // Everything is read and checked before the open design is touched.
+        Design = DesignFromJson(ReadWholeFile(APath, DesignLimits::MaxFileBytes));
+    } catch (const EDesignError& E) {
+        ShowError("Cannot open \"" + APath + "\": " + E.Message() + ".\nThe design in the window is unchanged.");
+        return false;
+    }
+    ShowDesign(Design);
+    FFileName = APath;
+    FSavedDesign = CaptureDesign();
+    ShowMessageText("Opened " + APath);
+    return true;
+}
+
+bool TDesignerForm::SaveDesign() {
+    if (FFileName.empty()) return SaveDesignAs();
+    return SaveTo(FFileName);
+}
+
+bool TDesignerForm::SaveDesignAs() {
+    FSaveDialog->SetFileName(FFileName.empty() ? "design.json" : FFileName);
+    if (!FSaveDialog->Execute()) return false;
+    return SaveTo(FSaveDialog->FileName());
+}
+
+bool TDesignerForm::SaveTo(const std::string& APath) {
+    const TDesign Design = CaptureDesign();
+    const std::string Text = DesignToJson(Design);
+    try {
+        ReplaceFileAtomically(APath, [&](int ADescriptor, const std::string&) {
+            if (!WriteAll(ADescriptor, Text)) throw vcl::EWriteError(std::string("writing failed (") + std::strerror(errno) + ")");
+        });
+    } catch (const vcl::Exception& E) {
+        ShowError(E.Message() + ".\nThe file on disk is unchanged.");
+        return false;
+    }
+    FFileName = APath;
+    FSavedDesign = Design;
+    ShowMessageText("Saved " + APath);
+    return true;
 }
 
 void TDesignerForm::ExportSelection() {
-    vcl::TBitmap Picture;
-    try {
-        FSurface->BitmapFromSelectedCtrls(&Picture);
-        const std::string Path = vcl::ExpandFileName("selection.bmp");
-        Picture.SaveToFile(Path);
-        ShowStatus("Exported " + std::to_string(Picture.Width()) + " x " + std::to_string(Picture.Height()) +
-                   " pixels to " + Path);
-    } catch (const vcl::Exception& E) {
-        ShowStatus("Export failed: " + E.Message());
+    if (FSurface->CtrlList()->SelCount() == 0) {
+        ShowMessageText("Select the objects to export first");
+        return;
     }
+    if (FExportDialog->FileName().empty()) FExportDialog->SetFileName("selection.png");
+    if (!FExportDialog->Execute()) return;
+    const std::string Path = FExportDialog->FileName();
+    const bool Bmp = EndsWith(Path, ".bmp") || (!EndsWith(Path, ".png") && FExportDialog->FilterIndex() == 2);
+    std::unique_ptr<gdiplus::TGPBitmap> Picture(FSurface->GPBitmapFromSelectedCtrls());
+    const gdiplus::Status Made = Picture->GetLastStatus();
+    if (Made != gdiplus::Ok) {
+        ShowError("Cannot export the selection: its picture cannot be made (status " + std::to_string(int(Made)) + ").");
+        return;
+    }
+    gdiplus::TGUID Encoder;
+    if (gdiplus::GetEncoderClsid(Bmp ? "image/bmp" : "image/png", Encoder) < 0) {
+        ShowError(std::string("Cannot export the selection: no ") + (Bmp ? "BMP" : "PNG") + " encoder is installed.");
+        return;
+    }
+    try {
+        ReplaceFileAtomically(Path, [&](int, const std::string& ATempPath) {
+            const gdiplus::Status Saved = Picture->Save(ATempPath, Encoder);
+            if (Saved != gdiplus::Ok)
+                throw vcl::EWriteError("the picture cannot be written (status " + std::to_string(int(Saved)) + ")");
+        });
+    } catch (const vcl::Exception& E) {
+        ShowError(E.Message() + ".");
+        return;
+    }
+    ShowMessageText("Exported " + std::to_string(Picture->GetWidth()) + " x " + std::to_string(Picture->GetHeight()) +
+                    " pixels to " + Path);
 }
 
-void TDesignerForm::ShowStatus(const std::string& AText) { FStatusBar->SetCaption(AText); }
+// ---------------------------------------------------------------- status
+
+void TDesignerForm::ShowMessageText(const std::string& AText) {
+    FMessage = AText;
+    FMessageState = CaptureViewState();
+    RequestStatus();
+}
+
+void TDesignerForm::ShowError(const std::string& AText) {
+    vcl::MessageDlg(AText, vcl::mtError, vcl::TMsgDlgButtons() << vcl::mbOK);
+    const std::size_t Line = AText.find('\n');
+    ShowMessageText(Line == std::string::npos ? AText : AText.substr(0, Line));
+}
+
+void TDesignerForm::RequestStatus() {
+    if (FStatusPosted) return;
+    FStatusPosted = true;
+    winapi::PostMessage(Handle(), WM_DESIGNER_STATUS, 0, 0);
+}
+
+void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
+    if (AMessage.Msg == WM_DESIGNER_STATUS) {
+        FStatusPosted = false;
+        UpdateStatus();
+        return;
+    }
+    vcl::TForm::WndProc(AMessage);
+}
+
+void TDesignerForm::UpdateStatus() {
+    UpdateSurfaceExtent();
+    const int Zoom = FSurface->ZoomValue();
+    FStatusBar->Panels()->Items(0)->SetText("Zoom " + std::to_string(Zoom) + " %");
+
+    const int Selected = FSurface->CtrlList()->SelCount();
+    std::string Selection = "No selection";
+    if (Selected > 0) {
+        const vcl::TRect R = FSurface->SelectedCtrlsRect();
+        Selection = (Selected == 1 ? std::string("1 object") : std::to_string(Selected) + " objects") + ":  x " +
+                    std::to_string(ToDesign(R.Left)) + "  y " + std::to_string(ToDesign(R.Top)) + "  w " +
+                    std::to_string(ToDesign(R.Width())) + "  h " + std::to_string(ToDesign(R.Height()));
+    }
+    FStatusBar->Panels()->Items(1)->SetText(Selection);
+
+    // A message holds until the design, the selection or the zoom changes.
+    if (!FMessage.empty() && CaptureViewState() != FMessageState) FMessage.clear();
+    FStatusBar->Panels()->Items(2)->SetText(FMessage);
+
+    SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
+    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
+    for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
+}

@@ -1,29 +1,114 @@
-// A small designer: a tool strip of arrangement, zoom and export commands above a
-// design surface holding a few boxes and lines to play with.
+// A small designer: a menu bar and a tool strip of file, editing, arrangement, zoom
+// and export commands, a scrollable design surface holding boxes and lines, and a
+// status bar with the zoom, the selection's geometry and the last message.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "DesignDocument.h"
 #include "components/dzContainerPanel.h"
+#include "vcl/Buttons.h"
+#include "vcl/ComCtrls.h"
+#include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
-#include "vcl/StdCtrls.h"
+#include "vcl/Menus.h"
 
 class TDesignerForm : public vcl::TForm {
 public:
     explicit TDesignerForm(vcl::TComponent* AOwner);
+    ~TDesignerForm() override;
+
+    // Opens APath as the program's start does with a file on its command line; false
+    // (and the message shown) when the file cannot be opened.
+    bool OpenFile(const std::string& APath);
+
+protected:
+    void WndProc(vcl::TMessage& AMessage) override;
 
 private:
-    vcl::TButton* AddButton(const std::string& ACaption, int AWidth, vcl::TNotifyEvent AOnClick);
-    void AddBox(int ALeft, int ATop, vcl::TColor AFill, const std::string& ALabel);
-    void AddLine(int ALeft, int ATop, int AWidth, int AHeight, vcl::TColor APen);
-    void ExportSelection();
-    void ShowStatus(const std::string& AText);
+    // What a message in the status bar was said about: once this changes, it goes.
+    struct TViewState {
+        TDesign Design;
+        std::vector<bool> Selected;
+        int Zoom = 100;
+        friend bool operator==(const TViewState&, const TViewState&) = default;
+    };
 
+    void BuildMenu();
+    void BuildToolStrip();
+    vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption, vcl::TShortCut AShortCut,
+                                vcl::TNotifyEvent AOnClick);
+    vcl::TSpeedButton* AddToolButton(const std::string& ACaption, int AWidth, vcl::TNotifyEvent AOnClick);
+    void AddToolGap();
+    // Lays the tool buttons out in as many rows as the strip's width needs.
+    void LayOutToolStrip();
+
+    // Runs a command, then hands the keyboard back to the surface and refreshes the status.
+    vcl::TNotifyEvent Command(std::function<void()> ARun);
+
+    // File commands; each false when it did not happen (cancelled or failed).
+    bool NewDesign();
+    bool OpenDesign();
+    bool SaveDesign();
+    bool SaveDesignAs();
+    bool SaveTo(const std::string& APath);
+    void ExportSelection();
+    // Asks whether to save unsaved changes; false when the user cancels (or saving fails).
+    bool ConfirmDiscard();
+    bool Modified() const;
+
+    void AddBox();
+    void AddLine();
+    void ZoomTo(int AZoom);
+    void ZoomToFit();
+    void FocusSurface();
+
+    // The design on the surface, geometry at 100 %, back to front.
+    TDesign CaptureDesign() const;
+    TViewState CaptureViewState() const;
+    // Replaces the surface's objects by ADesign's, at 100 %.
+    void ShowDesign(const TDesign& ADesign);
+    void MakeBox(const TDesignObject& AObject);
+    void MakeLine(const TDesignObject& AObject);
+    void Enrol(TdzBaseDragResize* AObject);
+    // A base-scale (100 %) point or extent on the surface at the current zoom, and back.
+    int ToScreen(int AValue) const;
+    int ToDesign(int AValue) const;
+
+    // Refreshes the status bar, the title, the commands' states and the surface's
+    // extent once the current input has been handled (posted, so many changes cost one).
+    void RequestStatus();
+    void UpdateStatus();
+    void UpdateSurfaceExtent();
+    void ShowMessageText(const std::string& AText);
+    void ShowError(const std::string& AText);
+    std::string DocumentName() const;
+
+    vcl::TMainMenu* FMenu = nullptr;
     vcl::TPanel* FToolStrip = nullptr;
-    vcl::TPanel* FStatusBar = nullptr;
-    vcl::TCheckBox* FSelectMode = nullptr;
+    std::vector<vcl::TControl*> FToolItems;
+    vcl::TSpeedButton* FSelectModeButton = nullptr;
+    vcl::TScrollBox* FScroller = nullptr;
     TdzContainerPanel* FSurface = nullptr;
-    int FNextButtonLeft = 6;
+    vcl::TStatusBar* FStatusBar = nullptr;
+    vcl::TOpenDialog* FOpenDialog = nullptr;
+    vcl::TSaveDialog* FSaveDialog = nullptr;
+    vcl::TSaveDialog* FExportDialog = nullptr;
+
+    vcl::TMenuItem* FUndoItem = nullptr;
+    vcl::TMenuItem* FRedoItem = nullptr;
+    vcl::TMenuItem* FSelectModeItem = nullptr;
+    vcl::TMenuItem* FSmartGuidesItem = nullptr;
+    // Commands that need a selection (or two, three objects).
+    std::vector<std::pair<vcl::TMenuItem*, int>> FSelectionItems;
+    std::vector<std::pair<vcl::TSpeedButton*, int>> FSelectionButtons;
+
+    std::string FFileName;
+    TDesign FSavedDesign;
+    std::string FMessage;
+    TViewState FMessageState;
+    bool FStatusPosted = false;
     int FObjectsMade = 0;
 };

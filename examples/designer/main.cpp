@@ -1,12 +1,15 @@
 // A designer built on the design surface: boxes and lines to select, move, resize,
-// arrange, zoom and export.
+// arrange, zoom, save, open and export. A design file named on the command line is
+// opened at the start.
 #include "DesignerForm.h"
 #include "vcl/Forms.h"
 
-int main() {
+int main(int argc, char** argv) {
     vcl::Application->Initialize();
+    vcl::Application->SetTitle("Designer");
     TDesignerForm* Form = nullptr;
     vcl::Application->CreateForm(Form);
+    if (argc > 1 && Form) Form->OpenFile(argv[1]);
     vcl::Application->Run();
     return 0;
 }

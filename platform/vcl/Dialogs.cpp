@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qt/GraphicsGlue.h"
+#include "vcl/Forms.h"
 
 #include <algorithm>
 
@@ -122,7 +123,9 @@ int MessageDlg(const std::string& AMessage, TMsgDlgType ADlgType, TMsgDlgButtons
         case mtConfirmation: Icon = QMessageBox::Question; break;
         case mtCustom: break;
     }
-    QMessageBox Box(Icon, QApplication::applicationName(), QString::fromStdString(AMessage), QMessageBox::NoButton,
+    const std::string Title = Application && !Application->Title().empty() ? Application->Title()
+                                                                           : QApplication::applicationName().toStdString();
+    QMessageBox Box(Icon, QString::fromStdString(Title), QString::fromStdString(AMessage), QMessageBox::NoButton,
                     QApplication::activeWindow());
     if (AButtons.Empty()) AButtons << mbOK;
     struct TChoice { TMsgDlgBtn Btn; QMessageBox::StandardButton Native; int Result; };
