@@ -76,7 +76,7 @@ run: deps
 designer: deps
 	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))
 	@$(MAKE) --no-print-directory build
-	exec $(abspath $(BUILD))/examples/designer/designer
+	exec $(abspath $(BUILD))/examples/designer
 
 bench-build: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DDZ_BUILD_BENCH=ON -DBUILD_TESTING=OFF > /dev/null

@@ -70,9 +70,11 @@ std::string ParseReason(const json::exception& AError) {
 }  // namespace
 
 std::string DesignToJson(const TDesign& ADesign) {
-    json Objects = json::array();
+    // Members in a fixed order that reads well: format and version first.
+    using ordered = nlohmann::ordered_json;
+    ordered Objects = ordered::array();
     for (const TDesignObject& O : ADesign.Objects) {
-        json J = {{"kind", O.Kind == TDesignObject::Box ? "box" : "line"},
+        ordered J = {{"kind", O.Kind == TDesignObject::Box ? "box" : "line"},
                   {"left", O.Left},
                   {"top", O.Top},
                   {"width", O.Width},
@@ -87,9 +89,9 @@ std::string DesignToJson(const TDesign& ADesign) {
         }
         Objects.push_back(std::move(J));
     }
-    const json Root = {{"format", FormatName}, {"version", DesignLimits::Version}, {"objects", std::move(Objects)}};
+    const ordered Root = {{"format", FormatName}, {"version", DesignLimits::Version}, {"objects", std::move(Objects)}};
     // Labels are kept as typed; anything that is not valid UTF-8 becomes U+FFFD.
-    return Root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    return Root.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }
 
 TDesign DesignFromJson(const std::string& AText) {

@@ -320,10 +320,6 @@ void TDesignerForm::LayOutToolStrip() {
 
 // ---------------------------------------------------------------- the design on the surface
 
-int TDesignerForm::ToScreen(int AValue) const {
-    return int(std::clamp<std::int64_t>(std::int64_t(AValue) * FSurface->ZoomValue() / 100, INT32_MIN, INT32_MAX));
-}
-
 int TDesignerForm::ToDesign(int AValue) const {
     const int Zoom = std::max(1, FSurface->ZoomValue());
     return int(std::clamp<std::int64_t>(std::int64_t(AValue) * 100 / Zoom, INT32_MIN, INT32_MAX));
@@ -335,10 +331,11 @@ TDesign TDesignerForm::CaptureDesign() const {
     for (int I = 0; I < List->Count(); ++I) {
         TdzBaseDragResize* Ctrl = List->Items(I);
         TDesignObject O;
-        O.Left = ToDesign(Ctrl->Left());
-        O.Top = ToDesign(Ctrl->Top());
-        O.Width = ToDesign(Ctrl->Width());
-        O.Height = ToDesign(Ctrl->Height());
+        const vcl::TRect Base = Ctrl->BaseBoundsRect();
+        O.Left = Base.Left;
+        O.Top = Base.Top;
+        O.Width = Base.Width();
+        O.Height = Base.Height();
         if (auto* Box = dynamic_cast<TBoxObject*>(Ctrl)) {
             O.Kind = TDesignObject::Box;
             O.Fill = Box->Fill();
@@ -628,14 +625,22 @@ void TDesignerForm::UpdateStatus() {
     const int Zoom = FSurface->ZoomValue();
     FStatusBar->Panels()->Items(0)->SetText("Zoom " + std::to_string(Zoom) + " %");
 
-    const int Selected = FSurface->CtrlList()->SelCount();
-    std::string Selection = "No selection";
-    if (Selected > 0) {
-        const vcl::TRect R = FSurface->SelectedCtrlsRect();
-        Selection = (Selected == 1 ? std::string("1 object") : std::to_string(Selected) + " objects") + ":  x " +
-                    std::to_string(ToDesign(R.Left)) + "  y " + std::to_string(ToDesign(R.Top)) + "  w " +
-                    std::to_string(ToDesign(R.Width())) + "  h " + std::to_string(ToDesign(R.Height()));
+    // The selection's geometry in design units (at 100 %), whatever the zoom.
+    const TdzCtrlList* List = FSurface->CtrlList();
+    int Selected = 0;
+    vcl::TRect R;
+    for (int I = 0; I < List->Count(); ++I) {
+        if (!List->Items(I)->Selected()) continue;
+        const vcl::TRect B = List->Items(I)->BaseBoundsRect();
+        R = Selected++ == 0 ? B
+                            : vcl::TRect(std::min(R.Left, B.Left), std::min(R.Top, B.Top), std::max(R.Right, B.Right),
+                                         std::max(R.Bottom, B.Bottom));
     }
+    std::string Selection = "No selection";
+    if (Selected > 0)
+        Selection = (Selected == 1 ? std::string("1 object") : std::to_string(Selected) + " objects") + ":  x " +
+                    std::to_string(R.Left) + "  y " + std::to_string(R.Top) + "  w " + std::to_string(R.Width()) +
+                    "  h " + std::to_string(R.Height());
     FStatusBar->Panels()->Items(1)->SetText(Selection);
 
     // A message holds until the design, the selection or the zoom changes.

@@ -73,8 +73,7 @@ private:
     void MakeBox(const TDesignObject& AObject);
     void MakeLine(const TDesignObject& AObject);
     void Enrol(TdzBaseDragResize* AObject);
-    // A base-scale (100 %) point or extent on the surface at the current zoom, and back.
-    int ToScreen(int AValue) const;
+    // A point or extent on the surface at the current zoom in design units (100 %).
     int ToDesign(int AValue) const;
 
     // Refreshes the status bar, the title, the commands' states and the surface's

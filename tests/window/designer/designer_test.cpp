@@ -1,0 +1,299 @@
+// The example designer in a real X server, driven with real X input and checked on
+// screenshots and on the files it writes: the keyboard stays with the surface after
+// tool-strip clicks, a design survives save, new and open exactly, a broken file is
+// refused with the design left as it was, and an export carries the labels as the
+// screen shows them, transparency included.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "support/XSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace dzwin;
+
+const std::string Program = DZ_BINARY_DIR "/examples/designer";
+
+// Where the sample design puts its first box (design units, the surface starts at 100 %).
+constexpr int Box1Left = 40, Box1Top = 60, Box1W = 120, Box1H = 70;
+const QRgb Box1Fill = qRgb(255, 204, 204);
+// Tool-strip buttons, left edges from the strip's left and their widths.
+struct Button { int Left, Width; };
+constexpr Button ZoomInButton{764, 54}, ActualSizeButton{820, 48};
+constexpr int StripButtonOffset = 17;  // a button's centre line above the surface's top
+
+std::set<std::string> VisibleWindows() {
+    std::set<std::string> Ids;
+    std::istringstream In(Xdo("search --onlyvisible --name ''"));
+    for (std::string Line; std::getline(In, Line);)
+        if (!Line.empty()) Ids.insert(Line);
+    return Ids;
+}
+
+std::string WaitForNewWindow(const std::set<std::string>& ABefore, int ATimeoutMs = 10000) {
+    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
+        for (const std::string& Id : VisibleWindows())
+            if (!ABefore.count(Id)) return Id;
+        Pause(100);
+    }
+    return "";
+}
+
+bool WaitUntilGone(const std::string& AId, int ATimeoutMs = 10000) {
+    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
+        if (!VisibleWindows().count(AId)) return true;
+        Pause(100);
+    }
+    return false;
+}
+
+std::string ReadFile(const fs::path& APath) {
+    std::ifstream In(APath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+struct Rect { int X = 0, Y = 0, W = 0, H = 0; };
+
+// The bounding box of the pixels of exactly AColour.
+Rect FindColour(const QImage& AShot, QRgb AColour) {
+    int X0 = AShot.width(), Y0 = AShot.height(), X1 = -1, Y1 = -1;
+    for (int Y = 0; Y < AShot.height(); ++Y)
+        for (int X = 0; X < AShot.width(); ++X)
+            if ((AShot.pixel(X, Y) & 0xFFFFFF) == (AColour & 0xFFFFFF)) {
+                X0 = std::min(X0, X);
+                Y0 = std::min(Y0, Y);
+                X1 = std::max(X1, X);
+                Y1 = std::max(Y1, Y);
+            }
+    if (X1 < 0) return {};
+    return {X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1};
+}
+
+int Luminance(QRgb C) { return (qRed(C) * 299 + qGreen(C) * 587 + qBlue(C) * 114) / 1000; }
+
+class DesignerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Session.Ok()) << "Xvfb did not start";
+        Dir = fs::temp_directory_path() / ("dz-designer-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
+        Window = WaitForWindow("Untitled - Designer");
+        ASSERT_FALSE(Window.empty()) << "no designer window; stderr:\n" << App->Stderr();
+        Client = WindowGeometry(Window);
+        FocusMain();
+        Shot = SettledScreenshot();
+        // The sample's first box shows where the surface lies.
+        const Rect Box = FindColour(Shot, Box1Fill);
+        ASSERT_GT(Box.W, 0) << "the sample design is not on the screen";
+        SurfaceX = Box.X - 1 - Box1Left;
+        SurfaceY = Box.Y - 1 - Box1Top;
+    }
+    void TearDown() override {
+        if (App) App->Kill();
+        std::error_code Ignored;
+        fs::remove_all(Dir, Ignored);
+    }
+
+    // No window manager runs: the test gives a window the input focus as one would,
+    // the main window's for its menu shortcuts, a dialog's while it is up.
+    void Focus(const std::string& AWindow) {
+        Xdo("windowfocus --sync " + AWindow);
+        Pause(200);
+    }
+    void FocusMain() { Focus(Window); }
+    // The window that AKeys bring up, focused; "" when none comes.
+    std::string KeysForWindow(const std::string& AKeys) {
+        const auto Before = VisibleWindows();
+        Xdo("key " + AKeys);
+        const std::string Shown = WaitForNewWindow(Before);
+        if (!Shown.empty()) {
+            Pause(300);
+            Focus(Shown);
+        }
+        return Shown;
+    }
+    // Presses AKey in AWindow and waits until it closes; the main window gets the focus back.
+    bool Dismiss(const std::string& AWindow, const std::string& AKey) {
+        Xdo("key " + AKey);
+        const bool Gone = WaitUntilGone(AWindow);
+        FocusMain();
+        return Gone;
+    }
+
+    void ClickAt(int AScreenX, int AScreenY) {
+        Xdo("mousemove " + std::to_string(AScreenX) + " " + std::to_string(AScreenY) + " click 1");
+        Pause(150);
+    }
+    // A point of the surface (its client coordinates).
+    void ClickSurface(int AX, int AY) { ClickAt(SurfaceX + AX, SurfaceY + AY); }
+    void ClickButton(const Button& AButton) {
+        ClickAt(Client.X + AButton.Left + AButton.Width / 2, SurfaceY - StripButtonOffset);
+    }
+    void Keys(const std::string& AKeys) {
+        Xdo("key --delay 40 " + AKeys);
+        Pause(300);
+    }
+    // Presses AKeys to bring up a dialog, types APath into its file name and accepts.
+    void FileDialog(const std::string& AKeys, const fs::path& APath) {
+        const auto Before = VisibleWindows();
+        const std::string Dialog = KeysForWindow(AKeys);
+        ASSERT_FALSE(Dialog.empty()) << "no file dialog after " << AKeys;
+        Xdo("key ctrl+a");
+        Xdo("type --delay 10 '" + APath.string() + "'");
+        Pause(300);
+        Xdo("key Return");
+        if (!WaitUntilGone(Dialog, 3000)) Xdo("key Return");  // a completion list took the first one
+        ASSERT_TRUE(WaitUntilGone(Dialog)) << "the file dialog stayed open";
+        // A message box may follow (a refused file): it is left to the caller.
+        Pause(500);
+        if (VisibleWindows() == Before) FocusMain();
+    }
+    // The surface's part of a screenshot, without the scroll bars' corner.
+    QImage SurfaceOf(const QImage& AShot) const { return AShot.copy(SurfaceX, SurfaceY, 900, 420); }
+    std::string Title() { return Xdo("getwindowname " + Window); }
+
+    XSession Session;
+    fs::path Dir;
+    std::unique_ptr<Process> App;
+    std::string Window;
+    Geometry Client;
+    QImage Shot;
+    int SurfaceX = 0, SurfaceY = 0;
+};
+
+}  // namespace
+
+TEST_F(DesignerWindow, ArrowsNudgeTheSelectionAfterToolStripClicks) {
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    const Rect Before = FindColour(SettledScreenshot(), Box1Fill);
+    // Tool-strip clicks: zoom in, then back to 100 %. Neither may keep the keyboard.
+    ClickButton(ZoomInButton);
+    ClickButton(ActualSizeButton);
+    Keys("Right Right Right Right Right Down Down Down space space");
+    Shot = SettledScreenshot();
+    const Rect After = FindColour(Shot, Box1Fill);
+    EXPECT_EQ(After.X, Before.X + 5) << "the arrows moved the box: " << SaveArtifact(Shot, "designer-focus");
+    EXPECT_EQ(After.Y, Before.Y + 3);
+    EXPECT_EQ(After.W, Before.W) << "the zoom is back at 100 %";
+    EXPECT_EQ(After.H, Before.H);
+    EXPECT_NE(Title().find('*'), std::string::npos) << "the moved design shows as changed: " << Title();
+}
+
+TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
+    // A change of the sample, then saved (the first save asks for a name).
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    Keys("Right Right Right Right Right Right Right");
+    const fs::path First = Dir / "design.json";
+    FileDialog("ctrl+s", First);
+    ASSERT_TRUE(fs::exists(First)) << App->Stderr();
+    EXPECT_EQ(Title(), "design.json - Designer");
+    ClickSurface(880, 400);  // deselects, which changes nothing in the design
+    const QImage Saved = SurfaceOf(SettledScreenshot());
+
+    Keys("ctrl+n");
+    EXPECT_EQ(FindColour(SettledScreenshot(), Box1Fill).W, 0) << "a new design is empty";
+    FileDialog("ctrl+o", First);
+    Shot = SettledScreenshot();
+    EXPECT_EQ(SurfaceOf(Shot), Saved) << "the opened design looks different: " << SaveArtifact(Shot, "designer-opened");
+    EXPECT_EQ(Title(), "design.json - Designer");
+
+    // Saved again under another name: the same file.
+    const fs::path Second = Dir / "again.json";
+    FileDialog("ctrl+shift+s", Second);
+    ASSERT_TRUE(fs::exists(Second));
+    EXPECT_EQ(ReadFile(Second), ReadFile(First));
+    const std::string Text = ReadFile(First);
+    EXPECT_NE(Text.find("\"version\": 1"), std::string::npos);
+    EXPECT_NE(Text.find("\"left\": 47"), std::string::npos) << Text;
+
+    // Unsaved changes: New asks first, and Cancel keeps the design.
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    Keys("Down");
+    const QImage Changed = SurfaceOf(SettledScreenshot());
+    const std::string Question = KeysForWindow("ctrl+n");
+    ASSERT_FALSE(Question.empty()) << "New did not ask about the unsaved change";
+    ASSERT_TRUE(Dismiss(Question, "Escape"));
+    Shot = SettledScreenshot();
+    EXPECT_EQ(SurfaceOf(Shot), Changed) << "Cancel kept the design: " << SaveArtifact(Shot, "designer-cancelled");
+    EXPECT_EQ(Title(), "again.json * - Designer");
+}
+
+TEST_F(DesignerWindow, BrokenFilesAreRefusedAndTheDesignStays) {
+    const std::string Head = "{\"format\": \"dz-designer\", \"version\": ";
+    const std::vector<std::pair<std::string, std::string>> Files = {
+        {"truncated.json", Head + "1, \"objects\": [{\"kind\": \"box\", \"left\": 1"},
+        {"newer.json", Head + "2, \"objects\": []}"},
+        {"hostile.json", Head + "1, \"objects\": [{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 99999999999, "
+                                "\"height\": 1, \"fill\": \"#000000\", \"label\": \"\"}]}"},
+    };
+    const QImage Before = SurfaceOf(Shot);
+    const std::string TitleBefore = Title();
+    for (const auto& [Name, Content] : Files) {
+        std::ofstream(Dir / Name, std::ios::binary) << Content;
+        const auto Windows = VisibleWindows();
+        FileDialog("ctrl+o", Dir / Name);
+        const std::string Message = WaitForNewWindow(Windows);
+        ASSERT_FALSE(Message.empty()) << Name << ": no message about the refused file";
+        Focus(Message);
+        Shot = SettledScreenshot();
+        SaveArtifact(Shot, "designer-refused-" + Name);
+        EXPECT_TRUE(Dismiss(Message, "Return")) << Name << ": the message box did not close";
+        Shot = SettledScreenshot();
+        EXPECT_EQ(SurfaceOf(Shot), Before) << Name << ": the design changed: " << SaveArtifact(Shot, "designer-after-" + Name);
+        EXPECT_EQ(Title(), TitleBefore) << Name;
+    }
+}
+
+TEST_F(DesignerWindow, ExportCarriesTheLabelsAsOnScreenAndKeepsTransparency) {
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    const fs::path Png = Dir / "box.png";
+    FileDialog("ctrl+e", Png);
+    ASSERT_TRUE(fs::exists(Png)) << App->Stderr();
+    Shot = SettledScreenshot();
+    QImage Picture(QString::fromStdString(Png.string()));
+    ASSERT_FALSE(Picture.isNull());
+    ASSERT_EQ(Picture.width(), Box1W);
+    ASSERT_EQ(Picture.height(), Box1H);
+    // Inside the frame (and clear of the grab handles) the export is the screen, label included.
+    int Differ = 0, Dark = 0;
+    for (int Y = 6; Y < Box1H - 6; ++Y)
+        for (int X = 6; X < Box1W - 6; ++X) {
+            const QRgb P = Picture.pixel(X, Y);
+            if ((P & 0xFFFFFF) != (Shot.pixel(SurfaceX + Box1Left + X, SurfaceY + Box1Top + Y) & 0xFFFFFF)) ++Differ;
+            if (Luminance(P) < 128) ++Dark;
+            EXPECT_EQ(qAlpha(P), 255);
+        }
+    EXPECT_EQ(Differ, 0) << "the export differs from the screen: " << SaveArtifact(Shot, "designer-export-screen");
+    EXPECT_GT(Dark, 20) << "no label in the export";
+
+    // Everything as a bitmap: free space between the objects stays transparent.
+    Keys("ctrl+a");
+    const fs::path Bmp = Dir / "all.bmp";
+    FileDialog("ctrl+e", Bmp);
+    ASSERT_TRUE(fs::exists(Bmp));
+    QImage All(QString::fromStdString(Bmp.string()));
+    ASSERT_FALSE(All.isNull());
+    EXPECT_TRUE(All.hasAlphaChannel());
+    // The selection starts at the first box; right of it, above the second, is free.
+    EXPECT_EQ(qAlpha(All.pixel(Box1W + 15, 5)), 0);
+    EXPECT_EQ(All.pixel(Box1W / 2, Box1H / 2) | 0xFF000000, Picture.pixel(Box1W / 2, Box1H / 2) | 0xFF000000);
+    int LabelPixels = 0;
+    for (int Y = 6; Y < Box1H - 6; ++Y)
+        for (int X = 6; X < Box1W - 6; ++X) LabelPixels += Luminance(All.pixel(X, Y)) < 128;
+    EXPECT_EQ(LabelPixels, Dark) << "the label is drawn alike in both exports";
+}
