@@ -33,8 +33,9 @@ int WholeNumber(const json& AObject, const char* AName, std::int64_t AMin, std::
     if (!V.is_number_integer())
         Refuse(AWhere, std::string("\"") + AName + "\" must be a whole number");
     // Unsigned values above the signed range are out of range as well.
-    const bool Fits = V.is_number_unsigned() ? V.get<std::uint64_t>() <= std::uint64_t(AMax)
-                                             : V.get<std::int64_t>() >= AMin && V.get<std::int64_t>() <= AMax;
+    const bool Fits = V.is_number_unsigned()
+                          ? V.get<std::uint64_t>() <= std::uint64_t(AMax) && std::int64_t(V.get<std::uint64_t>()) >= AMin
+                          : V.get<std::int64_t>() >= AMin && V.get<std::int64_t>() <= AMax;
     if (!Fits)
         Refuse(AWhere, std::string("\"") + AName + "\" must lie between " + std::to_string(AMin) + " and " +
                            std::to_string(AMax));
