@@ -675,8 +675,11 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (FGrabIndex != -1 || FIsInSelfRect)
         if (TdzDesignRecorder* Recorder = DesignRecorderOf(this))
             Recorder->BeginMouseStep(this, FGrabIndex == -1 ? "Move" : "Resize");
+    // Not through SetSelected, whose deselection would reset the press just taken; the
+    // list's selection bookkeeping is told all the same.
     const bool WasSelected = FSelected;
     FSelected = FGrabIndex != -1 || FIsInSelfRect;
+    if (FSelected != WasSelected && FSelectionList) FSelectionList->SelectionChanged(this);
     if (!FSelected) {
         // A press outside the object (one its capture brings, after a lost release)
         // ends its mouse operation, confinement included: a handle that forwarded this

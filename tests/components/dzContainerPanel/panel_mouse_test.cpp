@@ -329,3 +329,18 @@ TEST_F(PanelMouseTest, RightArrowAtTheRightEdgeScrollsOncePerSelectedObject) {
 }
 
 }  // namespace
+
+TEST_F(PanelMouseTest, APressThatSelectsAnObjectCountsInSelCount) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 40);
+    AddObject("B", 100, 10, 50, 40);
+    dztest::MouseClick(Panel, 20, 20);
+    ASSERT_TRUE(A->Selected());
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+    EXPECT_EQ(Panel->CtrlList()->ItemIndex(), 0);
+    // The selection's export sees it too.
+    vcl::TBitmap Picture;
+    EXPECT_NO_THROW(Panel->BitmapFromSelectedCtrls(&Picture));
+    EXPECT_EQ(Picture.Width(), 50);
+    dztest::MouseClick(Panel, 300, 200);
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 0);
+}
