@@ -149,6 +149,15 @@ vcl::TNotifyEvent TDesignerForm::Command(std::function<void()> ARun) {
     };
 }
 
+vcl::TNotifyEvent TDesignerForm::SelectionCommand(int AMin, std::function<void()> ARun) {
+    return Command([this, AMin, Run = std::move(ARun)] {
+        // Checked when the command runs: a shortcut may come before the status shows
+        // the new selection.
+        if (FSurface->CtrlList()->SelCount() >= AMin) Run();
+        else ShowMessageText(AMin == 1 ? "Select an object first" : "Select at least two objects first");
+    });
+}
+
 vcl::TMenuItem* TDesignerForm::AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption,
                                            vcl::TShortCut AShortCut, vcl::TNotifyEvent AOnClick) {
     auto* Item = new vcl::TMenuItem(this);
@@ -167,8 +176,6 @@ void TDesignerForm::BuildMenu() {
     vcl::TMenuItem* Root = FMenu->Items();
     auto Menu = [&](const std::string& ACaption) { return AddMenuItem(Root, ACaption, 0, nullptr); };
     auto Separator = [&](vcl::TMenuItem* AParent) { AddMenuItem(AParent, "-", 0, nullptr); };
-    // Items that need at least AMin selected objects.
-    auto NeedsSelection = [&](vcl::TMenuItem* AItem, int AMin) { FSelectionItems.emplace_back(AItem, AMin); };
 
     vcl::TMenuItem* File = Menu("&File");
     AddMenuItem(File, "&New", ShortCut('N', {ssCtrl}), Command([this] { NewDesign(); }));
@@ -176,7 +183,7 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(File, "&Save", ShortCut('S', {ssCtrl}), Command([this] { SaveDesign(); }));
     AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
     Separator(File);
-    NeedsSelection(AddMenuItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), Command([this] { ExportSelection(); })), 1);
+    AddMenuItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), SelectionCommand(1, [this] { ExportSelection(); }));
     Separator(File);
     AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
 
@@ -190,11 +197,10 @@ void TDesignerForm::BuildMenu() {
     Separator(Edit);
     AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
     AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
-    NeedsSelection(AddMenuItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), Command([this] {
-                       FSurface->DeleteCtrl(-1);
-                       ShowMessageText("Deleted the selection");
-                   })),
-                   1);
+    AddMenuItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), SelectionCommand(1, [this] {
+                    FSurface->DeleteCtrl(-1);
+                    ShowMessageText("Deleted the selection");
+                }));
     Separator(Edit);
     AddMenuItem(Edit, "Select &All", ShortCut('A', {ssCtrl}), Command([this] { FSurface->SelectAllCtrls(); }));
     FSelectModeItem = AddMenuItem(Edit, "Selection &Rectangle Mode", 0, Command([this] {
@@ -205,7 +211,7 @@ void TDesignerForm::BuildMenu() {
 
     vcl::TMenuItem* Arrange = Menu("&Arrange");
     auto Align = [&](const std::string& ACaption, vcl::TAlign AAlign) {
-        NeedsSelection(AddMenuItem(Arrange, ACaption, 0, Command([this, AAlign] { FSurface->AlignSelectedCtrls(AAlign); })), 2);
+        AddMenuItem(Arrange, ACaption, 0, SelectionCommand(2, [this, AAlign] { FSurface->AlignSelectedCtrls(AAlign); }));
     };
     Align("Align &Left Edges", vcl::alLeft);
     Align("Align &Right Edges", vcl::alRight);
@@ -218,14 +224,12 @@ void TDesignerForm::BuildMenu() {
         AddMenuItem(Arrange, Later, 0, nullptr)->SetEnabled(false);
     }
     Separator(Arrange);
-    NeedsSelection(AddMenuItem(Arrange, "C&ascade", 0, Command([this] { FSurface->CascadeSelectedCtrls(24); })), 1);
+    AddMenuItem(Arrange, "C&ascade", 0, SelectionCommand(1, [this] { FSurface->CascadeSelectedCtrls(24); }));
     Separator(Arrange);
-    NeedsSelection(AddMenuItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}),
-                               Command([this] { FSurface->BringToFrontCtrl(-1); })),
-                   1);
-    NeedsSelection(AddMenuItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}),
-                               Command([this] { FSurface->SendToBackCtrl(-1); })),
-                   1);
+    AddMenuItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}),
+                SelectionCommand(1, [this] { FSurface->BringToFrontCtrl(-1); }));
+    AddMenuItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}),
+                SelectionCommand(1, [this] { FSurface->SendToBackCtrl(-1); }));
 
     vcl::TMenuItem* View = Menu("&View");
     vcl::TMenuItem* ZoomIn = AddMenuItem(View, "Zoom &In", ShortCut(vcl::VK_OEM_PLUS, {ssCtrl}),
@@ -256,6 +260,7 @@ vcl::TSpeedButton* TDesignerForm::AddToolButton(const std::string& ACaption, int
 void TDesignerForm::AddToolGap() { FToolItems.push_back(nullptr); }
 
 void TDesignerForm::BuildToolStrip() {
+    // Greyed while the selection is too small for them.
     auto NeedsSelection = [&](vcl::TSpeedButton* AButton, int AMin) { FSelectionButtons.emplace_back(AButton, AMin); };
     AddToolButton("New", 44, Command([this] { NewDesign(); }));
     AddToolButton("Open", 46, Command([this] { OpenDesign(); }));
@@ -263,27 +268,27 @@ void TDesignerForm::BuildToolStrip() {
     AddToolGap();
     AddToolButton("Box", 40, Command([this] { AddBox(); }));
     AddToolButton("Line", 40, Command([this] { AddLine(); }));
-    NeedsSelection(AddToolButton("Delete", 54, Command([this] {
+    NeedsSelection(AddToolButton("Delete", 54, SelectionCommand(1, [this] {
                        FSurface->DeleteCtrl(-1);
                        ShowMessageText("Deleted the selection");
                    })),
                    1);
     AddToolGap();
-    NeedsSelection(AddToolButton("Left", 42, Command([this] { FSurface->AlignSelectedCtrls(vcl::alLeft); })), 2);
-    NeedsSelection(AddToolButton("Right", 46, Command([this] { FSurface->AlignSelectedCtrls(vcl::alRight); })), 2);
-    NeedsSelection(AddToolButton("Top", 40, Command([this] { FSurface->AlignSelectedCtrls(vcl::alTop); })), 2);
-    NeedsSelection(AddToolButton("Bottom", 54, Command([this] { FSurface->AlignSelectedCtrls(vcl::alBottom); })), 2);
-    NeedsSelection(AddToolButton("Centre", 54, Command([this] { FSurface->AlignSelectedCtrls(vcl::alCustom); })), 2);
-    NeedsSelection(AddToolButton("Cascade", 60, Command([this] { FSurface->CascadeSelectedCtrls(24); })), 1);
-    NeedsSelection(AddToolButton("Front", 46, Command([this] { FSurface->BringToFrontCtrl(-1); })), 1);
-    NeedsSelection(AddToolButton("Back", 42, Command([this] { FSurface->SendToBackCtrl(-1); })), 1);
+    NeedsSelection(AddToolButton("Left", 42, SelectionCommand(2, [this] { FSurface->AlignSelectedCtrls(vcl::alLeft); })), 2);
+    NeedsSelection(AddToolButton("Right", 46, SelectionCommand(2, [this] { FSurface->AlignSelectedCtrls(vcl::alRight); })), 2);
+    NeedsSelection(AddToolButton("Top", 40, SelectionCommand(2, [this] { FSurface->AlignSelectedCtrls(vcl::alTop); })), 2);
+    NeedsSelection(AddToolButton("Bottom", 54, SelectionCommand(2, [this] { FSurface->AlignSelectedCtrls(vcl::alBottom); })), 2);
+    NeedsSelection(AddToolButton("Centre", 54, SelectionCommand(2, [this] { FSurface->AlignSelectedCtrls(vcl::alCustom); })), 2);
+    NeedsSelection(AddToolButton("Cascade", 60, SelectionCommand(1, [this] { FSurface->CascadeSelectedCtrls(24); })), 1);
+    NeedsSelection(AddToolButton("Front", 46, SelectionCommand(1, [this] { FSurface->BringToFrontCtrl(-1); })), 1);
+    NeedsSelection(AddToolButton("Back", 42, SelectionCommand(1, [this] { FSurface->SendToBackCtrl(-1); })), 1);
     AddToolGap();
     AddToolButton("Zoom -", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), false)); }));
     AddToolButton("Zoom +", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), true)); }));
     AddToolButton("100 %", 48, Command([this] { ZoomTo(100); }));
     AddToolButton("Fit", 36, Command([this] { ZoomToFit(); }));
     AddToolGap();
-    NeedsSelection(AddToolButton("Export", 54, Command([this] { ExportSelection(); })), 1);
+    NeedsSelection(AddToolButton("Export", 54, SelectionCommand(1, [this] { ExportSelection(); })), 1);
     AddToolGap();
     FSelectModeButton = AddToolButton("Select mode", 86, Command([this] {
         FSurface->SetSelectMode(FSelectModeButton->Down());
@@ -558,10 +563,6 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
 }
 
 void TDesignerForm::ExportSelection() {
-    if (FSurface->CtrlList()->SelCount() == 0) {
-        ShowMessageText("Select the objects to export first");
-        return;
-    }
     if (FExportDialog->FileName().empty()) FExportDialog->SetFileName("selection.png");
     if (!FExportDialog->Execute()) return;
     const std::string Path = FExportDialog->FileName();
@@ -648,6 +649,5 @@ void TDesignerForm::UpdateStatus() {
     FStatusBar->Panels()->Items(2)->SetText(FMessage);
 
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
-    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
     for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
 }

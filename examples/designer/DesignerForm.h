@@ -47,6 +47,9 @@ private:
 
     // Runs a command, then hands the keyboard back to the surface and refreshes the status.
     vcl::TNotifyEvent Command(std::function<void()> ARun);
+    // The same for a command on the selection: with fewer than AMin objects selected it
+    // only says so.
+    vcl::TNotifyEvent SelectionCommand(int AMin, std::function<void()> ARun);
 
     // File commands; each false when it did not happen (cancelled or failed).
     bool NewDesign();
@@ -100,8 +103,7 @@ private:
     vcl::TMenuItem* FRedoItem = nullptr;
     vcl::TMenuItem* FSelectModeItem = nullptr;
     vcl::TMenuItem* FSmartGuidesItem = nullptr;
-    // Commands that need a selection (or two, three objects).
-    std::vector<std::pair<vcl::TMenuItem*, int>> FSelectionItems;
+    // Buttons of commands that need a selection of at least so many objects.
     std::vector<std::pair<vcl::TSpeedButton*, int>> FSelectionButtons;
 
     std::string FFileName;
