@@ -12,6 +12,7 @@
 #include "BoxObject.h"
 #include "DesignFile.h"
 #include "DesignLine.h"
+#include "components/dzDesignHistory.h"
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
 #include "winapi/WinApi.h"
@@ -85,6 +86,14 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FSurface->OnKeyDown = [this](vcl::TObject*, vcl::WORD&, vcl::TShiftState) { RequestStatus(); };
     FSurface->OnKeyUp = [this](vcl::TObject*, vcl::WORD&, vcl::TShiftState) { RequestStatus(); };
 
+    // Every edit on the surface becomes a step to undo.
+    FHistory = new TdzDesignHistory(this);
+    FHistory->SetPanel(FSurface);
+    FHistory->OnChange = [this](vcl::TObject*) {
+        UpdateUndoItems();
+        RequestStatus();
+    };
+
     FOpenDialog = new vcl::TOpenDialog(this);
     FOpenDialog->SetFilter("Designs (*.json)|*.json|All files (*)|*");
     FOpenDialog->SetOptions(vcl::TOpenOptions() << vcl::ofFileMustExist);
@@ -137,7 +146,26 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     ShowMessageText("Click to select, Ctrl+drag for a rectangle, drag to move, handles resize, arrows nudge (Shift: resize)");
 }
 
-TDesignerForm::~TDesignerForm() = default;
+TDesignerForm::~TDesignerForm() {
+    // What goes after this point must not call back into a form being destroyed.
+    FHistory->OnChange = nullptr;
+    FToolStrip->OnResize = nullptr;
+    FScroller->OnResize = nullptr;
+    FSurface->OnMouseDown = nullptr;
+    FSurface->OnMouseMove = nullptr;
+    FSurface->OnMouseUp = nullptr;
+    FSurface->OnKeyDown = nullptr;
+    FSurface->OnKeyUp = nullptr;
+    FHistory->SetPanel(nullptr);
+    FSurface->DeleteAllCtrls();
+}
+
+void TDesignerForm::UpdateUndoItems() {
+    FUndoItem->SetEnabled(FHistory->CanUndo());
+    FUndoItem->SetCaption(FHistory->CanUndo() ? "&Undo " + FHistory->UndoCaption() : "&Undo");
+    FRedoItem->SetEnabled(FHistory->CanRedo());
+    FRedoItem->SetCaption(FHistory->CanRedo() ? "&Redo " + FHistory->RedoCaption() : "&Redo");
+}
 
 // ---------------------------------------------------------------- menus and tool strip
 
@@ -188,12 +216,9 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
 
     vcl::TMenuItem* Edit = Menu("&Edit");
-    FUndoItem = AddMenuItem(Edit, "&Undo", ShortCut('Z', {ssCtrl}), nullptr);
-    FRedoItem = AddMenuItem(Edit, "&Redo", ShortCut('Z', {ssCtrl, ssShift}), nullptr);
+    FUndoItem = AddMenuItem(Edit, "&Undo", ShortCut('Z', {ssCtrl}), Command([this] { FHistory->Undo(); }));
+    FRedoItem = AddMenuItem(Edit, "&Redo", ShortCut('Z', {ssCtrl, ssShift}), Command([this] { FHistory->Redo(); }));
     FRedoItem->AddSecondaryShortCut(ShortCut('Y', {ssCtrl}));
-    // Enabled once the designer keeps a history of its edits.
-    FUndoItem->SetEnabled(false);
-    FRedoItem->SetEnabled(false);
     Separator(Edit);
     AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
     AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
@@ -218,11 +243,19 @@ void TDesignerForm::BuildMenu() {
     Align("Align &Top Edges", vcl::alTop);
     Align("Align &Bottom Edges", vcl::alBottom);
     Align("&Centre Horizontally", vcl::alCustom);
-    // Distribution, vertical centring and same size come with a later surface.
-    for (const char* Later : {"Centre &Vertically", "Distribute &Horizontally", "Distribute V&ertically",
-                              "Make Same &Width", "Make Same &Height", "Make Same &Size"}) {
-        AddMenuItem(Arrange, Later, 0, nullptr)->SetEnabled(false);
-    }
+    AddMenuItem(Arrange, "Centre &Vertically", 0, SelectionCommand(2, [this] { FSurface->CentreSelectedCtrlsVertically(); }));
+    Separator(Arrange);
+    auto Distribute = [&](const std::string& ACaption, TdzDistributeKind AKind) {
+        AddMenuItem(Arrange, ACaption, 0, SelectionCommand(3, [this, AKind] { FSurface->DistributeSelectedCtrls(AKind); }));
+    };
+    Distribute("Distribute &Horizontally", dkHorzSpacing);
+    Distribute("Distribute V&ertically", dkVertSpacing);
+    Distribute("Distribute Centres Hori&zontally", dkHorzCentres);
+    Distribute("Distribute Centres Verticall&y", dkVertCentres);
+    Separator(Arrange);
+    AddMenuItem(Arrange, "Make Same &Width", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, false); }));
+    AddMenuItem(Arrange, "Make Same &Height", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(false, true); }));
+    AddMenuItem(Arrange, "Make Same &Size", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); }));
     Separator(Arrange);
     AddMenuItem(Arrange, "C&ascade", 0, SelectionCommand(1, [this] { FSurface->CascadeSelectedCtrls(24); }));
     Separator(Arrange);
@@ -241,8 +274,9 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(View, "&Actual Size (100 %)", ShortCut('0', {ssCtrl}), Command([this] { ZoomTo(100); }));
     AddMenuItem(View, "Zoom to &Fit", ShortCut('F', {ssCtrl, ssShift}), Command([this] { ZoomToFit(); }));
     Separator(View);
-    FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", 0, nullptr);
-    FSmartGuidesItem->SetEnabled(false);
+    FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", ShortCut('G', {ssCtrl}),
+                                   Command([this] { FSurface->SetSnapToObjects(FSmartGuidesItem->Checked()); }));
+    FSmartGuidesItem->SetAutoCheck(true);
 
     SetMenu(FMenu);
 }
@@ -394,6 +428,8 @@ void TDesignerForm::MakeLine(const TDesignObject& AObject) {
 }
 
 void TDesignerForm::ShowDesign(const TDesign& ADesign) {
+    // A design shown afresh starts a history of its own.
+    FHistory->SetPanel(nullptr);
     // Emptying the list returns the surface to 100 %, where the design's geometry holds.
     FSurface->DeleteAllCtrls();
     FSurface->SetZoomValue(100);
@@ -406,6 +442,9 @@ void TDesignerForm::ShowDesign(const TDesign& ADesign) {
     // The objects join the surface's list in the order they were made: back to front.
     vcl::Application->ProcessMessages();
     FSurface->DeSelectAllCtrls();
+    FHistory->SetPanel(FSurface);
+    FHistory->SetClean();
+    UpdateUndoItems();
     UpdateSurfaceExtent();
     RequestStatus();
 }
@@ -492,7 +531,10 @@ void TDesignerForm::FocusSurface() {
 
 std::string TDesignerForm::DocumentName() const { return FFileName.empty() ? "Untitled" : BaseName(FFileName); }
 
-bool TDesignerForm::Modified() const { return CaptureDesign() != FSavedDesign; }
+bool TDesignerForm::Modified() const {
+    // The history knows of every edit it recorded; objects added since are seen in the design.
+    return !FHistory->IsClean() || CaptureDesign() != FSavedDesign;
+}
 
 bool TDesignerForm::ConfirmDiscard() {
     if (!Modified()) return true;
@@ -558,6 +600,7 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
     }
     FFileName = APath;
     FSavedDesign = Design;
+    FHistory->SetClean();
     ShowMessageText("Saved " + APath);
     return true;
 }
@@ -649,5 +692,6 @@ void TDesignerForm::UpdateStatus() {
     FStatusBar->Panels()->Items(2)->SetText(FMessage);
 
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
+    UpdateUndoItems();
     for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
 }

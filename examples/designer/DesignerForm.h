@@ -8,6 +8,7 @@
 
 #include "DesignDocument.h"
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignHistory.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
@@ -85,6 +86,8 @@ private:
     void UpdateStatus();
     void UpdateSurfaceExtent();
     void ShowMessageText(const std::string& AText);
+    // Undo and Redo name the step they would take, and are enabled when there is one.
+    void UpdateUndoItems();
     void ShowError(const std::string& AText);
     std::string DocumentName() const;
 
@@ -95,6 +98,7 @@ private:
     vcl::TScrollBox* FScroller = nullptr;
     TdzContainerPanel* FSurface = nullptr;
     vcl::TStatusBar* FStatusBar = nullptr;
+    TdzDesignHistory* FHistory = nullptr;
     vcl::TOpenDialog* FOpenDialog = nullptr;
     vcl::TSaveDialog* FSaveDialog = nullptr;
     vcl::TSaveDialog* FExportDialog = nullptr;
