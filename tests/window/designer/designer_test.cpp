@@ -118,6 +118,7 @@ protected:
     void FocusMain() { Focus(Window); }
     // The window that AKeys bring up, focused; "" when none comes.
     std::string KeysForWindow(const std::string& AKeys) {
+        FocusMain();
         const auto Before = VisibleWindows();
         Xdo("key " + AKeys);
         const std::string Shown = WaitForNewWindow(Before);
@@ -145,6 +146,7 @@ protected:
         ClickAt(Client.X + AButton.Left + AButton.Width / 2, SurfaceY - StripButtonOffset);
     }
     void Keys(const std::string& AKeys) {
+        FocusMain();
         Xdo("key --delay 40 " + AKeys);
         Pause(300);
     }
