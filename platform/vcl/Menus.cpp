@@ -243,7 +243,10 @@ void ApplyItem(QAction* AAction, const TMenuItem* AItem) {
     AAction->setCheckable(AItem->AutoCheck() || AItem->Checked());
     AAction->setChecked(AItem->Checked());
     QList<QKeySequence> Keys = KeySequencesOf(AItem->ShortCut());
-    for (TShortCut Extra : AItem->SecondaryShortCuts()) Keys.append(KeySequencesOf(Extra));
+    // Each key once: Qt takes a key listed twice on one entry for an ambiguous one.
+    for (TShortCut Extra : AItem->SecondaryShortCuts())
+        for (const QKeySequence& Key : KeySequencesOf(Extra))
+            if (!Keys.contains(Key)) Keys.append(Key);
     AAction->setShortcuts(Keys);
     AAction->setShortcutContext(Qt::WindowShortcut);
 }

@@ -57,6 +57,7 @@ TEST_F(WidgetsTest, MainMenuTakesTheTopOfTheFormAndItsEntriesFollowTheItems) {
     Save->SetShortCut(ShortCut('S', {ssCtrl}));
     TMenuItem* Zoom = AddItem(File, "Zoom &in");
     Zoom->SetShortCut(ShortCut(VK_OEM_PLUS, {ssCtrl}));
+    Zoom->AddSecondaryShortCut(ShortCut(VK_ADD, {ssCtrl}));
     int Saves = 0;
     Save->OnClick = [&](TObject*) { ++Saves; };
     auto* Strip = new TPanel(Form);
@@ -77,7 +78,10 @@ TEST_F(WidgetsTest, MainMenuTakesTheTopOfTheFormAndItsEntriesFollowTheItems) {
     EXPECT_EQ(SaveEntry->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QAction* ZoomEntry = Entry(Menu, "&File", "Zoom &in");
     ASSERT_NE(ZoomEntry, nullptr);
-    EXPECT_EQ(ZoomEntry->shortcuts().size(), 2) << "the =+ key answers with and without Shift";
+    // The =+ key answers with and without Shift; the keypad's + is the same key for Qt
+    // and is listed once, or Qt would take it for an ambiguous shortcut.
+    EXPECT_EQ(ZoomEntry->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}));
     EXPECT_EQ(ShortCutToText(Save->ShortCut()), "Ctrl+S");
 
     SaveEntry->trigger();

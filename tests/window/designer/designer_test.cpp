@@ -155,6 +155,11 @@ protected:
         const auto Before = VisibleWindows();
         const std::string Dialog = KeysForWindow(AKeys);
         ASSERT_FALSE(Dialog.empty()) << "no file dialog after " << AKeys;
+        // Alt+N is the mnemonic of "File name": the name field takes the keyboard,
+        // whatever the dialog focused, and its text is replaced.
+        Pause(500);
+        Xdo("key alt+n");
+        Pause(100);
         Xdo("key ctrl+a");
         Xdo("type --delay 10 '" + APath.string() + "'");
         Pause(300);
