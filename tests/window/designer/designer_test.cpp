@@ -64,6 +64,15 @@ std::string ReadFile(const fs::path& APath) {
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
+// A file the program writes after its dialog closed (flushed to disk first: it may take a while).
+bool WaitForFile(const fs::path& APath, int ATimeoutMs = 10000) {
+    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
+        if (fs::exists(APath)) return true;
+        Pause(100);
+    }
+    return false;
+}
+
 struct Rect { int X = 0, Y = 0, W = 0, H = 0; };
 
 // The bounding box of the pixels of exactly AColour.
@@ -173,6 +182,14 @@ protected:
     // The surface's part of a screenshot, without the scroll bars' corner.
     QImage SurfaceOf(const QImage& AShot) const { return AShot.copy(SurfaceX, SurfaceY, 900, 420); }
     std::string Title() { return Xdo("getwindowname " + Window); }
+    // The title is refreshed once the program has handled the input: give it time.
+    bool TitleBecomes(const std::string& AExpected) {
+        for (int Waited = 0; Waited < 5000; Waited += 100) {
+            if (Title() == AExpected) return true;
+            Pause(100);
+        }
+        return false;
+    }
 
     XSession Session;
     fs::path Dir;
@@ -198,7 +215,7 @@ TEST_F(DesignerWindow, ArrowsNudgeTheSelectionAfterToolStripClicks) {
     EXPECT_EQ(After.Y, Before.Y + 3);
     EXPECT_EQ(After.W, Before.W) << "the zoom is back at 100 %";
     EXPECT_EQ(After.H, Before.H);
-    EXPECT_NE(Title().find('*'), std::string::npos) << "the moved design shows as changed: " << Title();
+    EXPECT_TRUE(TitleBecomes("Untitled * - Designer")) << "the moved design shows as changed: " << Title();
 }
 
 TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
@@ -207,8 +224,8 @@ TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
     Keys("Right Right Right Right Right Right Right");
     const fs::path First = Dir / "design.json";
     FileDialog("ctrl+s", First);
-    ASSERT_TRUE(fs::exists(First)) << App->Stderr();
-    EXPECT_EQ(Title(), "design.json - Designer");
+    ASSERT_TRUE(WaitForFile(First)) << App->Stderr();
+    EXPECT_TRUE(TitleBecomes("design.json - Designer")) << Title();
     ClickSurface(880, 400);  // deselects, which changes nothing in the design
     const QImage Saved = SurfaceOf(SettledScreenshot());
 
@@ -217,12 +234,12 @@ TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
     FileDialog("ctrl+o", First);
     Shot = SettledScreenshot();
     EXPECT_EQ(SurfaceOf(Shot), Saved) << "the opened design looks different: " << SaveArtifact(Shot, "designer-opened");
-    EXPECT_EQ(Title(), "design.json - Designer");
+    EXPECT_TRUE(TitleBecomes("design.json - Designer")) << Title();
 
     // Saved again under another name: the same file.
     const fs::path Second = Dir / "again.json";
     FileDialog("ctrl+shift+s", Second);
-    ASSERT_TRUE(fs::exists(Second));
+    ASSERT_TRUE(WaitForFile(Second));
     EXPECT_EQ(ReadFile(Second), ReadFile(First));
     const std::string Text = ReadFile(First);
     EXPECT_NE(Text.find("\"version\": 1"), std::string::npos);
@@ -237,7 +254,7 @@ TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
     ASSERT_TRUE(Dismiss(Question, "Escape"));
     Shot = SettledScreenshot();
     EXPECT_EQ(SurfaceOf(Shot), Changed) << "Cancel kept the design: " << SaveArtifact(Shot, "designer-cancelled");
-    EXPECT_EQ(Title(), "again.json * - Designer");
+    EXPECT_TRUE(TitleBecomes("again.json * - Designer")) << Title();
 }
 
 TEST_F(DesignerWindow, BrokenFilesAreRefusedAndTheDesignStays) {
@@ -270,7 +287,7 @@ TEST_F(DesignerWindow, ExportCarriesTheLabelsAsOnScreenAndKeepsTransparency) {
     ClickSurface(Box1Left + 30, Box1Top + 20);
     const fs::path Png = Dir / "box.png";
     FileDialog("ctrl+e", Png);
-    ASSERT_TRUE(fs::exists(Png)) << App->Stderr();
+    ASSERT_TRUE(WaitForFile(Png)) << App->Stderr();
     Shot = SettledScreenshot();
     QImage Picture(QString::fromStdString(Png.string()));
     ASSERT_FALSE(Picture.isNull());
@@ -292,7 +309,7 @@ TEST_F(DesignerWindow, ExportCarriesTheLabelsAsOnScreenAndKeepsTransparency) {
     Keys("ctrl+a");
     const fs::path Bmp = Dir / "all.bmp";
     FileDialog("ctrl+e", Bmp);
-    ASSERT_TRUE(fs::exists(Bmp));
+    ASSERT_TRUE(WaitForFile(Bmp));
     QImage All(QString::fromStdString(Bmp.string()));
     ASSERT_FALSE(All.isNull());
     EXPECT_TRUE(All.hasAlphaChannel());
