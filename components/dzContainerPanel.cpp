@@ -951,10 +951,15 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
         if (!Dragged && dynamic_cast<TdzBaseGrabHandle*>(Captured))
             Dragged = dynamic_cast<TdzBaseDragResize*>(Captured->Owner());
         CancelPanelDrag();
-        if (Dragged && Dragged->FOperateMouse) Dragged->EndMouseOperation();
+        // The release would have shown the frame of an object a Ctrl press selected.
+        auto EndDrag = [](TdzBaseDragResize* ACtrl) {
+            if (!ACtrl->FOperateMouse) return;
+            ACtrl->EndMouseOperation();
+            ACtrl->UpdateGrabHandles();
+        };
+        if (Dragged) EndDrag(Dragged);
         for (int I = 0; I < ControlCount(); ++I)
-            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I)))
-                if (Ctrl->FOperateMouse) Ctrl->EndMouseOperation();
+            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I))) EndDrag(Ctrl);
         return;
     }
     if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;

@@ -118,6 +118,10 @@ void MouseDoubleClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftSta
     }
 }
 
+int NativeWidgetCount(vcl::TWinControl* AControl) {
+    return int(AControl->NativeWidget()->findChildren<QWidget*>().size());
+}
+
 void ProcessMessages() { vcl::Application->ProcessMessages(); }
 
 void ResetInput() { gHeld = Qt::NoButton; }

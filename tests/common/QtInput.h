@@ -26,6 +26,8 @@ void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShif
 // the release alone.
 void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
 void KeyUp(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
+// The number of native widgets below AControl's own (scroll bars included).
+int NativeWidgetCount(vcl::TWinControl* AControl);
 // Dispatches posted messages, pending paints included.
 void ProcessMessages();
 // Forgets the buttons held by earlier calls (between tests).

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "SoakWorld.h"
+#include "common/QtInput.h"
 #include "vcl/Forms.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
         }
         if (Result == 0) --GStep;
         const double Elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+        if (World.Trace) std::fprintf(stderr, "native widgets below the form: %d\n", dztest::NativeWidgetCount(World.Form()));
         std::printf("seed %llu: %llu steps in %.1f s, %d host frees, slowest step %llu (%.2f s, ending \"%s\"), %s\n",
                     static_cast<unsigned long long>(GSeed), static_cast<unsigned long long>(GStep), Elapsed,
                     World.HostFrees, static_cast<unsigned long long>(SlowestStep), Slowest, SlowestOperation.c_str(),

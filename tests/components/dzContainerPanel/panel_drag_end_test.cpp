@@ -165,6 +165,15 @@ TEST_F(PanelDragEndTest, EscapeDuringAnObjectsDragEndsThatDrag) {
     }
 }
 
+TEST_F(PanelDragEndTest, EscapeAfterACtrlPressShowsTheFrameTheReleaseWouldHaveShown) {
+    Panel->SetFocus();
+    MousePress(Panel, 40, 40, vcl::mbLeft, Ctrl);
+    ASSERT_TRUE(A->Selected());
+    dztest::KeyPress(Panel, vcl::VK_ESCAPE);
+    EXPECT_TRUE(A->RubberBand()->Visible());
+    EXPECT_TRUE(A->GrabHandle(0)->Visible());
+}
+
 TEST_F(PanelDragEndTest, AnOwnershipMoveKeepsTheObjectInTheList) {
     TTestObject* Owned = NewObject("Owned", 220, 20, 60, 40, Panel);
     vcl::Application->ProcessMessages();
