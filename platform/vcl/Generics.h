@@ -62,6 +62,9 @@ public:
     void SetItems(int AIndex, const T& AValue) {
         Check(AIndex);
         T Old = FItems[std::size_t(AIndex)];
+        // Writing the entry that is already there changes nothing; notifying its
+        // removal would make an owning list free the object it goes on holding.
+        if (Old == AValue) return;
         FItems[std::size_t(AIndex)] = AValue;
         Notify(Old, cnRemoved);
         NotifyAdded(AValue, AIndex);

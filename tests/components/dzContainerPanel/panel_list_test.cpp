@@ -309,6 +309,15 @@ TEST_F(PanelTest, SelCountAndItemIndex) {
 
 // The list's count of selected objects follows every way an object's selection
 // changes, and an object that left the list no longer counts.
+TEST_F(PanelTest, WritingAnEntryOverItselfKeepsTheObject) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    AddObject("B", 100, 10, 50, 30);
+    Panel->CtrlList()->SetItems(0, A);
+    EXPECT_EQ(ListNames(), Names({"A", "B"}));
+    EXPECT_TRUE(FreedLog().empty()) << "the object the list goes on holding is not freed";
+    EXPECT_EQ(GeometryOf(A), (Geometry{10, 10, 50, 30}));
+}
+
 TEST_F(PanelTest, SelCountFollowsSelectionChangesByAnyMeans) {
     for (const char* N : {"A", "B", "C"}) AddObject(N, 0, 0, 10, 10);
     TdzCtrlList* L = Panel->CtrlList();
