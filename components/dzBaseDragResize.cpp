@@ -226,7 +226,7 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
     if (P->ClientHeight() > Top() || Add32(Top(), Height()) > 0 || Add32(Left(), Width()) < 0 ||
         P->ClientWidth() < Left())
-        UpdateGrabHandles();
+        PlaceCompanions();
 
     // Outside a mouse operation the object is at least one pixel wide and high; during
     // one, sizes of 0 and less stand until the next paint flips them.
@@ -319,6 +319,17 @@ void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
     FGrabPoints[5] = {MX, B};
     FGrabPoints[6] = {L, B};
     FGrabPoints[7] = {L, MY};
+}
+
+void TdzBaseDragResize::PlaceCompanions() {
+    TWinControl* P = Parent();
+    if (!FOperateMouse && P && P->DeferUntilUpdateEnds(this)) return;
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::UpdateEnded() {
+    TGraphicControl::UpdateEnded();
+    UpdateGrabHandles();
 }
 
 void TdzBaseDragResize::UpdateGrabHandles() {
@@ -420,7 +431,7 @@ void TdzBaseDragResize::SetSelected(bool Value) {
         FGrabIndex = -1;
         FIsInSelfRect = false;
     }
-    UpdateGrabHandles();
+    PlaceCompanions();
     Invalidate();
 }
 
@@ -505,7 +516,7 @@ void TdzBaseDragResize::CMVisibleChanged(TMessage& Message) {
         EndMouseOperation();
         if (!*Alive) return;
     }
-    UpdateGrabHandles();
+    PlaceCompanions();
 }
 
 void TdzBaseDragResize::Notification(TComponent* AComponent, TOperation AOperation) {

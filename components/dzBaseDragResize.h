@@ -151,6 +151,9 @@ protected:
     void CMVisibleChanged(vcl::TMessage& Message);
     void CMFontChanged(vcl::TMessage& Message);
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
+    // The end of a batched update of the parent during which the frame and handles
+    // were due to move: they are placed once, around the bounds the object has now.
+    void UpdateEnded() override;
 
     // The zoom percentage the container panel gives the object.
     void SetZoomValue(int Value);
@@ -173,6 +176,10 @@ private:
     friend class TdzCtrlList;
 
     void UpdateGrabHandles();
+    // UpdateGrabHandles, or during a batched update of the parent once at its end. A
+    // mouse operation of the object's own places them at once: a handle that hides
+    // ends the operation it carries.
+    void PlaceCompanions();
     void CalcGrabPoints(const vcl::TRect& R);
     void EndMouseOperation();
     // Places the object at AZoom percent of its base geometry (and a font of its own at

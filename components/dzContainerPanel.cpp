@@ -47,6 +47,7 @@ TdzCtrlList::~TdzCtrlList() {
 }
 
 void TdzCtrlList::Clear() {
+    const vcl::TUpdateGuard Batch(FPanel);
     if (FPanel) FPanel->SetZoomValue(100);
     RemoveAll();
     SetCapacity(0);
@@ -418,9 +419,12 @@ void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
     }
 }
 
+// The whole-selection operations run as one batched update of the panel: every
+// object's frame and handles are placed once, when the operation ends.
 void TdzContainerPanel::SelectAllCtrls() {
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(true);
@@ -431,6 +435,7 @@ void TdzContainerPanel::SelectAllCtrls() {
 void TdzContainerPanel::DeSelectAllCtrls() {
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(false);
@@ -443,6 +448,7 @@ void TdzContainerPanel::DeleteCtrl(int AIndex) {
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
     const TdzRecordStep Step(FRecorder, "Delete");
+    const vcl::TUpdateGuard Batch(this);
     bool Deleted = false;
     if (AIndex < 0 && !FRecorder) {
         // From the last index down to the first, each freed at its deletion; taken out
@@ -472,6 +478,7 @@ void TdzContainerPanel::DeleteAllCtrls() {
     // The list's Clear, except that the history keeps the objects for undo.
     SetZoomValue(100);
     const TdzRecordStep Step(FRecorder, "Delete");
+    const vcl::TUpdateGuard Batch(this);
     for (int N = FCtrlList->Count(); N > 0 && FCtrlList->Count() > 0; --N) RemoveCtrl(0);
 }
 
@@ -502,6 +509,8 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
 
     vcl::TScrollRangeLock Ranges;
+    // Inside the lock: the frames placed at the end of the batch still count once.
+    const vcl::TUpdateGuard Batch(this);
     if (AZoomValue == 100) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
         LockScrollRanges(Ranges, FCtrlList);
@@ -634,6 +643,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     const vcl::TRect S = SelectedCtrlsRect();
     const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
     if (AType != vcl::alRight) {
+        const vcl::TUpdateGuard Batch(this);
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
             if (Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
@@ -659,6 +669,7 @@ void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const TdzRecordStep Step(FRecorder, "Cascade");
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
     int K = 0;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
@@ -857,6 +868,7 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         vcl::TScrollRangeLock Ranges;
         LockScrollRanges(Ranges, FCtrlList);
         const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
+        const vcl::TUpdateGuard Batch(this);
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
             if (Ctrl->Selected())
@@ -890,34 +902,37 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     FDragFlag = false;
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
-    if (FPtInAnyCtrlRect) {
-        for (int I = 0; I < FCtrlList->Count(); ++I) {
-            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            if (Ctrl->Selected())
-                Ctrl->SetBounds(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(), Ctrl->Height());
-        }
-    } else if (FRubberShape) {
-        const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
-                           Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
-                           Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
-        int Caught = 0;
-        for (int I = 0; I < FCtrlList->Count(); ++I) {
-            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
-            vcl::TRect Common;
-            if (winapi::IntersectRect(&Common, &C, &R)) {
-                Ctrl->SetSelected(true);
-                ++Caught;
-            } else {
-                Ctrl->SetSelected(false);
-                Ctrl->SetMousethrough(false);
-            }
-        }
-        // A group is moved through the panel: its members let the mouse through.
-        if (Caught >= 2) {
+    {
+        const vcl::TUpdateGuard Batch(this);
+        if (FPtInAnyCtrlRect) {
             for (int I = 0; I < FCtrlList->Count(); ++I) {
                 TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-                if (Ctrl->Selected()) Ctrl->SetMousethrough(true);
+                if (Ctrl->Selected())
+                    Ctrl->SetBounds(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(), Ctrl->Height());
+            }
+        } else if (FRubberShape) {
+            const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
+                               Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
+                               Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
+            int Caught = 0;
+            for (int I = 0; I < FCtrlList->Count(); ++I) {
+                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+                vcl::TRect Common;
+                if (winapi::IntersectRect(&Common, &C, &R)) {
+                    Ctrl->SetSelected(true);
+                    ++Caught;
+                } else {
+                    Ctrl->SetSelected(false);
+                    Ctrl->SetMousethrough(false);
+                }
+            }
+            // A group is moved through the panel: its members let the mouse through.
+            if (Caught >= 2) {
+                for (int I = 0; I < FCtrlList->Count(); ++I) {
+                    TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                    if (Ctrl->Selected()) Ctrl->SetMousethrough(true);
+                }
             }
         }
     }
@@ -987,6 +1002,7 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
     const int M = KeyStep();
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;

@@ -52,6 +52,7 @@ I64 Share(I64 ATotal, I64 ACount, I64 AI) {
 
 void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
     const TdzRecordStep Step(FRecorder, "Distribute");
+    const vcl::TUpdateGuard Batch(this);
     std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
     if (Items.size() < 3) return;
     const bool Vert = AKind == dkVertSpacing || AKind == dkVertCentres;
@@ -88,6 +89,7 @@ void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
 
 void TdzContainerPanel::CentreSelectedCtrlsVertically() {
     const TdzRecordStep Step(FRecorder, "Centre");
+    const vcl::TUpdateGuard Batch(this);
     const vcl::TRect S = SelectedCtrlsRect();
     const I64 H = I64(S.Bottom) - S.Top;
     for (const TPlaced& P : SelectedVisible(FCtrlList))
@@ -96,6 +98,7 @@ void TdzContainerPanel::CentreSelectedCtrlsVertically() {
 
 void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
     const TdzRecordStep Step(FRecorder, "Same Size");
+    const vcl::TUpdateGuard Batch(this);
     if (!AWidth && !AHeight) return;
     const std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
     I64 W = std::numeric_limits<I64>::min(), H = W;

@@ -4,6 +4,7 @@
 
 #include <QRegion>
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +47,16 @@ struct TWinControl::TState {
     bool CreatingHandle = false;
     // Geometry that comes from the native window (a user resize) is not pushed back.
     bool GeometryFromNative = false;
+
+    // Batched updates: the nesting count, the children whose UpdateEnded is due when it
+    // returns to zero (null where one left), and whether they are being run.
+    int UpdateCount = 0;
+    std::vector<TControl*> Deferred;
+    bool RunningDeferred = false;
+    // Set while the deferred work runs: the control learns there whether it was freed.
+    bool* FreedWhileRunning = nullptr;
+    // Cleared when the control is destroyed; guards hold it (made by the first guard).
+    std::shared_ptr<bool> Alive;
 
     int AlignDisableCount = 0;
     bool AlignPending = false;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 #include "qt/ControlAccess.h"
 #include "qt/Geometry.h"
@@ -429,6 +430,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FState(std::mak
 
 TWinControl::~TWinControl() {
     MarkDestroying();
+    if (FState->Alive) *FState->Alive = false;
+    if (FState->FreedWhileRunning) *FState->FreedWhileRunning = true;
     dzqt::ForgetControl(this);
     detail::FormsForgetControl(this);
     // Children go first, the frontmost first, whoever owns them.
@@ -506,6 +509,10 @@ void TWinControl::InsertControl(TControl* AControl) {
 void TWinControl::RemoveControl(TControl* AControl) {
     TState& S = *FState;
     if (!S.Children.erase(AControl)) return;
+    if (AControl->FDeferSlot >= 0) {
+        S.Deferred[std::size_t(AControl->FDeferSlot)] = nullptr;
+        AControl->FDeferSlot = -1;
+    }
     if (AControl->FWindowed) {
         auto It = std::find(S.Windowed.begin(), S.Windowed.end(), static_cast<TWinControl*>(AControl));
         if (It != S.Windowed.end()) S.Windowed.erase(It);
@@ -854,6 +861,84 @@ void TWinControl::AlignControls(TControl* AControl, TRect& ARect) {
 }
 
 void TWinControl::ChildBoundsChanged(TControl*) {}
+
+void TControl::UpdateEnded() {}
+
+// ---------------------------------------------------------------------------
+// Batched updates
+
+void TWinControl::BeginUpdate() { ++FState->UpdateCount; }
+
+bool TWinControl::Updating() const { return FState->UpdateCount > 0; }
+
+void TWinControl::EndUpdate() {
+    TState& S = *FState;
+    if (S.UpdateCount == 0) return;
+    if (--S.UpdateCount > 0 || S.RunningDeferred) return;
+    RunDeferred();
+}
+
+bool TWinControl::DeferUntilUpdateEnds(TControl* AChild) {
+    TState& S = *FState;
+    if (S.UpdateCount == 0) return false;
+    if (!AChild || AChild->FParent != this) return false;
+    if (AChild->FDeferSlot < 0) {
+        AChild->FDeferSlot = int(S.Deferred.size());
+        S.Deferred.push_back(AChild);
+    }
+    return true;
+}
+
+// The work may free children (they leave the list as they go), ask for more (it runs
+// in the same pass) or free this control (the pass stops). The first exception goes
+// on once every child has had its turn.
+void TWinControl::RunDeferred() {
+    TState& S = *FState;
+    if (S.Deferred.empty()) return;
+    bool Freed = false;
+    S.RunningDeferred = true;
+    S.FreedWhileRunning = &Freed;
+    std::exception_ptr First;
+    for (std::size_t I = 0; I < S.Deferred.size(); ++I) {
+        TControl* Child = S.Deferred[I];
+        if (!Child) continue;
+        S.Deferred[I] = nullptr;
+        Child->FDeferSlot = -1;
+        try {
+            Child->UpdateEnded();
+        } catch (...) {
+            if (!First) First = std::current_exception();
+        }
+        if (Freed) break;
+    }
+    if (!Freed) {
+        S.Deferred.clear();
+        S.RunningDeferred = false;
+        S.FreedWhileRunning = nullptr;
+    }
+    if (First) std::rethrow_exception(First);
+}
+
+TUpdateGuard::TUpdateGuard(TWinControl* AControl) : FControl(AControl), FUncaught(std::uncaught_exceptions()) {
+    if (!FControl) return;
+    auto& S = *FControl->FState;
+    if (!S.Alive) S.Alive = std::make_shared<bool>(true);
+    FAlive = S.Alive;
+    FControl->BeginUpdate();
+}
+
+TUpdateGuard::~TUpdateGuard() noexcept(false) {
+    if (!FControl || !*FAlive) return;
+    if (std::uncaught_exceptions() > FUncaught) {
+        try {
+            FControl->EndUpdate();
+        } catch (...) {
+            // The exception already unwinding is the one the caller hears of.
+        }
+        return;
+    }
+    FControl->EndUpdate();
+}
 
 void TWinControl::ChangeScale(int AM, int AD) {
     if (AM == AD) return;

@@ -161,6 +161,9 @@ protected:
     virtual void Resize();
     virtual void ChangeScale(int AM, int AD);
     void Notification(TComponent* AComponent, TOperation AOperation) override;
+    // Runs once when the batched update of the parent that this control deferred work
+    // to (TWinControl::DeferUntilUpdateEnds) ends. The base does nothing.
+    virtual void UpdateEnded();
 
 private:
     friend class TWinControl;
@@ -182,6 +185,9 @@ private:
     TAlign FAlign = alNone;
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     std::string FCaption;
+    // The control's place in its parent's list of work deferred to the end of a
+    // batched update (-1: none).
+    int FDeferSlot = -1;
 
     // Z-order links among the parent's graphic children (an intrusive list, so that
     // restacking one control costs O(1) however many siblings it has).
@@ -266,6 +272,19 @@ public:
     void DisableAlign();
     void EnableAlign();
 
+    // Batched updates, nestable: between BeginUpdate and the matching EndUpdate a child
+    // may defer work that many changes in a row would repeat (DeferUntilUpdateEnds);
+    // the outermost EndUpdate runs each child's UpdateEnded once, in the order they
+    // asked. Children that leave meanwhile are skipped. TUpdateGuard pairs the calls.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const;
+    // Asks for AChild's UpdateEnded at the end of the running batch (a second request
+    // before then changes nothing). Outside a batch (also while the deferred work of
+    // one runs), or for a control that is not a child, it does nothing and returns
+    // false: the caller does the work at once.
+    bool DeferUntilUpdateEnds(TControl* AChild);
+
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Invalidate() override;
     void Update() override;
@@ -298,6 +317,7 @@ protected:
 
 private:
     friend class TControl;
+    friend class TUpdateGuard;
     friend struct detail::ControlAccess;
     struct TState;
     std::unique_ptr<TState> FState;
@@ -314,10 +334,29 @@ private:
     // The client rectangle that alignment fills.
     TRect AlignArea() const;
     void PropagateFont();
+    // Runs the deferred work of the batch that just ended.
+    void RunDeferred();
 
     bool FTabStop = false;
     bool FDoubleBuffered = false;
     bool FParentBackground = true;
+};
+
+// Holds a batched update of a windowed control for a scope: BeginUpdate on
+// construction, EndUpdate on destruction, also when an exception leaves the scope or
+// the control was freed meanwhile (then nothing is ended). A null control: no batch.
+class TUpdateGuard {
+public:
+    explicit TUpdateGuard(TWinControl* AControl);
+    // Lets the deferred work's exception through, unless another one is unwinding.
+    ~TUpdateGuard() noexcept(false);
+    TUpdateGuard(const TUpdateGuard&) = delete;
+    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+
+private:
+    TWinControl* FControl;
+    std::shared_ptr<bool> FAlive;
+    int FUncaught;
 };
 
 // A windowed control that paints itself through Paint on its Canvas.
