@@ -35,6 +35,10 @@
 //                10k) of the k-th selected item, loop. (Positions restored after.)
 //   zoom         ours: SetZoomValue(150), loop, frame, SetZoomValue(100), loop, frame.
 //                theirs: setTransform(scale 1.5), loop, frame, resetTransform, loop, frame.
+//   nudge 1px    (all selected) ours: a real Right-arrow key press and release on the
+//                panel, loop.  theirs: moveBy(1, 0) of every selected item, loop.
+//   to front     (all selected) ours: BringToFrontCtrl(0), the backmost object to the
+//                front, loop.  theirs: the backmost item's z value above all, loop.
 //   delete all   ours: DeleteAllCtrls, loop.  theirs: QGraphicsScene::clear, loop.
 //   frame, same visible count: a frame of a surface scaled with sqrt(N / 1000), so that
 //                about the same number of objects is visible at every N (built once per
@@ -64,6 +68,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -240,6 +245,27 @@ public:
         }
         Loop();
     }
+    // Returns how many objects moved by exactly one pixel to the right.
+    int Nudge() {
+        std::vector<int> Before = Lefts();
+        QWidget* W = FPanel->NativeWidget();
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(W, &Press);
+        QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(W, &Release);
+        Loop();
+        std::vector<int> After = Lefts();
+        int Moved = 0;
+        for (std::size_t I = 0; I < Before.size(); ++I) Moved += After[I] == Before[I] + 1;
+        return Moved;
+    }
+    // Returns the id now frontmost.
+    int ToFront() {
+        FPanel->BringToFrontCtrl(0);
+        Loop();
+        TdzCtrlList* L = FPanel->CtrlList();
+        return static_cast<TPeerObject*>(L->Items(L->Count() - 1))->Id;
+    }
     void DeleteAll() {
         FPanel->DeleteAllCtrls();
         Loop();
@@ -294,6 +320,7 @@ public:
             Item->setPos(FLayout.X(I), FLayout.Y(I));
             Item->setFlags(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable);
             Item->setData(0, I);
+            if (I == 0) FFirst = Item;
         }
         Loop();
     }
@@ -397,6 +424,21 @@ public:
         }
         Loop();
     }
+    int Nudge() {
+        std::vector<qreal> Before = Lefts();
+        for (QGraphicsItem* Item : FScene->selectedItems()) Item->moveBy(1, 0);
+        Loop();
+        std::vector<qreal> After = Lefts();
+        int Moved = 0;
+        for (std::size_t I = 0; I < Before.size(); ++I) Moved += After[I] == Before[I] + 1;
+        return Moved;
+    }
+    // Every item has z value 0 (stacked by insertion), so 1 puts the first in front.
+    int ToFront() {
+        FFirst->setZValue(1);
+        Loop();
+        return FFirst->data(0).toInt();
+    }
     void DeleteAll() {
         FScene->clear();
         Loop();
@@ -417,6 +459,7 @@ private:
     TLayout FLayout;
     QGraphicsScene* FScene = nullptr;
     QGraphicsView* FView = nullptr;
+    QGraphicsItem* FFirst = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -508,6 +551,12 @@ void RunSide(int N, bool AOurs, bool ARecord) {
     Rec("cascade", Time([&] { Side.Cascade(); }));
     Side.RestoreLayout();
     Rec("zoom 150% and back", Time([&] { Side.Zoom(); }));
+    int Nudged = 0;
+    Rec("nudge 1px", Time([&] { Nudged = Side.Nudge(); }));
+    Check(N, "moved by the nudge", AOurs, Nudged);
+    int Front = 0;
+    Rec("bring to front", Time([&] { Front = Side.ToFront(); }));
+    Check(N, "frontmost after bring to front", AOurs, Front);
     Rec("delete all", Time([&] { Side.DeleteAll(); }));
     Check(N, "objects after delete all", AOurs, Side.Count());
 }

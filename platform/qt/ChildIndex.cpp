@@ -30,24 +30,93 @@ void ChildIndex::Erase(vcl::TControl* AControl) {
     if (ControlAccess::IndexSlot(AControl)) Unfile(AControl);
 }
 
+ChildIndex::Area ChildIndex::AreaOf(vcl::TControl* AControl) {
+    const vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
+    // The edges are ordered, so Right - 1 cannot overflow once the extent is not zero.
+    const bool Zero = R.Right == R.Left || R.Bottom == R.Top;
+    return Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
+}
+
+bool ChildIndex::SameCells(const Area& A, const Area& B) {
+    return (A.X1 >> kCellShift) == (B.X1 >> kCellShift) && (A.Y1 >> kCellShift) == (B.Y1 >> kCellShift) &&
+           (A.X2 >> kCellShift) == (B.X2 >> kCellShift) && (A.Y2 >> kCellShift) == (B.Y2 >> kCellShift);
+}
+
+void ChildIndex::Changed(vcl::TControl* AControl) {
+    const std::uint32_t Slot = ControlAccess::IndexSlot(AControl);
+    if (FHolds == 0 || Slot == 0) {
+        File(AControl);
+        return;
+    }
+    Entry& E = FEntries[Slot];
+    if (E.Pending) return;
+    // A move inside the same cells is filed at once, as outside a batch.
+    if (AControl->Visible()) {
+        const Area A = AreaOf(AControl);
+        if (SameCells(E.Filed, A)) {
+            E.Filed = A;
+            return;
+        }
+    }
+    E.Pending = true;
+    FPending.push_back(Slot);
+}
+
+void ChildIndex::Release() {
+    if (FHolds == 0 || --FHolds > 0) return;
+    FilePending();
+}
+
+void ChildIndex::FilePending() {
+    if (FPending.empty()) return;
+    const std::size_t Filed = FEntries.size() - 1 - FFree.size() - FFreedInWalk.size();
+    if (FPending.size() * 2 > Filed) {
+        Refill();
+        return;
+    }
+    std::vector<std::uint32_t> Pending;
+    Pending.swap(FPending);
+    for (std::uint32_t Slot : Pending) {
+        Entry& E = FEntries[Slot];
+        if (!E.Pending) continue;  // left the index meanwhile
+        E.Pending = false;
+        File(E.Control);
+    }
+}
+
+void ChildIndex::Refill() {
+    for (auto& Cell : FCells) Cell.second.clear();
+    FLarge.clear();
+    FPending.clear();
+    for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
+        Entry& E = FEntries[Slot];
+        if (!E.Control) continue;
+        if (E.Pending) {
+            E.Pending = false;
+            if (!E.Control->Visible()) {
+                // Out of the cells already: only the slot goes.
+                ControlAccess::IndexSlot(E.Control) = 0;
+                E.Control = nullptr;
+                E.Graphic = nullptr;
+                (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
+                continue;
+            }
+            E.Filed = AreaOf(E.Control);
+        }
+        AddToCells(Slot);
+    }
+}
+
 void ChildIndex::File(vcl::TControl* AControl) {
     std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
     if (!AControl->Visible()) {
         if (Slot) Unfile(AControl);
         return;
     }
-    const vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
-    // The edges are ordered, so Right - 1 cannot overflow once the extent is not zero.
-    const bool Zero = R.Right == R.Left || R.Bottom == R.Top;
-    const Area A = Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
+    const Area A = AreaOf(AControl);
     if (Slot) {
         Entry& E = FEntries[Slot];
-        const Area& Old = E.Filed;
-        const bool SameCells = (Old.X1 >> kCellShift) == (A.X1 >> kCellShift) &&
-                               (Old.Y1 >> kCellShift) == (A.Y1 >> kCellShift) &&
-                               (Old.X2 >> kCellShift) == (A.X2 >> kCellShift) &&
-                               (Old.Y2 >> kCellShift) == (A.Y2 >> kCellShift);
-        if (SameCells) {
+        if (SameCells(E.Filed, A)) {
             E.Filed = A;
             return;
         }
@@ -76,6 +145,7 @@ void ChildIndex::Unfile(vcl::TControl* AControl) {
     RemoveFromCells(Slot);
     FEntries[Slot].Control = nullptr;
     FEntries[Slot].Graphic = nullptr;
+    FEntries[Slot].Pending = false;
     (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
     Slot = 0;
 }
@@ -171,7 +241,8 @@ void ChildIndex::SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst)
     ASlots.erase(std::unique(ASlots.begin(), ASlots.end()), ASlots.end());
 }
 
-void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) const {
+void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) {
+    FilePending();
     AOut.clear();
     for (const QRect& R : ARegion) {
         if (R.isEmpty()) continue;
@@ -180,7 +251,8 @@ void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOu
     SortByKey(AOut, false);
 }
 
-void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) const {
+void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) {
+    FilePending();
     AOut.clear();
     Collect(Area{APoint.X, APoint.Y, APoint.X, APoint.Y}, AOut);
     SortByKey(AOut, true);

@@ -12,7 +12,10 @@
 //
 // A change is filed when it happens, while the control's memory is still at hand: a
 // move that stays inside the same cells is a comparison. Hidden children are not
-// filed, so they cost nothing in a query.
+// filed, so they cost nothing in a query. While the control batches an update
+// (Hold), a filed child's change is only marked, and the marks are filed when the
+// batch ends or a query comes first; when most children changed, the cells are
+// filled again from scratch, which costs less than taking each out and in again.
 #pragma once
 
 #include <QRegion>
@@ -40,12 +43,15 @@ public:
     void Insert(vcl::TControl* AControl, bool AFront);
     void Erase(vcl::TControl* AControl);
     // A child's bounds or visibility changed.
-    void Changed(vcl::TControl* AControl) { File(AControl); }
+    void Changed(vcl::TControl* AControl);
+    // A batched update of the control begins or ends (nestable).
+    void Hold() { ++FHolds; }
+    void Release();
 
     // The visible children whose filed rectangle meets ARegion, back to front.
-    void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) const;
+    void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut);
     // The visible children whose filed rectangle holds APoint, front to back.
-    void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) const;
+    void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut);
     // The child a query returned, or nullptr once it left the index since (freed,
     // moved to another parent, restacked or hidden).
     vcl::TControl* At(std::uint32_t ASlot) const { return FEntries[ASlot].Control; }
@@ -77,9 +83,16 @@ private:
         std::int64_t Key = 0;  // stacking: larger is nearer the front
         Area Filed{};
         bool Large = false;
+        bool Pending = false;  // changed during a batch, not filed again yet
     };
 
+    static Area AreaOf(vcl::TControl* AControl);
+    // Whether two filed rectangles lie in the same cells.
+    static bool SameCells(const Area& A, const Area& B);
     void File(vcl::TControl* AControl);
+    // Files the marked changes: one by one, or all cells afresh when most changed.
+    void FilePending();
+    void Refill();
     void Unfile(vcl::TControl* AControl);
     void AddToCells(std::uint32_t ASlot);
     void RemoveFromCells(std::uint32_t ASlot);
@@ -97,6 +110,8 @@ private:
     // Cells in the map that hold nothing.
     std::size_t FEmptyCells = 0;
     std::vector<std::uint32_t> FLarge;
+    std::vector<std::uint32_t> FPending;
+    int FHolds = 0;
     std::int64_t FFrontKey = 0;
     std::int64_t FBackKey = 0;
 };

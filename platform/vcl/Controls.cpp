@@ -867,15 +867,30 @@ void TControl::UpdateEnded() {}
 // ---------------------------------------------------------------------------
 // Batched updates
 
-void TWinControl::BeginUpdate() { ++FState->UpdateCount; }
+// The spatial index of the graphic children is held too: the children's changes are
+// filed once, when the batch and its deferred work are over (or a query comes first).
+void TWinControl::BeginUpdate() {
+    ++FState->UpdateCount;
+    FState->Index.Hold();
+}
 
 bool TWinControl::Updating() const { return FState->UpdateCount > 0; }
 
 void TWinControl::EndUpdate() {
     TState& S = *FState;
     if (S.UpdateCount == 0) return;
-    if (--S.UpdateCount > 0 || S.RunningDeferred) return;
-    RunDeferred();
+    if (--S.UpdateCount > 0 || S.RunningDeferred) {
+        S.Index.Release();
+        return;
+    }
+    bool Freed = false;
+    try {
+        RunDeferred(Freed);
+    } catch (...) {
+        if (!Freed) S.Index.Release();
+        throw;
+    }
+    if (!Freed) S.Index.Release();
 }
 
 bool TWinControl::DeferUntilUpdateEnds(TControl* AChild) {
@@ -892,10 +907,9 @@ bool TWinControl::DeferUntilUpdateEnds(TControl* AChild) {
 // The work may free children (they leave the list as they go), ask for more (it runs
 // in the same pass) or free this control (the pass stops). The first exception goes
 // on once every child has had its turn.
-void TWinControl::RunDeferred() {
+void TWinControl::RunDeferred(bool& Freed) {
     TState& S = *FState;
     if (S.Deferred.empty()) return;
-    bool Freed = false;
     S.RunningDeferred = true;
     S.FreedWhileRunning = &Freed;
     std::exception_ptr First;

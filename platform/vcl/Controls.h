@@ -334,8 +334,9 @@ private:
     // The client rectangle that alignment fills.
     TRect AlignArea() const;
     void PropagateFont();
-    // Runs the deferred work of the batch that just ended.
-    void RunDeferred();
+    // Runs the deferred work of the batch that just ended; AFreed is set when that work
+    // frees this control (the pass stops there).
+    void RunDeferred(bool& AFreed);
 
     bool FTabStop = false;
     bool FDoubleBuffered = false;

@@ -1,0 +1,149 @@
+// Batched updates of a windowed control: work its children defer runs once, in the
+// order asked, when the outermost batch ends; children that leave or die meanwhile are
+// skipped, a parent freed by that work stops it, and an exception neither leaves the
+// batch open nor loses the other children's turn.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+
+using namespace vcl;
+using coretest::Host;
+
+namespace {
+
+// A child that defers its work and records when it runs.
+class Deferring : public TGraphicControl {
+public:
+    Deferring(TComponent* AOwner, std::string AName, std::vector<std::string>* ALog)
+        : TGraphicControl(AOwner), Name(std::move(AName)), Log(ALog) {}
+    std::string Name;
+    std::vector<std::string>* Log;
+    std::function<void()> Work;
+    // Defers to its parent's batch, or works at once outside one.
+    void Touch() {
+        if (!Parent()->DeferUntilUpdateEnds(this)) UpdateEnded();
+    }
+
+protected:
+    void UpdateEnded() override {
+        Log->push_back(Name);
+        // A copy: the work may free this control, and its member with it.
+        if (const std::function<void()> W = Work) W();
+    }
+};
+
+struct BatchFixture {
+    Host* Root = new Host(nullptr);
+    std::vector<std::string> Log;
+    ~BatchFixture() { Free(Root); }
+    Deferring* Add(const std::string& AName) {
+        auto* C = new Deferring(Root, AName, &Log);
+        C->SetParent(Root);
+        return C;
+    }
+};
+
+}  // namespace
+
+TEST(BatchedUpdate, NestedBatchesRunEachChildOnceInOrderAtTheOutermostEnd) {
+    BatchFixture F;
+    Deferring* A = F.Add("A");
+    Deferring* B = F.Add("B");
+    Deferring* C = F.Add("C");
+    Deferring* D = F.Add("D");
+    A->Touch();  // outside a batch: at once
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"A"}));
+    F.Log.clear();
+    {
+        const TUpdateGuard Outer(F.Root);
+        EXPECT_TRUE(F.Root->Updating());
+        B->Touch();
+        {
+            const TUpdateGuard Inner(F.Root);
+            A->Touch();
+            B->Touch();
+        }
+        EXPECT_TRUE(F.Log.empty());  // the inner end is not the last
+        C->Touch();
+        D->Touch();
+        Free(C);  // a child freed meanwhile is skipped
+        D->SetParent(nullptr);  // and so is one that left
+    }
+    EXPECT_FALSE(F.Root->Updating());
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"B", "A"}));
+    F.Root->EndUpdate();  // an unmatched end does nothing
+    EXPECT_FALSE(F.Root->Updating());
+    Free(D);
+}
+
+TEST(BatchedUpdate, WorkThatFreesChildrenOrTheParentIsSafe) {
+    BatchFixture F;
+    Deferring* A = F.Add("A");
+    Deferring* B = F.Add("B");
+    Deferring* C = F.Add("C");
+    // A frees B before B's turn and asks C again (a request during the run works at once).
+    A->Work = [&] {
+        Free(B);
+        C->Touch();
+    };
+    {
+        const TUpdateGuard Batch(F.Root);
+        A->Touch();
+        B->Touch();
+        C->Touch();
+    }
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"A", "C", "C"}));
+
+    // The parent freed by the work, inside and after the guard's scope.
+    F.Log.clear();
+    Host* Other = new Host(nullptr);
+    auto* X = new Deferring(Other, "X", &F.Log);
+    X->SetParent(Other);
+    auto* Y = new Deferring(Other, "Y", &F.Log);
+    Y->SetParent(Other);
+    X->Work = [&] { Free(Other); };
+    {
+        const TUpdateGuard Batch(Other);
+        X->Touch();
+        Y->Touch();
+    }
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"X"}));
+}
+
+TEST(BatchedUpdate, AnExceptionEndsTheBatchAndTheOthersStillRun) {
+    BatchFixture F;
+    Deferring* A = F.Add("A");
+    Deferring* B = F.Add("B");
+    A->Work = [] { throw std::runtime_error("from A"); };
+    // Thrown by the deferred work: reaches the caller after B had its turn.
+    EXPECT_THROW(
+        {
+            const TUpdateGuard Batch(F.Root);
+            A->Touch();
+            B->Touch();
+        },
+        std::runtime_error);
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(F.Root->Updating());
+
+    // Thrown inside the batch: the guard ends it, and the first exception is the one heard.
+    F.Log.clear();
+    try {
+        const TUpdateGuard Batch(F.Root);
+        A->Touch();
+        B->Touch();
+        throw std::logic_error("inside");
+    } catch (const std::logic_error& E) {
+        EXPECT_STREQ(E.what(), "inside");
+    }
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(F.Root->Updating());
+    A->Work = nullptr;
+    A->Touch();  // nothing was left deferred
+    EXPECT_EQ(F.Log, (std::vector<std::string>{"A", "B", "A"}));
+}
