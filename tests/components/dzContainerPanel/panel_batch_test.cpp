@@ -112,3 +112,14 @@ TEST_F(PanelBatchTest, SelectAllShowsEveryFrameOnceAndDeselectAllHidesItOnce) {
             EXPECT_FALSE(Companion->Visible());
         }
 }
+
+TEST_F(PanelBatchTest, ANudgeThatScrollsThePanelLeavesEveryFrameAroundItsObject) {
+    // Near the right edge the arrow key scrolls every child once per selected object;
+    // the frames and handles of the objects moved before a scroll used to be shifted
+    // past their objects by it.
+    for (int I = 0; I < 4; ++I) At(I)->SetBounds(615 + 5 * I, 40 + 60 * I, 20, 20);
+    Counting->SelectAllCtrls();
+    dztest::KeyPress(Counting, vcl::VK_RIGHT);
+    EXPECT_NE(At(0)->Left(), 616);  // it did scroll
+    for (int I = 0; I < 4; ++I) ExpectPlacedAround(I);
+}
