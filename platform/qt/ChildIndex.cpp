@@ -85,7 +85,9 @@ void ChildIndex::FilePending() {
 }
 
 void ChildIndex::Refill() {
+    // Every cell is emptied; AddToCells counts the ones that fill again.
     for (auto& Cell : FCells) Cell.second.clear();
+    FEmptyCells = FCells.size();
     FLarge.clear();
     FPending.clear();
     for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
@@ -104,6 +106,10 @@ void ChildIndex::Refill() {
             E.Filed = AreaOf(E.Control);
         }
         AddToCells(Slot);
+    }
+    if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
+        std::erase_if(FCells, [](const auto& ACell) { return ACell.second.empty(); });
+        FEmptyCells = 0;
     }
 }
 

@@ -147,3 +147,32 @@ TEST(BatchedUpdate, AnExceptionEndsTheBatchAndTheOthersStillRun) {
     A->Touch();  // nothing was left deferred
     EXPECT_EQ(F.Log, (std::vector<std::string>{"A", "B", "A"}));
 }
+
+TEST(BatchedUpdate, HitTestsDuringAndAfterABatchFindChildrenWhereTheyAre) {
+    // The spatial index files moves of a batch at its end, or before a query that
+    // comes first: most children move far (all cells are filled again), or one does.
+    for (int Moving : {12, 1}) {
+        SCOPED_TRACE(Moving);
+        Host* Root = new Host(nullptr);
+        Root->SetBounds(0, 0, 400, 400);
+        std::vector<coretest::Swatch*> S;
+        for (int I = 0; I < 12; ++I) {
+            S.push_back(new coretest::Swatch(Root));
+            S.back()->SetParent(Root);
+            S.back()->SetBounds(10 + 30 * I, 10, 20, 20);
+        }
+        {
+            const TUpdateGuard Batch(Root);
+            for (int I = 0; I < Moving; ++I) S[std::size_t(I)]->SetBounds(10 + 30 * I, 300, 20, 20);
+            EXPECT_EQ(Root->ControlAtPos(TPoint(15, 305)), S[0]);
+            EXPECT_EQ(Root->ControlAtPos(TPoint(15, 15)), nullptr);
+            S[1]->SetBounds(200, 200, 20, 20);  // a move after the query is filed too
+            S[2]->Hide();
+        }
+        EXPECT_EQ(Root->ControlAtPos(TPoint(205, 205)), S[1]);
+        EXPECT_EQ(Root->ControlAtPos(TPoint(75, Moving > 2 ? 305 : 15)), nullptr);  // hidden
+        EXPECT_EQ(Root->ControlAtPos(TPoint(105, Moving > 3 ? 305 : 15)), S[3]);
+        EXPECT_EQ(Root->ControlAtPos(TPoint(45, 15)), nullptr);
+        Free(Root);
+    }
+}
