@@ -6,8 +6,8 @@
 // 2. Selection, handles and frame agree: with no mouse button held (a Ctrl press
 //    selects, its release shows the frame), an object on its first parent that is
 //    selected, visible and not display-only shows its frame (at its bounds, where
-//    the object lies in its shown parent's client area and so is painted) and the
-//    handles its grab mode allows (none when move-only); an unselected one shows no
+//    the object lies in its shown parent's client area and so is painted) and, there,
+//    the handles its grab mode allows (none when move-only); an unselected one shows no
 //    frame. The panel's selection frame exists only during its rectangle drag.
 // 3. No confinement, capture or frame survives the end of a drag: with no mouse
 //    button held, the pointer is free, no control has the capture, the screen
@@ -79,6 +79,8 @@ std::string CheckSelectionDisplay(TWorld& W) {
         const vcl::TRect Bounds = O->BoundsRect();
         const bool OnScreen = O->Parent()->IsVisibleOnScreen() && winapi::IntersectRect(&Common, &Client, &Bounds);
         if (OnScreen && Band->BoundsRect() != O->BoundsRect()) return Describe(O) + ": its frame is not at its bounds";
+        // Ending move-only shows every handle until the next paint sorts them out.
+        if (!OnScreen) continue;
         for (int I = 0; I < 8; ++I) {
             const TdzBaseGrabHandle* H = O->GrabHandle(I);
             if (!H) continue;

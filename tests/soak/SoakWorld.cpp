@@ -140,9 +140,16 @@ void TWorld::FreePanel() {
     for (auto& Entry : FFirstParents)
         if (Entry.second == P) Entry.second = nullptr;
     if (HeldOn == P) {
+        // The buttons pressed on it come up now, over the form: the press's capture
+        // (an object that moved elsewhere, say) gets its release.
+        for (vcl::TMouseButton B : {vcl::mbLeft, vcl::mbRight, vcl::mbMiddle}) {
+            if (!(HeldButtons & (1u << B))) continue;
+            Note("  release over the form");
+            Released(B);
+            dztest::MouseRelease(FForm, 5, 5, B);
+        }
         HeldOn = nullptr;
         HeldButtons = 0;
-        dztest::ResetInput();
     }
 }
 
