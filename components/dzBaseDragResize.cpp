@@ -1,12 +1,11 @@
 #include "components/dzBaseDragResize.h"
 
-#include "components/dzContainerPanel.h"
-
 #include <algorithm>
 #include <cstdint>
 
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignRecorder.h"
+#include "components/dzInt32.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -16,7 +15,7 @@ namespace {
 
 // 32-bit integer arithmetic that wraps like the machine does, without signed-overflow
 // undefined behaviour: computed in 64 bits, then reduced modulo 2^32.
-int Wrap32(std::int64_t AValue) { return static_cast<int>(static_cast<std::int32_t>(AValue)); }
+using dzint32::Wrap32;
 int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
 int Sub32(int A, int B) { return Wrap32(std::int64_t(A) - B); }
 int Neg32(int A) { return Wrap32(-std::int64_t(A)); }
@@ -25,7 +24,7 @@ int Mul32(int A, int B) { return Wrap32(std::int64_t(A) * B); }
 int SnapTo(int AValue, int AUnit) { return Wrap32((std::int64_t(AValue) / AUnit) * AUnit); }
 
 // Zoom arithmetic: 64-bit, and results beyond the 32-bit range are clamped to it.
-int Clamp32(std::int64_t AValue) { return int(std::clamp<std::int64_t>(AValue, INT32_MIN, INT32_MAX)); }
+using dzint32::Clamp32;
 // A / B rounded to the nearest integer, halves away from zero (B > 0), as MulDiv rounds.
 std::int64_t RoundDiv(std::int64_t A, std::int64_t B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/dzGPResizeLine.h"
+#include "components/dzInt32.h"
 #include "components/dzGuideOverlay.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -16,11 +17,7 @@ namespace {
 
 const char* const BackImageFileName = "backTexture_01.bmp";
 
-// 32-bit signed wrap-around of a value computed in 64 bits (as the original
-// arithmetic on 32-bit integers behaves), without signed-overflow UB.
-int Wrap32(std::int64_t AValue) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(AValue)));
-}
+using dzint32::Wrap32;
 
 int Right(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Left()) + ACtrl->Width()); }
 int Bottom(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->Top()) + ACtrl->Height()); }
@@ -162,6 +159,10 @@ void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
         FSelectedEntries.push_back(ACtrl);
         return;
     }
+    DropFromSelection(ACtrl);
+}
+
+void TdzCtrlList::DropFromSelection(TdzBaseDragResize* ACtrl) {
     // Swap with the last and drop it: the order of the set does not matter.
     const int Slot = ACtrl->FSelectionSlot;
     TdzBaseDragResize* Last = FSelectedEntries.back();
@@ -173,14 +174,7 @@ void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
 
 void TdzCtrlList::Untrack(TdzBaseDragResize* ACtrl) {
     if (ACtrl->FSelectionList != this) return;
-    if (ACtrl->FSelectionSlot >= 0) {
-        const int Slot = ACtrl->FSelectionSlot;
-        TdzBaseDragResize* Last = FSelectedEntries.back();
-        FSelectedEntries[std::size_t(Slot)] = Last;
-        Last->FSelectionSlot = Slot;
-        FSelectedEntries.pop_back();
-        ACtrl->FSelectionSlot = -1;
-    }
+    if (ACtrl->FSelectionSlot >= 0) DropFromSelection(ACtrl);
     ACtrl->FSelectionList = nullptr;
     const auto It = FEntries.find(ACtrl);
     if (It != FEntries.end()) It->second.Tracked = false;

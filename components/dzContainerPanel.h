@@ -70,6 +70,8 @@ private:
     // From the tracked object: its Selected changed, or it is being destroyed.
     void SelectionChanged(TdzBaseDragResize* ACtrl);
     void Untrack(TdzBaseDragResize* ACtrl);
+    // Takes a selected object out of the selected set.
+    void DropFromSelection(TdzBaseDragResize* ACtrl);
 
     // The panel that owns this list, told of every object that joins it so that an
     // object freed by other means leaves the list; nullptr for a list of no panel.

@@ -6,14 +6,13 @@
 
 #include "components/dzContainerPanel.h"
 #include "components/dzCtrlExtent.h"
+#include "components/dzInt32.h"
 
 namespace {
 
 using I64 = std::int64_t;
 
-int Clamp32(I64 V) {
-    return int(std::clamp<I64>(V, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+using dzint32::Clamp32;
 
 // An object of the arrangement with the extent it lines up by.
 struct TPlaced {

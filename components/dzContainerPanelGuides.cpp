@@ -8,13 +8,11 @@
 #include "components/dzContainerPanel.h"
 #include "components/dzCtrlExtent.h"
 #include "components/dzGuideOverlay.h"
+#include "components/dzInt32.h"
 
 namespace {
 
-int Clamp32(std::int64_t V) {
-    return int(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::max()));
-}
+using dzint32::Clamp32;
 
 vcl::TRect Offset(const vcl::TRect& R, std::int64_t DX, std::int64_t DY) {
     return vcl::TRect(Clamp32(R.Left + DX), Clamp32(R.Top + DY), Clamp32(R.Right + DX), Clamp32(R.Bottom + DY));

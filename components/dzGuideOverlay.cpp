@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "components/dzInt32.h"
 #include "vcl/Messages.h"
 
 using namespace vcl;
@@ -13,10 +14,7 @@ namespace {
 // How far the end marks of a gap reach on either side of it.
 constexpr int TickSize = 3;
 
-int Clamp32(std::int64_t V) {
-    return int(std::clamp<std::int64_t>(V, std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::max()));
-}
+using dzint32::Clamp32;
 
 }  // namespace
 

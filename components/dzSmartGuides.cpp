@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "components/dzInt32.h"
+
 using vcl::TRect;
 using I64 = long long;
 
@@ -17,9 +19,7 @@ I64 Hi(const TRect& R, int A) { return A == 0 ? R.Right : R.Bottom; }
 I64 Mid(const TRect& R, int A) { return Lo(R, A) + (Hi(R, A) - Lo(R, A)) / 2; }
 bool Inverted(const TRect& R) { return R.Right < R.Left || R.Bottom < R.Top; }
 
-int Clamp32(I64 V) {
-    return int(std::clamp<I64>(V, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+using dzint32::Clamp32;
 
 void SetLo(TRect& R, int A, I64 V) { (A == 0 ? R.Left : R.Top) = Clamp32(V); }
 void SetHi(TRect& R, int A, I64 V) { (A == 0 ? R.Right : R.Bottom) = Clamp32(V); }

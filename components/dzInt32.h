@@ -1,0 +1,20 @@
+// 32-bit integer results of arithmetic done in 64 bits, without signed-overflow
+// undefined behaviour: wrapped like the machine does, or clamped to the range.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace dzint32 {
+
+// Reduced modulo 2^32, as arithmetic on 32-bit integers behaves.
+inline int Wrap32(std::int64_t AValue) { return static_cast<int>(static_cast<std::int32_t>(AValue)); }
+
+// Beyond the 32-bit range: its nearest end.
+inline int Clamp32(std::int64_t AValue) {
+    return int(std::clamp<std::int64_t>(AValue, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace dzint32
