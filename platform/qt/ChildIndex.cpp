@@ -20,8 +20,11 @@ std::uint64_t CellKey(int ACellX, int ACellY) {
 
 }  // namespace
 
-void ChildIndex::Insert(vcl::TControl* AControl, bool AFront) {
-    ControlAccess::StackKey(AControl) = AFront ? ++FFrontKey : --FBackKey;
+void ChildIndex::Insert(vcl::TControl* AControl, bool AFront, bool AOnTop) {
+    if (AOnTop)
+        ControlAccess::StackKey(AControl) = AFront ? ++FOnTopFrontKey : --FOnTopBackKey;
+    else
+        ControlAccess::StackKey(AControl) = AFront ? ++FFrontKey : --FBackKey;
     ControlAccess::IndexSlot(AControl) = 0;
     File(AControl);
 }

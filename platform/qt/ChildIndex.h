@@ -38,9 +38,10 @@ public:
     ChildIndex(const ChildIndex&) = delete;
     ChildIndex& operator=(const ChildIndex&) = delete;
 
-    // The stacking of the control list: a child comes in at the front or the back,
-    // and leaves before it is restacked or removed.
-    void Insert(vcl::TControl* AControl, bool AFront);
+    // The stacking of the control list: a child comes in at the front or the back of
+    // its tier (AOnTop: the tier that stays above the other), and leaves before it is
+    // restacked or removed.
+    void Insert(vcl::TControl* AControl, bool AFront, bool AOnTop = false);
     void Erase(vcl::TControl* AControl);
     // A child's bounds or visibility changed.
     void Changed(vcl::TControl* AControl);
@@ -114,6 +115,10 @@ private:
     int FHolds = 0;
     std::int64_t FFrontKey = 0;
     std::int64_t FBackKey = 0;
+    // The keys of the tier on top start far above any key of the other.
+    static constexpr std::int64_t kOnTopBase = std::int64_t(1) << 62;
+    std::int64_t FOnTopFrontKey = kOnTopBase;
+    std::int64_t FOnTopBackKey = kOnTopBase;
 };
 
 }  // namespace dzqt

@@ -27,10 +27,14 @@ struct TWinControl::TState {
     TControl* ZHead = nullptr;
     TControl* ZTail = nullptr;
     int GraphicCount = 0;
-    // Take a control out of the z-order list, or put it at its back or front end.
+    // Take a control out of the z-order list, or put it at the back or front end of
+    // its tier: the controls that stay on top (csStayOnTop) lie above all others.
     void ZUnlink(TControl* AControl);
     void ZPrepend(TControl* AControl);
     void ZAppend(TControl* AControl);
+    // The backmost of the controls that stay on top at the front end, nullptr if none.
+    TControl* FirstOnTop() const;
+    void ZLinkBefore(TControl* AControl, TControl* ANext);
     // Windowed children, backmost first; they lie above every graphic child.
     std::vector<TWinControl*> Windowed;
     // Where the visible graphic children lie, for painting and hit testing.

@@ -27,12 +27,26 @@ QColor ToQColor(TColor AColor) {
     return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
 }
 
+bool StaysOnTop(const TControl* AControl) { return (AControl->ControlStyle() & csStayOnTop) != 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TControl::SetControlStyle(TControlStyle AValue) {
+    const bool Restack = ((FControlStyle ^ AValue) & csStayOnTop) && FParent && !FWindowed;
+    FControlStyle = AValue;
+    if (!Restack) return;
+    // Into its new tier, at the front end of it.
+    TWinControl::TState& S = *FParent->FState;
+    S.ZUnlink(this);
+    S.ZAppend(this);
+    S.CursorIndex = -1;
+    Invalidate();
+}
 
 TFont* TControl::Font() const {
     if (!FFont) {
@@ -293,7 +307,8 @@ void TControl::BringToFront() {
         if (Self->HandleAllocated()) Self->NativeWidget()->raise();
         return;
     }
-    if (S.ZTail == this) return;
+    // Already the frontmost of its tier.
+    if (!FZNext || (!StaysOnTop(this) && StaysOnTop(FZNext))) return;
     S.ZUnlink(this);
     S.ZAppend(this);
     S.CursorIndex = -1;
@@ -313,7 +328,8 @@ void TControl::SendToBack() {
         if (Self->HandleAllocated()) Self->NativeWidget()->lower();
         return;
     }
-    if (S.ZHead == this) return;
+    // Already the backmost of its tier.
+    if (!FZPrev || (StaysOnTop(this) && !StaysOnTop(FZPrev))) return;
     S.ZUnlink(this);
     S.ZPrepend(this);
     S.CursorIndex = -1;
@@ -462,18 +478,38 @@ void TWinControl::TState::ZUnlink(TControl* AControl) {
     AControl->FZPrev = AControl->FZNext = nullptr;
 }
 
+TControl* TWinControl::TState::FirstOnTop() const {
+    if (!ZTail || !StaysOnTop(ZTail)) return nullptr;
+    TControl* First = ZTail;
+    while (First->FZPrev && StaysOnTop(First->FZPrev)) First = First->FZPrev;
+    return First;
+}
+
+// Links AControl in front of ANext's predecessor, or at the front end when ANext is
+// nullptr. Indexes from ANext on change, so the lookup cursor is dropped.
+void TWinControl::TState::ZLinkBefore(TControl* AControl, TControl* ANext) {
+    TControl* Prev = ANext ? ANext->FZPrev : ZTail;
+    AControl->FZPrev = Prev;
+    AControl->FZNext = ANext;
+    if (Prev) Prev->FZNext = AControl; else ZHead = AControl;
+    if (ANext) ANext->FZPrev = AControl; else ZTail = AControl;
+    if (ANext) CursorIndex = -1;
+}
+
 void TWinControl::TState::ZPrepend(TControl* AControl) {
-    Index.Insert(AControl, false);
-    AControl->FZNext = ZHead;
-    if (ZHead) ZHead->FZPrev = AControl; else ZTail = AControl;
-    ZHead = AControl;
+    const bool OnTop = StaysOnTop(AControl);
+    Index.Insert(AControl, false, OnTop);
+    if (!OnTop) {
+        ZLinkBefore(AControl, ZHead);
+        return;
+    }
+    ZLinkBefore(AControl, FirstOnTop());
 }
 
 void TWinControl::TState::ZAppend(TControl* AControl) {
-    Index.Insert(AControl, true);
-    AControl->FZPrev = ZTail;
-    if (ZTail) ZTail->FZNext = AControl; else ZHead = AControl;
-    ZTail = AControl;
+    const bool OnTop = StaysOnTop(AControl);
+    Index.Insert(AControl, true, OnTop);
+    ZLinkBefore(AControl, OnTop ? nullptr : FirstOnTop());
 }
 
 void TWinControl::InsertControl(TControl* AControl) {

@@ -36,6 +36,9 @@ enum TControlStyleItem : unsigned {
     csSetCaption = 1u << 4,
     csDoubleClicks = 1u << 5,
     csParentBackground = 1u << 6,
+    // A graphic control that stays above its graphic siblings without the flag (an
+    // overlay): they are stacked beneath it, wherever they are added or raised to.
+    csStayOnTop = 1u << 7,
 };
 using TControlStyle = unsigned;
 
@@ -98,7 +101,7 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign AValue);
     TControlStyle ControlStyle() const { return FControlStyle; }
-    void SetControlStyle(TControlStyle AValue) { FControlStyle = AValue; }
+    void SetControlStyle(TControlStyle AValue);
     // Caption and Text are the same string; a change sends CM_TEXTCHANGED.
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& AValue);

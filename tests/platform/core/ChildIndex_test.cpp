@@ -182,3 +182,53 @@ TEST(ChildIndex, AGroupMoveRepaintsWhatMovedNotTheAreaBetween) {
 }
 
 }  // namespace
+
+// An overlay (csStayOnTop) stays above its siblings however they are added or restacked,
+// in the control list, in the paint and in the hit test; among overlays the usual order holds.
+TEST(ChildIndex, AControlThatStaysOnTopStaysAboveItsSiblings) {
+    Surface S(100, 80);
+    auto* Overlay = new Swatch(S.Root, clGreen);
+    Overlay->SetControlStyle(Overlay->ControlStyle() | csStayOnTop);
+    Overlay->SetParent(S.Root);
+    Overlay->SetBounds(0, 0, 40, 40);
+    Swatch* A = S.Add(10, 10, 40, 40, clRed);
+    Swatch* B = S.Add(20, 20, 40, 40, clBlue);
+    auto Order = [&] {
+        std::string Names;
+        for (int I = 0; I < S.Root->ControlCount(); ++I) {
+            TControl* C = S.Root->Controls(I);
+            Names += C == Overlay ? 'O' : C == A ? 'A' : C == B ? 'B' : '?';
+        }
+        return Names;
+    };
+    EXPECT_EQ(Order(), "ABO");
+    A->BringToFront();
+    EXPECT_EQ(Order(), "BAO");
+    Overlay->SendToBack();
+    EXPECT_EQ(Order(), "BAO");
+    B->SendToBack();
+    EXPECT_EQ(Order(), "BAO");
+    EXPECT_EQ(S.Root->ControlAtPos({25, 25}), Overlay);
+    S.Show();
+    EXPECT_EQ(PixelAt(S.Root, 25, 25), Qc(clGreen));
+
+    // A second overlay comes in front of the first; raising and lowering stay in the tier.
+    auto* Second = new Swatch(S.Root, clYellow);
+    Second->SetControlStyle(Second->ControlStyle() | csStayOnTop);
+    Second->SetParent(S.Root);
+    Second->SetBounds(30, 30, 20, 20);
+    Swatch* C = S.Add(30, 30, 20, 20, clRed);
+    EXPECT_EQ(S.Root->Controls(2), C);
+    EXPECT_EQ(S.Root->Controls(4), Second);
+    Second->SendToBack();
+    EXPECT_EQ(S.Root->Controls(3), Second);
+    EXPECT_EQ(S.Root->ControlAtPos({35, 35}), Overlay);
+
+    // Without the flag the control joins the others, at their front.
+    Overlay->SetControlStyle(Overlay->ControlStyle() & ~csStayOnTop);
+    EXPECT_EQ(S.Root->Controls(3), Overlay);
+    EXPECT_EQ(S.Root->ControlAtPos({35, 35}), Second);
+    dztest::ProcessMessages();
+    EXPECT_EQ(PixelAt(S.Root, 35, 35), Qc(clYellow));
+    EXPECT_EQ(PixelAt(S.Root, 25, 25), Qc(clGreen));
+}
