@@ -6,6 +6,7 @@
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignRecorder.h"
 #include "components/dzInt32.h"
+#include "components/dzSelectionLayer.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -169,6 +170,7 @@ TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwne
 TdzBaseDragResize::~TdzBaseDragResize() {
     *FAlive = false;
     if (FSelectionList) FSelectionList->Untrack(this);
+    if (TdzSelectionLayer* Layer = SelectionLayer()) Layer->Forget(this);
     // A drag that the object does not live to finish must not leave the pointer confined,
     // nor its guides on screen.
     if (FOperateMouse) {
@@ -181,6 +183,39 @@ TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
     return (AIndex >= 0 && AIndex < 8) ? FGrabHandle[AIndex] : nullptr;
 }
 
+bool TdzBaseDragResize::RubberBandShown() const {
+    return FLayerLink ? FDrawnBandShown : FRubberBand && FRubberBand->Visible();
+}
+
+bool TdzBaseDragResize::GrabHandleShown(int AIndex) const {
+    if (AIndex < 0 || AIndex >= 8) return false;
+    if (FLayerLink) return (FDrawnHandles >> AIndex) & 1u;
+    return FGrabHandle[AIndex] && FGrabHandle[AIndex]->Visible();
+}
+
+TdzSelectionLayer* TdzBaseDragResize::SelectionLayer() const { return FLayerLink ? FLayerLink->Layer : nullptr; }
+
+TRect TdzBaseDragResize::DrawnHandleRect(int AIndex) const {
+    const TPoint P = FGrabPoints[AIndex];
+    return TRect(P.X, P.Y, Add32(P.X, FGrabHandleSize), Add32(P.Y, FGrabHandleSize));
+}
+
+TRect TdzBaseDragResize::DrawnArea() const {
+    std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
+    auto Take = [&](const TRect& ARect) {
+        // As a control of these bounds would take them: normalised, and nothing when empty.
+        const std::int64_t X1 = std::min(ARect.Left, ARect.Right), X2 = std::max(ARect.Left, ARect.Right);
+        const std::int64_t Y1 = std::min(ARect.Top, ARect.Bottom), Y2 = std::max(ARect.Top, ARect.Bottom);
+        if (X1 == X2 || Y1 == Y2) return;
+        L = std::min(L, X1), T = std::min(T, Y1), R = std::max(R, X2), B = std::max(B, Y2);
+    };
+    if (FDrawnBandShown) Take(FDrawnBand);
+    for (int I = 0; I < 8; ++I)
+        if (FDrawnHandles & (1u << I)) Take(DrawnHandleRect(I));
+    if (L > R) return TRect();
+    return TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
+}
+
 TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
     return (AIndex >= 0 && AIndex < 8) ? FGrabPoints[AIndex] : TPoint();
 }
@@ -191,6 +226,23 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     if (!AParent || FCompanionsCreated) return;
     FCompanionsCreated = true;
 
+    auto* Panel = dynamic_cast<TdzContainerPanel*>(AParent);
+    if (TdzSelectionLayer* Layer = Panel ? Panel->SelectionLayerControl() : nullptr)
+        FLayerLink = Layer->Link();  // the panel draws frame and handles
+    else
+        CreateCompanionControls(AParent);
+
+    auto* ScrollBox = dynamic_cast<TScrollBox*>(AParent);
+    FParentIsScrBox = ScrollBox != nullptr;
+    if (ScrollBox) FParentAutoScr = ScrollBox->AutoScroll();
+
+    if (!FEnabledUseMsg) {
+        FEnabledUseMsg = true;
+        winapi::PostMessage(AParent->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<WPARAM>(this), 0);
+    }
+}
+
+void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
     FRubberBand = new TdzBaseRubberBand(this);
     FRubberBand->SetParent(AParent);
     FRubberBand->SetVisible(false);
@@ -203,15 +255,6 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
         Handle->SetVisible(false);
         Handle->SetCursor(GrabCursors[I]);
         FGrabHandle[I] = Handle;
-    }
-
-    auto* ScrollBox = dynamic_cast<TScrollBox*>(AParent);
-    FParentIsScrBox = ScrollBox != nullptr;
-    if (ScrollBox) FParentAutoScr = ScrollBox->AutoScroll();
-
-    if (!FEnabledUseMsg) {
-        FEnabledUseMsg = true;
-        winapi::PostMessage(AParent->Handle(), DZ_REGISTER_MESSAGE, reinterpret_cast<WPARAM>(this), 0);
     }
 }
 
@@ -332,6 +375,10 @@ void TdzBaseDragResize::UpdateEnded() {
 }
 
 void TdzBaseDragResize::UpdateGrabHandles() {
+    if (FLayerLink) {
+        UpdateDrawnCompanions();
+        return;
+    }
     auto ShowHandle = [this](int AIndex, bool AShow) {
         if (FGrabHandle[AIndex]) FGrabHandle[AIndex]->SetVisible(AShow);
     };
@@ -375,6 +422,56 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     }
 }
 
+// The same steps as the handle update of the controls, on the state the layer draws.
+void TdzBaseDragResize::UpdateDrawnCompanions() {
+    const TRect OldArea = DrawnArea();
+    const bool OldBandShown = FDrawnBandShown;
+    const TRect OldBand = FDrawnBand;
+    const std::uint8_t OldHandles = FDrawnHandles;
+    TPoint OldPoints[8];
+    std::copy(std::begin(FGrabPoints), std::end(FGrabPoints), OldPoints);
+
+    if (!FSelected) {
+        FDrawnBandShown = false;
+        FDrawnHandles = 0;
+    } else {
+        const bool Shown = Visible() && !FDispOnly;
+        FDrawnBand = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
+        FDrawnBandShown = Shown;
+        if (!FMoveOnly) {
+            CalcGrabPoints(FDrawnBand);
+            std::uint8_t Handles = Shown ? 0xFF : 0;
+            if (Shown) {
+                if (FGrabCornerOnly)
+                    Handles = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 6);
+                else if (FGrabHorzOnly)
+                    Handles = (1u << 3) | (1u << 7);
+                else if (FGrabVertOnly)
+                    Handles = (1u << 1) | (1u << 5);
+            }
+            FDrawnHandles = Handles;
+        }
+    }
+    DrawnCompanionsChanged(OldArea, OldBandShown, OldBand, OldHandles, OldPoints);
+}
+
+void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldBandShown, const TRect& AOldBand,
+                                               std::uint8_t AOldHandles, const TPoint* AOldPoints) {
+    TdzSelectionLayer* Layer = SelectionLayer();
+    if (!Layer) return;
+    const bool Same = FDrawnBandShown == AOldBandShown && FDrawnHandles == AOldHandles &&
+                      (!FDrawnBandShown || FDrawnBand == AOldBand) &&
+                      (!FDrawnHandles || std::equal(AOldPoints, AOldPoints + 8, FGrabPoints));
+    if (!Same) Layer->Changed(this, AOldArea);
+    // A handle that went away ends the drag its press started; that may free this object.
+    const std::uint8_t Hidden = AOldHandles & ~FDrawnHandles;
+    if (!Hidden) return;
+    const std::shared_ptr<bool> Alive = FAlive;
+    for (int I = 0; I < 8 && *Alive; ++I)
+        if (Hidden & (1u << I))
+            if (TdzSelectionLayer* L = SelectionLayer()) L->HandleHidden(this, I);
+}
+
 // ---------------------------------------------------------------------------
 // Properties
 
@@ -383,11 +480,14 @@ void TdzBaseDragResize::SetGrabBrushColor(TColor Value) {
     FGrabBrushColor = Value;
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->Brush()->SetColor(Value);
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && FDrawnHandles) Layer->Changed(this, DrawnArea());
 }
 
 void TdzBaseDragResize::SetGrabHandleSize(int Value) {
     if (!FCompanionsCreated || Value == FGrabHandleSize) return;  // no handles to size yet
+    const TRect OldArea = DrawnArea();
     FGrabHandleSize = Value;
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && FDrawnHandles) Layer->Changed(this, OldArea);
     // The handles are re-placed by the next handle update.
     for (TdzBaseGrabHandle* Handle : FGrabHandle) {
         if (Handle) {
@@ -441,6 +541,12 @@ void TdzBaseDragResize::SetMoveOnly(bool Value) {
     // the object is not selected.
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->SetVisible(!Value);
+    if (FLayerLink) {
+        const TRect OldArea = DrawnArea();
+        const std::uint8_t OldHandles = FDrawnHandles;
+        FDrawnHandles = Value ? 0 : 0xFF;
+        DrawnCompanionsChanged(OldArea, FDrawnBandShown, FDrawnBand, OldHandles, FGrabPoints);
+    }
     Invalidate();
 }
 
@@ -550,6 +656,7 @@ void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
     TControl::BringToFront();
     if (AControl) AControl->BringToFront();
+    if (FLayerLink) return;  // no frame or handle controls to restack
     if (FRubberBand) FRubberBand->BringToFront();
     for (int I = 0; I < 8; ++I) {
         if (FGrabHandle[I]) FGrabHandle[I]->BringToFront();
@@ -561,6 +668,11 @@ void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
 void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
     const std::shared_ptr<bool> Alive = FAlive;
     const TControlWatch Companion(AControl);
+    if (FLayerLink) {  // no frame or handle controls to restack
+        if (AControl) AControl->SendToBack();
+        TControl::SendToBack();
+        return;
+    }
     for (int I = 7; I >= 0; --I) {
         if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
         Application->ProcessMessages();
@@ -660,7 +772,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         // the lower grab index wins where squares overlap.
         const int Side = Mul32(2, Add32(FGrabHandleSize, 1));
         for (int I = 0; I < 8; ++I) {
-            if (!FGrabHandle[I] || !FGrabHandle[I]->Visible()) continue;
+            if (!GrabHandleShown(I)) continue;
             const int HL = Sub32(FGrabPoints[I].X, 1), HT = Sub32(FGrabPoints[I].Y, 1);
             if (HL <= X && X < Add32(HL, Side) && HT <= Y && Y < Add32(HT, Side)) {
                 FCurrentX = X;

@@ -3,6 +3,7 @@
 // as sibling shapes on its parent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gdiplus/GdiPlus.h"
@@ -14,6 +15,8 @@
 class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzCtrlList;
+class TdzSelectionLayer;
+struct TdzSelectionLayerLink;
 
 // The registration message an object posts once to its first parent's window
 // (WParam = the object, LParam = 0).
@@ -91,10 +94,14 @@ public:
     // The base computes the drawing rectangle; descendants call it, then draw.
     virtual void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY);
 
-    // The dotted selection frame, nullptr before the first parent.
+    // The dotted selection frame, nullptr before the first parent, and nullptr when the
+    // first parent is a panel that draws frames and handles itself (SelectionLayer).
     TdzBaseRubberBand* RubberBand() const { return FRubberBand; }
-    // The handle of grab index AIndex (0..7), nullptr before the first parent.
+    // The handle of grab index AIndex (0..7), nullptr as the frame.
     TdzBaseGrabHandle* GrabHandle(int AIndex) const;
+    // Whether the frame (the handle AIndex) shows, whichever draws it.
+    bool RubberBandShown() const;
+    bool GrabHandleShown(int AIndex) const;
 
     // The handles' fill colour (white), their size in pixels (8), and which of them
     // show: all eight, the corners only, 3 and 7 only (Horz) or 1 and 5 only (Vert).
@@ -174,8 +181,22 @@ private:
     friend class TdzBaseGrabHandle;
     friend class TdzContainerPanel;
     friend class TdzCtrlList;
+    friend class TdzSelectionLayer;
 
+    // The rubber band and the eight handles as sibling controls on AParent.
+    void CreateCompanionControls(vcl::TWinControl* AParent);
     void UpdateGrabHandles();
+    // The handle update for frame and handles that the panel's selection layer draws.
+    void UpdateDrawnCompanions();
+    // What the layer draws changed from AOld* to the present state: it repaints.
+    void DrawnCompanionsChanged(const vcl::TRect& AOldArea, bool AOldBandShown, const vcl::TRect& AOldBand,
+                                std::uint8_t AOldHandles, const vcl::TPoint* AOldPoints);
+    // The layer that draws the frame and handles, nullptr without one (or once it went).
+    TdzSelectionLayer* SelectionLayer() const;
+    // Where the layer draws handle AIndex, and everything it draws for this object
+    // (empty when nothing shows), in the parent's client coordinates.
+    vcl::TRect DrawnHandleRect(int AIndex) const;
+    vcl::TRect DrawnArea() const;
     // UpdateGrabHandles, or during a batched update of the parent once at its end. A
     // mouse operation of the object's own places them at once: a handle that hides
     // ends the operation it carries.
@@ -240,6 +261,14 @@ private:
     bool FBaseFontSizeKnown = false;
     // True while PlaceAtZoom sets the bounds, so that they do not feed back into the base.
     bool FPlacingAtZoom = false;
+
+    // With a selection layer: the frame and handles as the state it draws, and the
+    // object's place among the layer's objects that show something (-1: none).
+    std::shared_ptr<TdzSelectionLayerLink> FLayerLink;
+    int FLayerSlot = -1;
+    vcl::TRect FDrawnBand;
+    bool FDrawnBandShown = false;
+    std::uint8_t FDrawnHandles = 0;  // bit i: handle i shows
 
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.

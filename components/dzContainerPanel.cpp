@@ -9,6 +9,7 @@
 #include "components/dzGPResizeLine.h"
 #include "components/dzInt32.h"
 #include "components/dzGuideOverlay.h"
+#include "components/dzSelectionLayer.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "winapi/WinApi.h"
@@ -319,6 +320,16 @@ void TdzContainerPanel::Paint() {
     Canvas()->Draw(0, 0, Tiles.get());
 }
 
+void TdzContainerPanel::Resize() {
+    vcl::TCustomPanel::Resize();
+    if (FSelectionLayer) FSelectionLayer->FitToPanel();
+}
+
+void TdzContainerPanel::SetSelectionLayer(bool Value) {
+    FUseSelectionLayer = Value;
+    if (Value && !FSelectionLayer) FSelectionLayer = new TdzSelectionLayer(this);
+}
+
 void TdzContainerPanel::SetBackImage(bool Value) {
     if (Value == FBackImage) return;
     FBackImage = Value;
@@ -379,6 +390,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     // being destroyed leaves the list.
     if (!AComponent->Destroying()) return;
     if (AComponent == FGuideOverlay) FGuideOverlay = nullptr;
+    if (AComponent == FSelectionLayer) FSelectionLayer = nullptr;
     if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
 }
 

@@ -18,6 +18,7 @@
 
 class TdzContainerPanel;
 class TdzGuideOverlay;
+class TdzSelectionLayer;
 
 // What DistributeSelectedCtrls makes equal: the gaps between neighbours or the
 // distances between their centres, horizontally or vertically.
@@ -179,8 +180,18 @@ public:
     int SnapDistance() const { return FSnapDistance; }
     void SetSnapDistance(int Value) { FSnapDistance = Value; }
 
+    // The selection layer, off by default: objects that first come to the panel while
+    // it is on get no rubber band and handle controls (RubberBand() and GrabHandle()
+    // are nullptr); one control above every object draws their frames and handles and
+    // forwards presses on the handles, so that a large design costs one control per
+    // object. Frames and handles then lie above all objects. Objects that came before
+    // keep their controls; switching it off again leaves the objects as they are.
+    bool SelectionLayer() const { return FUseSelectionLayer; }
+    void SetSelectionLayer(bool Value);
+
 protected:
     void Paint() override;
+    void Resize() override;
     void KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
@@ -205,6 +216,11 @@ protected:
 private:
     friend class TdzCtrlList;
     friend class TdzBaseDragResize;
+    friend class TdzSelectionLayer;
+
+    // The layer that new objects take, nullptr while SelectionLayer is off.
+    TdzSelectionLayer* SelectionLayerControl() const { return FUseSelectionLayer ? FSelectionLayer : nullptr; }
+    void RepaintArea(const vcl::TRect& AArea) { InvalidateRect(AArea); }
 
     // Smart guides of the drag that runs. AProposed: the bounds the mouse gives AMover
     // (nullptr: the selection rectangle of a group move); returns the bounds to apply.
@@ -266,6 +282,9 @@ private:
     std::weak_ptr<bool> FGuideMoverAlive;
     vcl::TRect FGuideGroupRect;
     TdzGuideOverlay* FGuideOverlay = nullptr;
+    bool FUseSelectionLayer = false;
+    // Made when the layer is first switched on; stays while objects may use it.
+    TdzSelectionLayer* FSelectionLayer = nullptr;
     // The attached history (set by it), told what the user changes; nullptr without.
     TdzDesignRecorder* FRecorder = nullptr;
 };

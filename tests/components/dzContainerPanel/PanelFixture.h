@@ -28,6 +28,27 @@ public:
     }
     int Zoom() const { return ZoomValue(); }
     int GrabIdx() const { return GrabIndex(); }
+    vcl::TPoint GrabPointAt(int AIndex) const { return GrabPoint(AIndex); }
+    void CallPaint() { Paint(); }
+    // Off by default: the object then draws nothing, as the base class does.
+    void SetFillColor(vcl::TColor AColor) {
+        FFill = true;
+        FFillColor = AColor;
+        Invalidate();
+    }
+
+protected:
+    void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override {
+        TdzBaseDragResize::DrawRoutine(ACanvas, AGPBitmap, AOffsetX, AOffsetY);
+        if (!FFill || !ACanvas) return;
+        ACanvas->Brush()->SetStyle(vcl::bsSolid);
+        ACanvas->Brush()->SetColor(FFillColor);
+        ACanvas->FillRect(DrawRect());
+    }
+
+private:
+    bool FFill = false;
+    vcl::TColor FFillColor = vcl::clBlue;
 };
 
 // Exposes the panel's protected state to the tests.

@@ -1,0 +1,215 @@
+#include "components/dzSelectionLayer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzInt32.h"
+#include "vcl/Messages.h"
+
+using namespace vcl;
+
+namespace {
+
+using dzint32::Wrap32;
+int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
+
+constexpr TCursor GrabCursors[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
+                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+
+bool Meets(const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+// The pixels a shape control of these bounds paints: the dotted frame (pen 1, no fill)
+// and the handle (filled, a pen of 2 drawn inside its edges).
+void PaintFrame(TCanvas* ACanvas, const TRect& R) {
+    if (R.Right <= R.Left || R.Bottom <= R.Top) return;
+    ACanvas->Brush()->SetStyle(bsClear);
+    ACanvas->Pen()->SetColor(clBlack);
+    ACanvas->Pen()->SetWidth(1);
+    ACanvas->Pen()->SetStyle(psDot);
+    ACanvas->Rectangle(R);
+}
+
+void PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
+    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
+    if (W <= 0 || H <= 0) return;
+    ACanvas->Brush()->SetStyle(bsSolid);
+    ACanvas->Brush()->SetColor(AFill);
+    ACanvas->FillRect(R);
+    const int P = std::min({2, W, H});
+    ACanvas->Brush()->SetColor(clBlack);
+    ACanvas->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + P));
+    ACanvas->FillRect(TRect(R.Left, R.Bottom - P, R.Right, R.Bottom));
+    ACanvas->FillRect(TRect(R.Left, R.Top + P, R.Left + P, R.Bottom - P));
+    ACanvas->FillRect(TRect(R.Right - P, R.Top + P, R.Right, R.Bottom - P));
+}
+
+TRect Offset(const TRect& R, int DX, int DY) {
+    return TRect(Add32(R.Left, DX), Add32(R.Top, DY), Add32(R.Right, DX), Add32(R.Bottom, DY));
+}
+
+}  // namespace
+
+TdzSelectionLayer::TdzSelectionLayer(TdzContainerPanel* AOwner)
+    : TGraphicControl(AOwner), FPanel(AOwner), FLink(std::make_shared<TdzSelectionLayerLink>()) {
+    FLink->Layer = this;
+    SetControlStyle(ControlStyle() | csStayOnTop);
+    FitToPanel();
+    SetParent(AOwner);
+}
+
+TdzSelectionLayer::~TdzSelectionLayer() {
+    *FAlive = false;
+    FLink->Layer = nullptr;
+    for (TdzBaseDragResize* Ctrl : FShown) Ctrl->FLayerSlot = -1;
+}
+
+void TdzSelectionLayer::FitToPanel() {
+    if (FPanel) SetBounds(0, 0, FPanel->ClientWidth(), FPanel->ClientHeight());
+}
+
+void TdzSelectionLayer::Repaint(const TRect& AArea) {
+    if (AArea.Right > AArea.Left && AArea.Bottom > AArea.Top && Parent() == FPanel) FPanel->RepaintArea(AArea);
+}
+
+void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl) {
+    if (ACtrl->FLayerSlot >= 0) return;
+    ACtrl->FLayerSlot = int(FShown.size());
+    FShown.push_back(ACtrl);
+}
+
+void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
+    const int Slot = ACtrl->FLayerSlot;
+    if (Slot < 0) return;
+    // Order among the shown matters only where frames of different objects overlap:
+    // the last one moves into the gap.
+    TdzBaseDragResize* Last = FShown.back();
+    FShown[std::size_t(Slot)] = Last;
+    Last->FLayerSlot = Slot;
+    FShown.pop_back();
+    ACtrl->FLayerSlot = -1;
+}
+
+void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
+    const TRect Area = ACtrl->DrawnArea();
+    Repaint(AOldArea);
+    if (Area != AOldArea) Repaint(Area);
+    if (ACtrl->FDrawnBandShown || ACtrl->FDrawnHandles)
+        Show(ACtrl);
+    else
+        Unshow(ACtrl);
+}
+
+TdzBaseDragResize* TdzSelectionLayer::CarriedCtrl() const {
+    const std::shared_ptr<bool> Alive = FCarriedAlive.lock();
+    return Alive && *Alive ? FCarried.Ctrl : nullptr;
+}
+
+void TdzSelectionLayer::HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) {
+    if (!FCarriesDrag || CarriedCtrl() != ACtrl || FCarried.Index != AIndex) return;
+    FCarriesDrag = false;
+    if (ACtrl->FOperateMouse) ACtrl->EndMouseOperation();
+}
+
+void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
+    Repaint(ACtrl->DrawnArea());
+    Unshow(ACtrl);
+    if (FCarried.Ctrl == ACtrl) {
+        FCarried = THit();
+        FCarriesDrag = false;
+    }
+}
+
+TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
+    // Later objects first; within an object the handle stacked highest (7) first, as
+    // handle controls stack.
+    for (auto It = FShown.rbegin(); It != FShown.rend(); ++It) {
+        TdzBaseDragResize* Ctrl = *It;
+        if (!Ctrl->FDrawnHandles) continue;
+        const TRect Area = Ctrl->DrawnArea();
+        if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
+        for (int I = 7; I >= 0; --I) {
+            if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
+            if (Ctrl->DrawnHandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
+        }
+    }
+    return {};
+}
+
+void TdzSelectionLayer::Paint() {
+    TCanvas* C = Canvas();
+    const int DX = -Left(), DY = -Top();
+    const TRect Clip = Offset(C->ClipRect(), Left(), Top());
+    for (TdzBaseDragResize* Ctrl : FShown) {
+        if (!Meets(Ctrl->DrawnArea(), Clip)) continue;
+        if (Ctrl->FDrawnBandShown) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
+        for (int I = 0; I < 8; ++I)
+            if (Ctrl->FDrawnHandles & (1u << I))
+                PaintHandle(C, Offset(Ctrl->DrawnHandleRect(I), DX, DY), Ctrl->FGrabBrushColor);
+    }
+}
+
+void TdzSelectionLayer::WndProc(TMessage& Message) {
+    if (Message.Msg != CM_HITTEST) {
+        TGraphicControl::WndProc(Message);
+        return;
+    }
+    // Only a shown handle takes the mouse; elsewhere it reaches what lies beneath.
+    const int X = std::int16_t(Message.LParam & 0xFFFF), Y = std::int16_t((Message.LParam >> 16) & 0xFFFF);
+    const THit Hit = HandleAt(Add32(X, Left()), Add32(Y, Top()));
+    if (!Hit.Ctrl) {
+        Message.Result = HTNOWHERE;
+        return;
+    }
+    SetCursor(GrabCursors[Hit.Index]);
+    Message.Result = HTCLIENT;
+}
+
+// The forwarders run the layer's own handler first (which raises its events); a
+// handler may free the layer or the object, so they check before going on.
+void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    if (!*Alive) return;
+    const int PX = Add32(X, Left()), PY = Add32(Y, Top());
+    const THit Hit = HandleAt(PX, PY);
+    if (!Hit.Ctrl || !Hit.Ctrl->FSelected) return;
+    FCarried = Hit;
+    FCarriedAlive = Hit.Ctrl->FAlive;
+    Hit.Ctrl->MouseDown(Button, Shift, PX, PY);
+    if (!*Alive) return;
+    if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = Ctrl->FOperateMouse;
+}
+
+void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseMove(Shift, X, Y);
+    if (!*Alive) return;
+    const int PX = Add32(X, Left()), PY = Add32(Y, Top());
+    TdzBaseDragResize* Ctrl = nullptr;
+    if (FCarried.Ctrl) {
+        Ctrl = CarriedCtrl();  // the object of the pressed handle, wherever the mouse is
+    } else {
+        // Hovering: the move goes to the object of the handle under the mouse, and the
+        // cursor follows from one handle to another.
+        const THit Hit = HandleAt(PX, PY);
+        if (Hit.Ctrl) SetCursor(GrabCursors[Hit.Index]);
+        Ctrl = Hit.Ctrl;
+    }
+    if (!Ctrl || !Ctrl->FSelected) return;
+    Ctrl->MouseMove(Shift, PX, PY);
+}
+
+void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    TGraphicControl::MouseUp(Button, Shift, X, Y);
+    if (!*Alive) return;
+    TdzBaseDragResize* Ctrl = CarriedCtrl();
+    FCarried = THit();
+    FCarriedAlive.reset();
+    FCarriesDrag = false;
+    if (!Ctrl || !Ctrl->FSelected) return;
+    Ctrl->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+}

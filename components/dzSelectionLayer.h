@@ -1,0 +1,73 @@
+// The frames and grab handles of a panel's objects drawn by one control above every
+// object, instead of a rubber band and eight handle controls per object. A panel
+// with SelectionLayer on gives its objects this layer when they first come to it;
+// such an object keeps its frame and handles as plain state (shown or not, where),
+// and the layer paints that state, takes presses on the handles and forwards them
+// to their object, in the panel's client coordinates, as a handle control does.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "vcl/Controls.h"
+
+class TdzBaseDragResize;
+class TdzContainerPanel;
+class TdzSelectionLayer;
+
+// What an object holds of its layer: cleared when the layer goes, so that objects
+// that outlive their panel's layer let it be.
+struct TdzSelectionLayerLink {
+    TdzSelectionLayer* Layer = nullptr;
+};
+
+class TdzSelectionLayer : public vcl::TGraphicControl {
+public:
+    // AOwner is the panel; the layer lies on it, above every object, over its client area.
+    explicit TdzSelectionLayer(TdzContainerPanel* AOwner);
+    ~TdzSelectionLayer() override;
+
+    const std::shared_ptr<TdzSelectionLayerLink>& Link() const { return FLink; }
+
+    // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
+    // coordinates) and what it shows now are repainted.
+    void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea);
+    // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends, as
+    // the release will not come through the layer.
+    void HandleHidden(TdzBaseDragResize* ACtrl, int AIndex);
+    // ACtrl is being destroyed.
+    void Forget(TdzBaseDragResize* ACtrl);
+    // Follows the panel's client area.
+    void FitToPanel();
+
+protected:
+    void Paint() override;
+    void WndProc(vcl::TMessage& Message) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+
+private:
+    struct THit {
+        TdzBaseDragResize* Ctrl = nullptr;
+        int Index = -1;
+    };
+    // The frontmost shown handle under (X, Y), in the panel's client coordinates.
+    THit HandleAt(int X, int Y) const;
+    void Repaint(const vcl::TRect& AArea);
+    void Show(TdzBaseDragResize* ACtrl);
+    void Unshow(TdzBaseDragResize* ACtrl);
+    // The object the pressed handle belongs to, while it lives (else nullptr).
+    TdzBaseDragResize* CarriedCtrl() const;
+
+    TdzContainerPanel* FPanel;
+    std::shared_ptr<TdzSelectionLayerLink> FLink;
+    // The objects that show a frame or a handle, in the order they came to show one.
+    std::vector<TdzBaseDragResize*> FShown;
+    // The handle that the press of the running drag landed on, and its object's token.
+    THit FCarried;
+    std::weak_ptr<bool> FCarriedAlive;
+    bool FCarriesDrag = false;
+    // Cleared by the destructor: a forwarding learns whether the layer survived it.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,234 @@
+// The selection layer: objects of a panel with SelectionLayer on have no frame and
+// handle controls; one control above them draws frames and handles by the same rules,
+// and presses on a drawn handle resize its object as a handle control would.
+#include <QCursor>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "PanelFixture.h"
+#include "winapi/WinApi.h"
+
+using namespace paneltest;
+using dztest::MouseMove;
+using dztest::MousePress;
+using dztest::MouseRelease;
+
+namespace {
+
+class SelectionLayerTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        Panel->SetColor(vcl::clWhite);
+        Panel->SetSelectionLayer(true);
+    }
+    void TearDown() override {
+        winapi::ClipCursor(nullptr);
+        PanelTest::TearDown();
+    }
+    vcl::TControl* Layer() const { return Panel->Controls(Panel->ControlCount() - 1); }
+    void Show() {
+        Form->Show();
+        dztest::ProcessMessages();
+        dztest::ProcessMessages();
+    }
+    QColor PixelAt(int X, int Y) const { return Panel->NativeWidget()->grab().toImage().pixelColor(X, Y); }
+    // The centre of handle AIndex of ACtrl, in the panel's client coordinates.
+    static vcl::TPoint HandleCentre(const TdzBaseDragResize* ACtrl, int AIndex) {
+        const vcl::TPoint P = static_cast<const TTestObject*>(ACtrl)->GrabPointAt(AIndex);
+        return {P.X + ACtrl->GrabHandleSize() / 2, P.Y + ACtrl->GrabHandleSize() / 2};
+    }
+};
+
+TEST_F(SelectionLayerTest, ObjectsHaveNoCompanionControlsAndTheLayerStaysOnTop) {
+    TTestObject* A = AddObject("A", 20, 20, 60, 40);
+    TTestObject* B = AddObject("B", 50, 30, 60, 40);
+    EXPECT_EQ(Panel->ControlCount(), 3);
+    EXPECT_EQ(A->RubberBand(), nullptr);
+    for (int I = 0; I < 8; ++I) EXPECT_EQ(A->GrabHandle(I), nullptr);
+    vcl::TControl* L = Layer();
+    EXPECT_EQ(dynamic_cast<TdzBaseDragResize*>(L), nullptr);
+    Panel->BringToFrontCtrl(0);
+    Panel->SendToBackCtrl(1);
+    A->BringToFront();
+    EXPECT_EQ(Layer(), L);
+    EXPECT_EQ(Panel->Controls(1), A);
+    EXPECT_EQ(Panel->Controls(0), B);
+    // The layer never takes the mouse away from an object's body.
+    EXPECT_EQ(Panel->ControlAtPos({60, 40}), A);
+
+    // Objects that came before the layer keep their controls; switching it off makes
+    // new objects get theirs again.
+    Panel->SetSelectionLayer(false);
+    TTestObject* C = AddObject("C", 200, 20, 60, 40);
+    EXPECT_NE(C->RubberBand(), nullptr);
+    EXPECT_EQ(Layer(), L);
+    EXPECT_EQ(Panel->ControlCount(), 3 + 10);
+}
+
+// One object on the layer and its twin with controls on a plain panel go through the
+// same steps: frame and handles show, hide and move alike.
+TEST_F(SelectionLayerTest, FrameAndHandlesFollowTheSameRulesAsTheControls) {
+    auto* Plain = new TdzContainerPanel(Form);
+    Plain->SetParent(Form);
+    Plain->SetBounds(0, 0, 640, 480);
+    TTestObject* Drawn = AddObject("Drawn", 100, 50, 40, 20);
+    auto* Twin = new TTestObject(nullptr);
+    Twin->SetBounds(100, 50, 40, 20);
+    Twin->SetParent(Plain);
+    vcl::Application->ProcessMessages();
+
+    struct Step {
+        const char* Name;
+        std::function<void(TTestObject*)> Apply;
+    };
+    const Step Steps[] = {
+        {"registered", [](TTestObject*) {}},
+        {"deselected", [](TTestObject* O) { O->SetSelected(false); }},
+        {"move-only while unselected", [](TTestObject* O) { O->SetMoveOnly(true); }},
+        {"not move-only while unselected", [](TTestObject* O) { O->SetMoveOnly(false); }},
+        {"painted", [](TTestObject* O) { O->CallPaint(); }},
+        {"selected", [](TTestObject* O) { O->SetSelected(true); }},
+        {"moved", [](TTestObject* O) { O->SetBounds(130, 70, 50, 30); }},
+        {"corner only", [](TTestObject* O) { O->SetGrabCornerOnly(true); }},
+        {"horizontal only", [](TTestObject* O) { O->SetGrabHorzOnly(true); }},
+        {"vertical only", [](TTestObject* O) { O->SetGrabVertOnly(true); }},
+        {"all again", [](TTestObject* O) { O->SetGrabVertOnly(false); }},
+        {"bigger handles", [](TTestObject* O) { O->SetGrabHandleSize(12); }},
+        {"resized", [](TTestObject* O) { O->SetBounds(130, 70, 70, 40); }},
+        {"hidden", [](TTestObject* O) { O->SetVisible(false); }},
+        {"shown", [](TTestObject* O) { O->SetVisible(true); }},
+        {"move-only", [](TTestObject* O) { O->SetMoveOnly(true); }},
+        {"moved move-only", [](TTestObject* O) { O->SetBounds(10, 10, 70, 40); }},
+        {"resizable", [](TTestObject* O) { O->SetMoveOnly(false); }},
+        {"display only", [](TTestObject* O) { O->SetDispOnly(true); }},
+        {"selected display only", [](TTestObject* O) { O->SetSelected(true); }},
+        {"interactive", [](TTestObject* O) { O->SetDispOnly(false); }},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Apply(Drawn);
+        S.Apply(Twin);
+        EXPECT_EQ(Drawn->Selected(), Twin->Selected());
+        EXPECT_EQ(Drawn->RubberBandShown(), Twin->RubberBand()->Visible());
+        for (int I = 0; I < 8; ++I) {
+            SCOPED_TRACE(I);
+            EXPECT_EQ(Drawn->GrabHandleShown(I), Twin->GrabHandle(I)->Visible());
+            EXPECT_EQ(Drawn->GrabPointAt(I), Twin->GrabPointAt(I));
+            if (Twin->GrabHandle(I)->Visible()) {
+                EXPECT_EQ(Drawn->GrabHandleSize(), Twin->GrabHandle(I)->Width());
+            }
+        }
+    }
+}
+
+TEST_F(SelectionLayerTest, PaintShowsFrameAndHandlesAboveEveryObject) {
+    TTestObject* A = AddObject("A", 100, 100, 60, 40);
+    // B lies over A's bottom-right handle, and comes later: the handle still shows.
+    TTestObject* B = AddObject("B", 158, 138, 40, 40);
+    B->SetSelected(false);
+    A->SetSelected(true);
+    B->SetFillColor(vcl::clBlue);
+    Show();
+    const vcl::TPoint H4 = A->GrabPointAt(4);  // (156, 136), 8 x 8
+    EXPECT_EQ(PixelAt(H4.X, H4.Y), QColor(Qt::black)) << "the handle's outline";
+    EXPECT_EQ(PixelAt(H4.X + 4, H4.Y + 4), QColor(Qt::white)) << "the handle's fill, over B";
+    const vcl::TPoint H1 = A->GrabPointAt(1);
+    EXPECT_EQ(PixelAt(H1.X + 4, H1.Y + 4), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(H1.X + 4, H1.Y - 2), QColor(Qt::white)) << "the panel beside it";
+    // The dotted frame lies on the object's edge.
+    int Dark = 0;
+    for (int X = 110; X < 140; ++X) Dark += PixelAt(X, 100) == QColor(Qt::black);
+    EXPECT_GT(Dark, 5);
+    EXPECT_LT(Dark, 30);
+
+    A->SetSelected(false);
+    dztest::ProcessMessages();
+    EXPECT_EQ(PixelAt(H1.X + 4, H1.Y + 4), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(H4.X + 4, H4.Y + 4), QColor(Qt::blue)) << "B again where the handle was";
+    EXPECT_NE(PixelAt(H1.X + 1, H1.Y + 4), QColor(Qt::black)) << "no outline left";
+}
+
+struct ResizeCase {
+    int Handle;
+    int DX, DY;
+    Geometry Result;
+};
+
+TEST_F(SelectionLayerTest, DraggingADrawnHandleResizesItsObjectAndTheCursorShowsTheDirection) {
+    const ResizeCase Cases[] = {
+        {0, -10, -5, {90, 95, 70, 45}}, {1, -10, -5, {100, 95, 60, 45}}, {2, 10, -5, {100, 95, 70, 45}},
+        {3, 10, -5, {100, 100, 70, 40}}, {4, 10, 5, {100, 100, 70, 45}}, {5, 10, 5, {100, 100, 60, 45}},
+        {6, -10, 5, {90, 100, 70, 45}},  {7, -10, 5, {90, 100, 70, 40}},
+    };
+    const Qt::CursorShape Shapes[8] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                       Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                       Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    Show();
+    for (const ResizeCase& C : Cases) {
+        SCOPED_TRACE(C.Handle);
+        TTestObject* Obj = AddObject("O", 100, 100, 60, 40);
+        Obj->SetSelected(true);
+        // The outer corner of the handle, outside the object: only the layer is there.
+        const vcl::TPoint P = Obj->GrabPointAt(C.Handle);
+        MouseMove(Panel, P.X + 1, P.Y + 1);
+        EXPECT_EQ(Panel->NativeWidget()->cursor().shape(), Shapes[C.Handle]);
+        MousePress(Panel, P.X + 1, P.Y + 1);
+        EXPECT_EQ(Obj->GrabIdx(), C.Handle);
+        MouseMove(Panel, P.X + 1 + C.DX / 2, P.Y + 1 + C.DY / 2, {vcl::ssLeft});
+        MouseMove(Panel, P.X + 1 + C.DX, P.Y + 1 + C.DY, {vcl::ssLeft});
+        EXPECT_EQ(GeometryOf(Obj), C.Result);
+        MouseRelease(Panel, P.X + 1 + C.DX, P.Y + 1 + C.DY);
+        EXPECT_EQ(GeometryOf(Obj), C.Result);
+        EXPECT_EQ(Obj->GrabIdx(), -1);
+        vcl::Free(Obj);
+    }
+}
+
+TEST_F(SelectionLayerTest, AHandleThatGoesAwayOrAnObjectFreedMidResizeEndsTheDrag) {
+    Show();
+    TTestObject* Obj = AddObject("O", 100, 100, 60, 40);
+    const vcl::TPoint P = HandleCentre(Obj, 3);
+    MousePress(Panel, P.X, P.Y);
+    MouseMove(Panel, P.X + 10, P.Y, {vcl::ssLeft});
+    ASSERT_EQ(Obj->Width(), 70);
+    Obj->SetGrabCornerOnly(true);
+    EXPECT_EQ(Obj->GrabIdx(), -1);
+    vcl::TRect Clip, Free;
+    winapi::GetClipCursor(&Clip);
+    winapi::ClipCursor(nullptr);
+    winapi::GetClipCursor(&Free);
+    EXPECT_EQ(Clip, Free) << "the confinement went with the drag";
+    MouseMove(Panel, P.X + 30, P.Y, {vcl::ssLeft});
+    MouseRelease(Panel, P.X + 30, P.Y);
+    EXPECT_EQ(Obj->Width(), 70);
+
+    // Freed by the host while its handle carries a drag: the rest of the drag is harmless.
+    Obj->SetGrabCornerOnly(false);
+    const vcl::TPoint Q = HandleCentre(Obj, 4);
+    MousePress(Panel, Q.X, Q.Y);
+    Panel->DeleteAllCtrls();
+    MouseMove(Panel, Q.X + 10, Q.Y + 10, {vcl::ssLeft});
+    MouseRelease(Panel, Q.X + 10, Q.Y + 10);
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+    EXPECT_EQ(Panel->ControlCount(), 1);
+}
+
+TEST_F(SelectionLayerTest, ObjectsThatOutliveThePanelLetItsLayerBe) {
+    auto* Owner = new vcl::TComponent(nullptr);
+    TTestObject* Kept = NewObject("Kept", 10, 10, 30, 30, Owner);
+    Kept->SetSelected(true);
+    // The object leaves for another parent before it is enrolled, and the panel goes.
+    Kept->SetParent(Form);
+    vcl::Free(Panel);
+    Panel = nullptr;
+    Kept->SetSelected(false);
+    Kept->SetSelected(true);
+    Kept->SetBounds(20, 20, 30, 30);
+    vcl::Free(Owner);
+}
+
+}  // namespace
