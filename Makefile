@@ -5,7 +5,8 @@
 # make bench          build and run the benchmarks
 # make soak SECONDS=N the seeded soak under the sanitizers, N seconds per seed, JOBS
 #                     seeds at once (SEEDS="1 2 3" picks them; FIRST_SEED moves the default)
-# make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000)
+# make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000,
+#                      ARGS=--selection-layer runs ours with the panel's selection layer)
 # make install        install the libraries, headers and CMake package (PREFIX=/usr/local)
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
 # make package        the Debian package libdzdesign-dev, in build/package

@@ -3,6 +3,8 @@
 // Layout, the same on both sides: a 4000 x 4000 surface seen through an 800 x 600 view,
 // N rectangles of 30 x 20 at ((i*37) % 3900, (i*53) % 3900), object N-1 frontmost.
 // N = 1,000 and 10,000; --large adds 100,000. --reps R sets the repetitions (default 5).
+// --selection-layer runs ours with the panel's selection layer on (frames and handles
+// drawn by one control instead of nine controls per object).
 // Each repetition builds both sides afresh and runs every job on them; which side goes
 // first alternates from repetition to repetition, and repetition 0 is a warm-up whose
 // times are dropped. The table gives medians.
@@ -143,6 +145,9 @@ protected:
     }
 };
 
+// --selection-layer: our panel draws frames and handles with its selection layer.
+bool gSelectionLayer = false;
+
 class TOurs {
 public:
     explicit TOurs(TLayout ALayout) : FLayout(ALayout) {
@@ -151,6 +156,7 @@ public:
         FForm->SetClientWidth(kViewW);
         FForm->SetClientHeight(kViewH);
         FPanel = new TdzContainerPanel(FForm);
+        FPanel->SetSelectionLayer(gSelectionLayer);
         FPanel->SetParent(FForm);
         FPanel->SetBounds(0, 0, FLayout.Side, FLayout.Side);
         FForm->Show();
@@ -615,7 +621,8 @@ int MeasureMemory(int N) {
 }
 
 std::pair<double, double> ChildMemory(const char* ASelf, const char* ASide, int N) {
-    const std::string Command = std::string("'") + ASelf + "' --memory " + ASide + " " + std::to_string(N);
+    const std::string Command = std::string("'") + ASelf + "' --memory " + ASide + " " + std::to_string(N) +
+                                (gSelectionLayer ? " --selection-layer" : "");
     FILE* P = popen(Command.c_str(), "r");
     double Rss = -1, Heap = -1;
     if (P) {
@@ -631,8 +638,9 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vcl::Application->Initialize();
 
-    if (argc == 4 && std::strcmp(argv[1], "--memory") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--memory") == 0) {
         const int N = std::atoi(argv[3]);
+        gSelectionLayer = argc == 5 && std::strcmp(argv[4], "--selection-layer") == 0;
         return std::strcmp(argv[2], "ours") == 0 ? MeasureMemory<TOurs>(N) : MeasureMemory<TTheirs>(N);
     }
 
@@ -645,8 +653,10 @@ int main(int argc, char** argv) {
             Reps = std::max(1, std::atoi(argv[++I]));
         } else if (std::strcmp(argv[I], "--only") == 0 && I + 1 < argc) {
             Ns = {std::atoi(argv[++I])};
+        } else if (std::strcmp(argv[I], "--selection-layer") == 0) {
+            gSelectionLayer = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--large] [--reps R] [--only N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--large] [--reps R] [--only N] [--selection-layer]\n", argv[0]);
             return 2;
         }
     }
@@ -674,7 +684,9 @@ int main(int argc, char** argv) {
         Memory[N] = {ChildMemory(argv[0], "ours", N), ChildMemory(argv[0], "theirs", N)};
     }
 
-    std::printf("\nMedians of %d repetitions (after one warm-up), ms; ratio = ours / Qt Graphics View\n\n", Reps);
+    std::printf("\nOurs %s.\n", gSelectionLayer ? "with the selection layer (frames and handles drawn by one control)"
+                                               : "with a frame and eight handle controls per object");
+    std::printf("Medians of %d repetitions (after one warm-up), ms; ratio = ours / Qt Graphics View\n\n", Reps);
     std::printf("| %-26s | %7s | %10s | %10s | %8s |\n", "job", "N", "ours ms", "QGV ms", "ratio");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(9, '-').c_str(),
                 std::string(12, '-').c_str(), std::string(12, '-').c_str(), std::string(10, '-').c_str());

@@ -141,7 +141,7 @@ TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
 void TdzSelectionLayer::Paint() {
     TCanvas* C = Canvas();
     const int DX = -Left(), DY = -Top();
-    const TRect Clip = Offset(C->ClipRect(), Left(), Top());
+    const TRect Clip = Offset(C->ClipBox(), Left(), Top());
     for (TdzBaseDragResize* Ctrl : FShown) {
         if (!Meets(Ctrl->DrawnArea(), Clip)) continue;
         if (Ctrl->FDrawnBandShown) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));

@@ -232,6 +232,16 @@ TRect TCanvas::ClipRect() const {
     return TRect();
 }
 
+TRect TCanvas::ClipBox() const {
+    const TRect Area = ClipRect();
+    QPainter* P = FState->Bound;
+    if (!P || !P->hasClipping()) return Area;
+    const QRect Box = P->clipBoundingRect().toAlignedRect();
+    const TRect Both(std::max(Area.Left, Box.left()), std::max(Area.Top, Box.top()),
+                     std::min(Area.Right, Box.left() + Box.width()), std::min(Area.Bottom, Box.top() + Box.height()));
+    return Both.Right > Both.Left && Both.Bottom > Both.Top ? Both : TRect();
+}
+
 winapi::HDC TCanvas::Handle() const {
     if (!HandleAllocated()) return nullptr;
     return reinterpret_cast<winapi::HDC>(FState->HandleId);

@@ -118,6 +118,9 @@ public:
 
     // The area drawing may touch, in canvas coordinates.
     TRect ClipRect() const;
+    // The part of it that the paint under way repaints (the smallest rectangle around
+    // the painter's clip): drawing outside it is cut away anyway.
+    TRect ClipBox() const;
     // An opaque device-context handle; 0 while the canvas is unbound.
     winapi::HDC Handle() const;
     bool HandleAllocated() const;
