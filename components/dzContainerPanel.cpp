@@ -67,7 +67,8 @@ void TdzCtrlList::Forget(const vcl::TComponent* AComponent) {
         }
     }
     // Not in the list: it may be one that a running RemoveAll has taken out and not
-    // yet freed.
+    // yet freed. The one being freed by the removal itself is not met again.
+    if (AComponent == FFreeing && FEntries.count(AComponent) == 0) return;
     if (FRemovingAll) FFreedWhileRemoving.insert(static_cast<const void*>(AComponent));
 }
 
@@ -244,11 +245,20 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
         EnrolNew(Added, Index);
         break;
     }
-    case vcl::cnRemoved:
+    case vcl::cnRemoved: {
         if (!Item) break;
         CountOut(Item, true);
-        vcl::Free(Item);
+        const vcl::TComponent* const Outer = FFreeing;
+        FFreeing = Item;
+        try {
+            vcl::Free(Item);
+        } catch (...) {
+            FFreeing = Outer;
+            throw;
+        }
+        FFreeing = Outer;
         break;
+    }
     case vcl::cnExtracted:
         // An object being destroyed is extracted by Forget: it is not read then.
         if (Item) CountOut(Item, !FForgetting);

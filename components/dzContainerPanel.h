@@ -81,6 +81,9 @@ private:
     // notification), compared by address only.
     bool FRemovingAll = false;
     std::unordered_set<const void*> FFreedWhileRemoving;
+    // The object a removal is freeing right now: its own free notification need not
+    // be remembered once it has no other entry left to be removed.
+    const vcl::TComponent* FFreeing = nullptr;
     // While Forget extracts an object that is being destroyed.
     bool FForgetting = false;
     // Every object in the list, by address.
