@@ -30,7 +30,23 @@ void ChildIndex::Insert(vcl::TControl* AControl, bool AFront, bool AOnTop) {
 }
 
 void ChildIndex::Erase(vcl::TControl* AControl) {
-    if (ControlAccess::IndexSlot(AControl)) Unfile(AControl);
+    std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
+    if (Slot == 0) return;
+    if (FHolds == 0) {
+        Unfile(AControl);
+        return;
+    }
+    // In a batch the child only leaves its slot, which reads as gone from now on; the
+    // slot leaves the cells with the other marks, all cells afresh when most children
+    // left or changed (a parent emptied in one batch costs no search in its cells).
+    Entry& E = FEntries[Slot];
+    E.Control = nullptr;
+    E.Graphic = nullptr;
+    if (!E.Pending) {
+        E.Pending = true;
+        FPending.push_back(Slot);
+    }
+    Slot = 0;
 }
 
 ChildIndex::Area ChildIndex::AreaOf(vcl::TControl* AControl) {
@@ -81,9 +97,14 @@ void ChildIndex::FilePending() {
     Pending.swap(FPending);
     for (std::uint32_t Slot : Pending) {
         Entry& E = FEntries[Slot];
-        if (!E.Pending) continue;  // left the index meanwhile
+        if (!E.Pending) continue;  // marked twice
         E.Pending = false;
-        File(E.Control);
+        if (E.Control) {
+            File(E.Control);
+        } else {  // left during the batch
+            RemoveFromCells(Slot);
+            ReleaseSlot(Slot);
+        }
     }
 }
 
@@ -95,21 +116,25 @@ void ChildIndex::Refill() {
     FPending.clear();
     for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
         Entry& E = FEntries[Slot];
-        if (!E.Control) continue;
         if (E.Pending) {
             E.Pending = false;
+            if (!E.Control) {  // left during the batch
+                ReleaseSlot(Slot);
+                continue;
+            }
             if (!E.Control->Visible()) {
                 // Out of the cells already: only the slot goes.
                 ControlAccess::IndexSlot(E.Control) = 0;
                 E.Control = nullptr;
                 E.Graphic = nullptr;
-                (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
+                ReleaseSlot(Slot);
                 continue;
             }
             E.Filed = AreaOf(E.Control);
         }
-        AddToCells(Slot);
+        if (E.Control) AddToCells(Slot);
     }
+    if (FWalks == 0) TrimSlots();
     if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
         std::erase_if(FCells, [](const auto& ACell) { return ACell.second.empty(); });
         FEmptyCells = 0;
@@ -155,8 +180,22 @@ void ChildIndex::Unfile(vcl::TControl* AControl) {
     FEntries[Slot].Control = nullptr;
     FEntries[Slot].Graphic = nullptr;
     FEntries[Slot].Pending = false;
-    (FWalks > 0 ? FFreedInWalk : FFree).push_back(Slot);
+    ReleaseSlot(Slot);
     Slot = 0;
+}
+
+void ChildIndex::ReleaseSlot(std::uint32_t ASlot) { (FWalks > 0 ? FFreedInWalk : FFree).push_back(ASlot); }
+
+void ChildIndex::TrimSlots() {
+    // With no walk running every free slot is in FFree: the free ones at the end go,
+    // so that an index emptied in one batch gives its memory back, and the rest are
+    // handed out lowest first.
+    while (FEntries.size() > 1 && !FEntries.back().Control) FEntries.pop_back();
+    if (FEntries.size() * 4 < FEntries.capacity()) FEntries.shrink_to_fit();
+    FFree.clear();
+    for (std::uint32_t Slot = std::uint32_t(FEntries.size()) - 1; Slot >= 1; --Slot)
+        if (!FEntries[Slot].Control) FFree.push_back(Slot);
+    if (FFree.size() * 4 < FFree.capacity()) FFree.shrink_to_fit();
 }
 
 void ChildIndex::AddToCells(std::uint32_t ASlot) {

@@ -14,8 +14,9 @@
 // move that stays inside the same cells is a comparison. Hidden children are not
 // filed, so they cost nothing in a query. While the control batches an update
 // (Hold), a filed child's change is only marked, and the marks are filed when the
-// batch ends or a query comes first; when most children changed, the cells are
-// filled again from scratch, which costs less than taking each out and in again.
+// batch ends or a query comes first; so is a child's leaving. When most children
+// changed or left, the cells are filled again from scratch, which costs less than
+// taking each out and in again.
 #pragma once
 
 #include <QRegion>
@@ -84,7 +85,9 @@ private:
         std::int64_t Key = 0;  // stacking: larger is nearer the front
         Area Filed{};
         bool Large = false;
-        bool Pending = false;  // changed during a batch, not filed again yet
+        // Changed or left (Control null) during a batch, not filed again yet: the
+        // cells still hold the slot where Filed says.
+        bool Pending = false;
     };
 
     static Area AreaOf(vcl::TControl* AControl);
@@ -95,6 +98,9 @@ private:
     void FilePending();
     void Refill();
     void Unfile(vcl::TControl* AControl);
+    // A slot out of the cells becomes free, after the running walks if there are any.
+    void ReleaseSlot(std::uint32_t ASlot);
+    void TrimSlots();
     void AddToCells(std::uint32_t ASlot);
     void RemoveFromCells(std::uint32_t ASlot);
     void Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) const;

@@ -176,3 +176,60 @@ TEST(BatchedUpdate, HitTestsDuringAndAfterABatchFindChildrenWhereTheyAre) {
         Free(Root);
     }
 }
+
+TEST(BatchedUpdate, ChildrenLeavingDuringABatchAreGoneFromHitTestsAtOnce) {
+    // Children that leave in a batch leave the spatial index at its end, or before a
+    // query that comes first: one by one when few left, all cells afresh when most or
+    // all did. No hit test sees them, and the children that come afterwards are found.
+    for (int Leaving : {1, 9, 12}) {
+        for (bool QueryInBatch : {false, true}) {
+            SCOPED_TRACE(testing::Message() << Leaving << (QueryInBatch ? " with a query" : ""));
+            Host* Root = new Host(nullptr);
+            Root->SetBounds(0, 0, 400, 400);
+            Host* Other = new Host(nullptr);
+            Other->SetBounds(0, 0, 400, 400);
+            std::vector<coretest::Swatch*> S;
+            for (int I = 0; I < 12; ++I) {
+                S.push_back(new coretest::Swatch(Root));
+                S.back()->SetParent(Root);
+                S.back()->SetBounds(10 + 30 * I, 10, 20, 20);
+            }
+            // The first Leaving children are freed, given away or brought to front (they
+            // leave and come back) in turn; all twelve are freed.
+            const bool All = Leaving == 12;
+            auto Left = [&](int I) { return I < Leaving && (All || I % 3 != 2); };
+            auto* New = new coretest::Swatch(Root);
+            {
+                const TUpdateGuard Batch(Root);
+                S[0]->SetBounds(10, 300, 20, 20);  // moved, then it leaves
+                for (int I = 0; I < Leaving; ++I) {
+                    if (All || I % 3 == 0) Free(S[std::size_t(I)]);
+                    else if (I % 3 == 1) S[std::size_t(I)]->SetParent(Other);
+                    else S[std::size_t(I)]->BringToFront();
+                }
+                if (QueryInBatch) {
+                    EXPECT_EQ(Root->ControlAtPos(TPoint(15, 305)), nullptr);
+                    EXPECT_EQ(Root->ControlAtPos(TPoint(45, 15)), Left(1) ? nullptr : S[1]);
+                }
+                New->SetParent(Root);  // over the second child's place
+                New->SetBounds(40, 10, 20, 20);
+            }
+            EXPECT_EQ(Root->ControlAtPos(TPoint(15, 305)), nullptr);
+            for (int I = 0; I < 12; ++I)
+                EXPECT_EQ(Root->ControlAtPos(TPoint(15 + 30 * I, 15)), I == 1 ? New : Left(I) ? nullptr : S[std::size_t(I)])
+                    << I;
+            EXPECT_EQ(Other->ControlAtPos(TPoint(45, 15)), Left(1) && !All ? S[1] : nullptr);
+            // The slots the batch gave back are handed out again.
+            std::vector<coretest::Swatch*> Later;
+            for (int I = 0; I < 12; ++I) {
+                Later.push_back(new coretest::Swatch(Root));
+                Later.back()->SetParent(Root);
+                Later.back()->SetBounds(10 + 30 * I, 200, 20, 20);
+            }
+            for (int I = 0; I < 12; ++I)
+                EXPECT_EQ(Root->ControlAtPos(TPoint(15 + 30 * I, 205)), Later[std::size_t(I)]) << I;
+            Free(Root);
+            Free(Other);
+        }
+    }
+}

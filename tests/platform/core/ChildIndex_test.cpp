@@ -155,7 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                       MidPaintCase{"BroughtToFront", [](Swatch* L) { L->BringToFront(); }, Qc(clBlue), Qc(clBlue)},
                       MidPaintCase{"MovedAway", [](Swatch* L) { L->SetBounds(60, 30, 20, 20); }, Qc(clRed),
                                    Qc(clGreen)},
-                      MidPaintCase{"GivenAway", [](Swatch* L) { L->SetParent(nullptr); }, Qc(clRed), Qc(clGreen)}),
+                      MidPaintCase{"GivenAway", [](Swatch* L) { L->SetParent(nullptr); }, Qc(clRed), Qc(clGreen)},
+                      // In a batch the index takes leaving children out at its end, during the walk.
+                      MidPaintCase{"FreedInABatch",
+                                   [](Swatch* L) {
+                                       const TUpdateGuard Batch(L->Parent());
+                                       Free(L);
+                                   },
+                                   Qc(clRed), Qc(clGreen)},
+                      MidPaintCase{"BroughtToFrontInABatch",
+                                   [](Swatch* L) {
+                                       const TUpdateGuard Batch(L->Parent());
+                                       L->BringToFront();
+                                   },
+                                   Qc(clBlue), Qc(clBlue)}),
     [](const ::testing::TestParamInfo<MidPaintCase>& AInfo) { return AInfo.param.Name; });
 
 TEST(ChildIndex, AGroupMoveRepaintsWhatMovedNotTheAreaBetween) {
