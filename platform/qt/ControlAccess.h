@@ -5,10 +5,10 @@
 #include <QRegion>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "qt/ChildIndex.h"
+#include "qt/PointerSet.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 
@@ -22,7 +22,7 @@ namespace vcl {
 
 struct TWinControl::TState {
     // Every direct child, for lookups that must not dereference the pointer asked about.
-    std::unordered_set<const TControl*> Children;
+    dzqt::PointerSet<TControl> Children;
     // Graphic children in z-order (head backmost), linked through FZPrev / FZNext.
     TControl* ZHead = nullptr;
     TControl* ZTail = nullptr;

@@ -1,0 +1,82 @@
+// A set of pointers, compared by address only, in one flat array (open addressing with
+// linear probing). A windowed control keeps its children in one: a design surface
+// has hundreds of thousands of them, and where a node-based set spends an allocation
+// and several scattered memory reads on every insert and erase, this one reads one or
+// two neighbouring cache lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace dzqt {
+
+template <class T>
+class PointerSet {
+public:
+    std::size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    std::size_t count(const T* AItem) const { return AItem && !FSlots.empty() && FSlots[Find(AItem)] == AItem; }
+
+    // True when the pointer was not in the set yet.
+    bool insert(const T* AItem) {
+        if (!AItem) return false;
+        // At most half full, so that a probe stays short.
+        if ((FSize + 1) * 2 > FSlots.size()) Rehash(FSlots.empty() ? 16 : FSlots.size() * 2);
+        const std::size_t I = Find(AItem);
+        if (FSlots[I] == AItem) return false;
+        FSlots[I] = AItem;
+        ++FSize;
+        return true;
+    }
+
+    // The number of pointers taken out: 1 or 0.
+    std::size_t erase(const T* AItem) {
+        if (!AItem || FSlots.empty()) return 0;
+        std::size_t I = Find(AItem);
+        if (FSlots[I] != AItem) return 0;
+        // Backward shift: later members of the run that may sit in the freed place move
+        // into it, so that no search ever stops short at a hole it should have passed.
+        const std::size_t Mask = FSlots.size() - 1;
+        for (std::size_t J = (I + 1) & Mask; FSlots[J]; J = (J + 1) & Mask) {
+            const std::size_t Home = HomeOf(FSlots[J]);
+            // Whether Home lies cyclically in (I, J]: then J's member stays where it is.
+            if (I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J)) continue;
+            FSlots[I] = FSlots[J];
+            I = J;
+        }
+        FSlots[I] = nullptr;
+        --FSize;
+        // Gives the memory back as the set empties (an eighth full: half a grow away).
+        if (FSlots.size() > 16 && FSize * 8 < FSlots.size()) Rehash(FSlots.size() / 2);
+        return 1;
+    }
+
+private:
+    std::size_t HomeOf(const T* AItem) const {
+        // Fibonacci hashing: the high bits of the product mix all bits of the address.
+        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(AItem)) * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+    // The place of AItem, or the empty place where it would go.
+    std::size_t Find(const T* AItem) const {
+        const std::size_t Mask = FSlots.size() - 1;
+        std::size_t I = HomeOf(AItem);
+        while (FSlots[I] && FSlots[I] != AItem) I = (I + 1) & Mask;
+        return I;
+    }
+    void Rehash(std::size_t ASize) {
+        std::vector<const T*> Old(ASize, nullptr);
+        Old.swap(FSlots);
+        FShift = 64;
+        for (std::size_t N = ASize; N > 1; N /= 2) --FShift;
+        for (const T* Item : Old)
+            if (Item) FSlots[Find(Item)] = Item;
+    }
+
+    std::vector<const T*> FSlots;  // a power of two in size, or empty
+    std::size_t FSize = 0;
+    int FShift = 64;
+};
+
+}  // namespace dzqt
