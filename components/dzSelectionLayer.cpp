@@ -174,7 +174,11 @@ void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (!*Alive) return;
     const int PX = Add32(X, Left()), PY = Add32(Y, Top());
-    const THit Hit = HandleAt(PX, PY);
+    // A press while the layer still holds the mouse (the release of the last one was
+    // lost) goes to the object of that press, as it would reach the handle pressed.
+    THit Hit = FCarried;
+    if (Hit.Ctrl && !CarriedCtrl()) return;
+    if (!Hit.Ctrl) Hit = HandleAt(PX, PY);
     if (!Hit.Ctrl || !Hit.Ctrl->FSelected) return;
     FCarried = Hit;
     FCarriedAlive = Hit.Ctrl->FAlive;

@@ -63,7 +63,22 @@ std::string CheckSelectionDisplay(TWorld& W) {
     for (TdzBaseDragResize* O : W.LiveObjects()) {
         if (!O->Parent() || O->Parent() != W.FirstParent(O)) continue;
         TdzBaseRubberBand* Band = O->RubberBand();
-        if (!Band) continue;
+        if (!Band) {
+            if (O->GrabHandle(0)) continue;
+            // Frame and handles drawn by the panel's selection layer: the same rules.
+            if (!O->Selected()) {
+                if (O->RubberBandShown()) return Describe(O) + " is not selected but shows its frame";
+                continue;
+            }
+            if (!O->Visible() || O->DispOnly() || W.ButtonHeld()) continue;
+            if (!O->RubberBandShown()) return Describe(O) + " is selected but shows no frame";
+            for (int I = 0; I < 8; ++I) {
+                const bool Expected = !O->MoveOnly() && HandleShown(O, I);
+                if (O->GrabHandleShown(I) != Expected)
+                    return Describe(O) + ": drawn handle " + std::to_string(I) + (Expected ? " hidden" : " shown");
+            }
+            continue;
+        }
         if (!O->Selected()) {
             if (Band->Visible()) return Describe(O) + " is not selected but shows its frame";
             continue;

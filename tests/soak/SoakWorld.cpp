@@ -84,7 +84,7 @@ void TSoakForm::WndProc(vcl::TMessage& Message) {
 // ---------------------------------------------------------------------------
 // The world
 
-TWorld::TWorld(std::uint64_t ASeed) : FRandom(ASeed) {
+TWorld::TWorld(std::uint64_t ASeed, bool ASelectionLayer) : FSelectionLayer(ASelectionLayer), FRandom(ASeed) {
     GWorld = this;
     Trace = std::getenv("DZSOAK_TRACE") != nullptr;
     // Exports write their temporary files here, so that a file left behind shows.
@@ -125,6 +125,7 @@ void TWorld::NewPanel() {
     FreePanel();
     FPanel = new TSoakPanel(FForm);
     FPanel->SetName("Panel");
+    FPanel->SetSelectionLayer(FSelectionLayer);
     FPanel->SetParent(FForm);
     FPanel->SetBounds(0, 0, 640, 480);
 }

@@ -64,7 +64,8 @@ protected:
 
 class TWorld {
 public:
-    explicit TWorld(std::uint64_t ASeed);
+    // ASelectionLayer: every panel draws frames and handles with its selection layer.
+    explicit TWorld(std::uint64_t ASeed, bool ASelectionLayer = false);
     ~TWorld();
 
     // Random numbers: a value in [ALow, AHigh], and true with the chance AChance.
@@ -83,6 +84,7 @@ public:
     void NewPanel();
     void FreePanel();
     TSoakPanel* Panel() const { return FPanel; }
+    bool SelectionLayer() const { return FSelectionLayer; }
     TSoakForm* Form() const { return FForm; }
     vcl::TScrollBox* Box() const { return FBox; }
     const std::string& TempDir() const { return FTempDir; }
@@ -124,6 +126,7 @@ public:
     int HostFrees = 0;
 
 private:
+    bool FSelectionLayer = false;
     std::mt19937_64 FRandom;
     TSoakForm* FForm = nullptr;
     TSoakPanel* FPanel = nullptr;

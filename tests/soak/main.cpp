@@ -1,7 +1,7 @@
 // A seeded random-operation soak of the design surface (the invariants it checks
 // are listed at the top of Invariants.cpp).
 //
-//   dzsoak --seed S [--seconds N] [--steps N]
+//   dzsoak --seed S [--seconds N] [--steps N] [--selection-layer]
 //
 // Runs steps until the time or the step count is used up (a time limit alone ends a
 // run; the steps stay the same for the same seed, so a failure replays exactly with
@@ -27,6 +27,7 @@
 namespace {
 
 std::uint64_t GSeed = 0;
+bool GSelectionLayer = false;
 std::uint64_t GStep = 0;
 bool GReported = false;
 
@@ -39,8 +40,8 @@ void Report(const char* AFault) {
         for (const std::string& Op : soak::World().Recent()) std::fprintf(stderr, "  %s\n", Op.c_str());
     } catch (...) {
     }
-    std::fprintf(stderr, "Replay: dzsoak --seed %llu --steps %llu\n", static_cast<unsigned long long>(GSeed),
-                 static_cast<unsigned long long>(GStep));
+    std::fprintf(stderr, "Replay: dzsoak --seed %llu --steps %llu%s\n", static_cast<unsigned long long>(GSeed),
+                 static_cast<unsigned long long>(GStep), GSelectionLayer ? " --selection-layer" : "");
     std::fflush(stderr);
 }
 
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
     const bool HasSeed = ArgValue(argc, argv, "--seed", GSeed);
     const bool HasSeconds = ArgValue(argc, argv, "--seconds", Seconds);
     const bool HasSteps = ArgValue(argc, argv, "--steps", Steps);
+    for (int I = 1; I < argc; ++I)
+        if (std::strcmp(argv[I], "--selection-layer") == 0) GSelectionLayer = true;
     if (!HasSeed || (!HasSeconds && !HasSteps)) {
-        std::fprintf(stderr, "usage: %s --seed S [--seconds N] [--steps N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --seed S [--seconds N] [--steps N] [--selection-layer]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
     std::uint64_t SlowestStep = 0;
     std::string SlowestOperation;
     {
-        soak::TWorld World(GSeed);
+        soak::TWorld World(GSeed, GSelectionLayer);
         for (GStep = 1; !HasSteps || GStep <= Steps; ++GStep) {
             if (HasSeconds && std::chrono::steady_clock::now() >= Deadline) break;
             std::string Fault;

@@ -206,8 +206,19 @@ TEST_F(SelectionLayerTest, AHandleThatGoesAwayOrAnObjectFreedMidResizeEndsTheDra
     MouseRelease(Panel, P.X + 30, P.Y);
     EXPECT_EQ(Obj->Width(), 70);
 
-    // Freed by the host while its handle carries a drag: the rest of the drag is harmless.
     Obj->SetGrabCornerOnly(false);
+    // The release of a handle drag is lost: the next press, wherever it lands, reaches
+    // the object as it would reach the handle pressed, and ends the drag.
+    const vcl::TPoint R = HandleCentre(Obj, 3);
+    MousePress(Panel, R.X, R.Y);
+    ASSERT_EQ(Obj->GrabIdx(), 3);
+    MousePress(Panel, 400, 300);
+    EXPECT_EQ(Obj->GrabIdx(), -1);
+    EXPECT_FALSE(Obj->Selected());
+    MouseRelease(Panel, 400, 300);
+    Obj->SetSelected(true);
+
+    // Freed by the host while its handle carries a drag: the rest of the drag is harmless.
     const vcl::TPoint Q = HandleCentre(Obj, 4);
     MousePress(Panel, Q.X, Q.Y);
     Panel->DeleteAllCtrls();
