@@ -35,15 +35,15 @@ void PaintFrame(TCanvas* ACanvas, const TRect& R) {
 void PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     if (W <= 0 || H <= 0) return;
-    ACanvas->Brush()->SetStyle(bsSolid);
-    ACanvas->Brush()->SetColor(AFill);
-    ACanvas->FillRect(R);
+    // The outline square, then the fill inside it: the same pixels as a filled shape
+    // with its outline drawn over the edges, in two fills instead of five.
     const int P = std::min({2, W, H});
+    ACanvas->Brush()->SetStyle(bsSolid);
     ACanvas->Brush()->SetColor(clBlack);
-    ACanvas->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + P));
-    ACanvas->FillRect(TRect(R.Left, R.Bottom - P, R.Right, R.Bottom));
-    ACanvas->FillRect(TRect(R.Left, R.Top + P, R.Left + P, R.Bottom - P));
-    ACanvas->FillRect(TRect(R.Right - P, R.Top + P, R.Right, R.Bottom - P));
+    ACanvas->FillRect(R);
+    if (W <= 2 * P || H <= 2 * P) return;
+    ACanvas->Brush()->SetColor(AFill);
+    ACanvas->FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P));
 }
 
 TRect Offset(const TRect& R, int DX, int DY) {
