@@ -78,6 +78,8 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FScroller->OnResize = [this](vcl::TObject*) { RequestStatus(); };
 
     FSurface = new TdzContainerPanel(this);
+    // Frames and handles drawn above every box by one control: large designs stay light.
+    FSurface->SetSelectionLayer(true);
     FSurface->SetParent(FScroller);
     FSurface->SetBounds(0, 0, 1000, 500);
     FSurface->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
