@@ -424,7 +424,8 @@ void TdzBaseDragResize::UpdateGrabHandles() {
 
 // The same steps as the handle update of the controls, on the state the layer draws.
 void TdzBaseDragResize::UpdateDrawnCompanions() {
-    const TRect OldArea = DrawnArea();
+    TdzSelectionLayer* Layer = SelectionLayer();
+    const TRect OldArea = Layer ? Layer->ShownArea(this) : DrawnArea();
     const bool OldBandShown = FDrawnBandShown;
     const TRect OldBand = FDrawnBand;
     const std::uint8_t OldHandles = FDrawnHandles;

@@ -25,11 +25,19 @@ int Bottom(const TdzBaseDragResize* ACtrl) { return Wrap32(std::int64_t(ACtrl->T
 
 // Holds the scroll ranges of the parents that the listed objects from AFirst on and
 // their frames live on, so that an operation over many objects recomputes them once.
+// Adding a parent again changes nothing, so a run of objects on the same parent (the
+// usual case: all on the panel) asks the lock once.
 void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AList, int AFirst = 0) {
+    const vcl::TWinControl* Last = nullptr;
+    auto Add = [&](vcl::TWinControl* AParent) {
+        if (AParent == Last) return;
+        Last = AParent;
+        ALock.Add(AParent);
+    };
     for (int I = std::max(AFirst, 0); I < AList->Count(); ++I) {
         const TdzBaseDragResize* Ctrl = AList->Items(I);
-        ALock.Add(Ctrl->Parent());
-        if (Ctrl->RubberBand()) ALock.Add(Ctrl->RubberBand()->Parent());
+        Add(Ctrl->Parent());
+        if (Ctrl->RubberBand()) Add(Ctrl->RubberBand()->Parent());
     }
 }
 

@@ -74,10 +74,14 @@ void TdzSelectionLayer::Repaint(const TRect& AArea) {
     if (AArea.Right > AArea.Left && AArea.Bottom > AArea.Top && Parent() == FPanel) FPanel->RepaintArea(AArea);
 }
 
-void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl) {
-    if (ACtrl->FLayerSlot >= 0) return;
+void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {
+    if (ACtrl->FLayerSlot >= 0) {
+        FShownArea[std::size_t(ACtrl->FLayerSlot)] = AArea;
+        return;
+    }
     ACtrl->FLayerSlot = int(FShown.size());
     FShown.push_back(ACtrl);
+    FShownArea.push_back(AArea);
 }
 
 void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
@@ -87,9 +91,15 @@ void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
     // the last one moves into the gap.
     TdzBaseDragResize* Last = FShown.back();
     FShown[std::size_t(Slot)] = Last;
+    FShownArea[std::size_t(Slot)] = FShownArea.back();
     Last->FLayerSlot = Slot;
     FShown.pop_back();
+    FShownArea.pop_back();
     ACtrl->FLayerSlot = -1;
+}
+
+TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
+    return ACtrl->FLayerSlot >= 0 ? FShownArea[std::size_t(ACtrl->FLayerSlot)] : TRect();
 }
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
@@ -97,7 +107,7 @@ void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea)
     Repaint(AOldArea);
     if (Area != AOldArea) Repaint(Area);
     if (ACtrl->FDrawnBandShown || ACtrl->FDrawnHandles)
-        Show(ACtrl);
+        Show(ACtrl, Area);
     else
         Unshow(ACtrl);
 }
@@ -125,11 +135,11 @@ void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
 TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
     // Later objects first; within an object the handle stacked highest (7) first, as
     // handle controls stack.
-    for (auto It = FShown.rbegin(); It != FShown.rend(); ++It) {
-        TdzBaseDragResize* Ctrl = *It;
-        if (!Ctrl->FDrawnHandles) continue;
-        const TRect Area = Ctrl->DrawnArea();
+    for (std::size_t Slot = FShown.size(); Slot-- > 0;) {
+        const TRect& Area = FShownArea[Slot];
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
+        TdzBaseDragResize* Ctrl = FShown[Slot];
+        if (!Ctrl->FDrawnHandles) continue;
         for (int I = 7; I >= 0; --I) {
             if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
             if (Ctrl->DrawnHandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
@@ -141,13 +151,17 @@ TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
 void TdzSelectionLayer::Paint() {
     TCanvas* C = Canvas();
     const int DX = -Left(), DY = -Top();
+    // Only what meets the part being repainted is drawn: the rest would be clipped away.
     const TRect Clip = Offset(C->ClipBox(), Left(), Top());
-    for (TdzBaseDragResize* Ctrl : FShown) {
-        if (!Meets(Ctrl->DrawnArea(), Clip)) continue;
-        if (Ctrl->FDrawnBandShown) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
-        for (int I = 0; I < 8; ++I)
-            if (Ctrl->FDrawnHandles & (1u << I))
-                PaintHandle(C, Offset(Ctrl->DrawnHandleRect(I), DX, DY), Ctrl->FGrabBrushColor);
+    for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
+        if (!Meets(FShownArea[Slot], Clip)) continue;
+        const TdzBaseDragResize* Ctrl = FShown[Slot];
+        if (Ctrl->FDrawnBandShown && Meets(Ctrl->FDrawnBand, Clip)) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
+        for (int I = 0; I < 8; ++I) {
+            if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
+            const TRect Handle = Ctrl->DrawnHandleRect(I);
+            if (Meets(Handle, Clip)) PaintHandle(C, Offset(Handle, DX, DY), Ctrl->FGrabBrushColor);
+        }
     }
 }
 

@@ -32,6 +32,10 @@ public:
     // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
     // coordinates) and what it shows now are repainted.
     void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea);
+    // What ACtrl draws (its DrawnArea), as the layer last learnt it; empty when it
+    // shows nothing. Every change of what an object draws reaches Changed, so this is
+    // always the object's DrawnArea, read without touching the object.
+    vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const;
     // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends, as
     // the release will not come through the layer.
     void HandleHidden(TdzBaseDragResize* ACtrl, int AIndex);
@@ -55,15 +59,17 @@ private:
     // The frontmost shown handle under (X, Y), in the panel's client coordinates.
     THit HandleAt(int X, int Y) const;
     void Repaint(const vcl::TRect& AArea);
-    void Show(TdzBaseDragResize* ACtrl);
+    void Show(TdzBaseDragResize* ACtrl, const vcl::TRect& AArea);
     void Unshow(TdzBaseDragResize* ACtrl);
     // The object the pressed handle belongs to, while it lives (else nullptr).
     TdzBaseDragResize* CarriedCtrl() const;
 
     TdzContainerPanel* FPanel;
     std::shared_ptr<TdzSelectionLayerLink> FLink;
-    // The objects that show a frame or a handle, in the order they came to show one.
+    // The objects that show a frame or a handle, in the order they came to show one,
+    // and beside each what it draws: a paint or a hit test walks these areas alone.
     std::vector<TdzBaseDragResize*> FShown;
+    std::vector<vcl::TRect> FShownArea;
     // The handle that the press of the running drag landed on, and its object's token.
     THit FCarried;
     std::weak_ptr<bool> FCarriedAlive;
