@@ -32,7 +32,7 @@ void PaintFrame(TCanvas* ACanvas, const TRect& R) {
     ACanvas->Rectangle(R);
 }
 
-void PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
+void FillHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     if (W <= 0 || H <= 0) return;
     // The outline square, then the fill inside it: the same pixels as a filled shape
@@ -45,6 +45,11 @@ void PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     ACanvas->Brush()->SetColor(AFill);
     ACanvas->FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P));
 }
+
+// Handles up to this size are drawn from a picture; larger ones are filled.
+constexpr int kMaxStampSize = 64;
+// Pictures kept at most; a layer whose handles need more starts again.
+constexpr std::size_t kMaxStamps = 16;
 
 TRect Offset(const TRect& R, int DX, int DY) {
     return TRect(Add32(R.Left, DX), Add32(R.Top, DY), Add32(R.Right, DX), Add32(R.Bottom, DY));
@@ -130,6 +135,25 @@ void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
         FCarried = THit();
         FCarriesDrag = false;
     }
+}
+
+void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
+    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
+    if (W != H || W <= 0 || W > kMaxStampSize) {
+        FillHandle(ACanvas, R, AFill);
+        return;
+    }
+    // The picture is opaque and drawn as it is, so it gives the pixels the fills give.
+    auto It = std::find_if(FStamps.begin(), FStamps.end(),
+                           [&](const THandleStamp& S) { return S.Size == W && S.Fill == AFill; });
+    if (It == FStamps.end()) {
+        if (FStamps.size() >= kMaxStamps) FStamps.clear();
+        auto Picture = std::make_unique<TBitmap>(W, W);
+        FillHandle(Picture->Canvas(), TRect(0, 0, W, W), AFill);
+        FStamps.push_back({W, AFill, std::move(Picture)});
+        It = FStamps.end() - 1;
+    }
+    ACanvas->Draw(R.Left, R.Top, It->Picture.get());
 }
 
 TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {

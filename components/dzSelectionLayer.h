@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vcl/Controls.h"
+#include "vcl/Graphics.h"
 
 class TdzBaseDragResize;
 class TdzContainerPanel;
@@ -63,6 +64,8 @@ private:
     void Unshow(TdzBaseDragResize* ACtrl);
     // The object the pressed handle belongs to, while it lives (else nullptr).
     TdzBaseDragResize* CarriedCtrl() const;
+    // Draws the handle R filled with AFill, from a picture of such a handle made once.
+    void PaintHandle(vcl::TCanvas* ACanvas, const vcl::TRect& R, vcl::TColor AFill);
 
     TdzContainerPanel* FPanel;
     std::shared_ptr<TdzSelectionLayerLink> FLink;
@@ -74,6 +77,13 @@ private:
     THit FCarried;
     std::weak_ptr<bool> FCarriedAlive;
     bool FCarriesDrag = false;
+    // Pictures of handles, by size and fill, each painted once as a handle is painted.
+    struct THandleStamp {
+        int Size = 0;
+        vcl::TColor Fill = 0;
+        std::unique_ptr<vcl::TBitmap> Picture;
+    };
+    std::vector<THandleStamp> FStamps;
     // Cleared by the destructor: a forwarding learns whether the layer survived it.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
