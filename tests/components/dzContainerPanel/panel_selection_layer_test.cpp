@@ -152,6 +152,68 @@ TEST_F(SelectionLayerTest, PaintShowsFrameAndHandlesAboveEveryObject) {
     EXPECT_NE(PixelAt(H1.X + 1, H1.Y + 4), QColor(Qt::black)) << "no outline left";
 }
 
+// After each change, a repaint of just one handle's square and the hit test there find
+// that handle where the object now has it (or nothing, where it went), whatever its
+// size and fill; the objects around it keep theirs.
+TEST_F(SelectionLayerTest, RepaintsOfPartsAndHitTestsFollowEveryChangeOfFrameAndHandles) {
+    Show();
+    TTestObject* Near = AddObject("Near", 60, 60, 30, 30);
+    TTestObject* Obj = AddObject("O", 200, 150, 160, 140);
+    Near->SetSelected(true);
+    Obj->SetSelected(true);
+    dztest::ProcessMessages();
+    // What a repaint of handle AIndex's square alone shows at its outline and centre.
+    auto Painted = [&](const TTestObject* O, int AIndex) {
+        const vcl::TPoint P = O->GrabPointAt(AIndex);
+        const int S = O->GrabHandleSize();
+        QImage Image(640, 480, QImage::Format_ARGB32_Premultiplied);
+        Image.fill(Qt::magenta);
+        Panel->NativeWidget()->render(&Image, QPoint(P.X, P.Y), QRegion(P.X, P.Y, S, S));
+        return std::make_pair(Image.pixelColor(P.X, P.Y), Image.pixelColor(P.X + S / 2, P.Y + S / 2));
+    };
+    struct Step {
+        const char* Name;
+        std::function<void(TTestObject*)> Apply;
+    };
+    const Step Steps[] = {
+        {"selected", [](TTestObject*) {}},
+        {"moved", [](TTestObject* O) { O->SetBounds(230, 170, 160, 140); }},
+        {"red fill", [](TTestObject* O) { O->SetGrabBrushColor(vcl::clRed); }},
+        {"bigger handles", [](TTestObject* O) { O->SetGrabHandleSize(14); }},
+        {"handles larger than the pictures", [](TTestObject* O) { O->SetGrabHandleSize(70); }},
+        {"small again", [](TTestObject* O) { O->SetGrabHandleSize(6); }},
+        {"corner only", [](TTestObject* O) { O->SetGrabCornerOnly(true); }},
+        {"all again", [](TTestObject* O) { O->SetGrabCornerOnly(false); }},
+        {"move-only", [](TTestObject* O) { O->SetMoveOnly(true); }},
+        {"resizable", [](TTestObject* O) { O->SetMoveOnly(false); }},
+        {"zoomed", [this](TTestObject*) { Panel->SetZoomValue(150); }},
+        {"zoomed back", [this](TTestObject*) { Panel->SetZoomValue(100); }},
+        {"aligned", [this](TTestObject*) { Panel->AlignSelectedCtrls(vcl::alTop); }},
+        {"deselected", [](TTestObject* O) { O->SetSelected(false); }},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Name);
+        S.Apply(Obj);
+        dztest::ProcessMessages();
+        for (TTestObject* O : {Obj, Near}) {
+            for (int I = 0; I < 8; ++I) {
+                SCOPED_TRACE(I);
+                const auto [Edge, Centre] = Painted(O, I);
+                const vcl::TPoint C = HandleCentre(O, I);
+                if (O->GrabHandleShown(I)) {
+                    EXPECT_EQ(Edge, QColor(Qt::black));
+                    const vcl::TColor F = O->GrabBrushColor();
+                    EXPECT_EQ(Centre, QColor(F & 0xFF, (F >> 8) & 0xFF, (F >> 16) & 0xFF));
+                    EXPECT_EQ(Panel->ControlAtPos(C), Layer());
+                } else {
+                    EXPECT_NE(Edge, QColor(Qt::black));
+                    EXPECT_NE(Panel->ControlAtPos(C), Layer());
+                }
+            }
+        }
+    }
+}
+
 struct ResizeCase {
     int Handle;
     int DX, DY;
