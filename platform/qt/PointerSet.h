@@ -53,6 +53,16 @@ public:
         return 1;
     }
 
+    // Some member, nullptr when empty. Members fill at least an eighth of the array once
+    // it has grown, so the search from its start is short: draining a set by taking
+    // Any() out one after another costs O(1) per member on average.
+    const T* Any() const {
+        if (FSize == 0) return nullptr;
+        for (const T* Item : FSlots)
+            if (Item) return Item;
+        return nullptr;
+    }
+
 private:
     std::size_t HomeOf(const T* AItem) const {
         // Fibonacci hashing: the high bits of the product mix all bits of the address.

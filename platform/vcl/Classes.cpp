@@ -1,8 +1,57 @@
 #include "vcl/Classes.h"
 
+#include <algorithm>
 #include <cstddef>
 
+#include "qt/PointerSet.h"
+
 namespace vcl {
+
+// The partners of a component's free notifications. Most components have one or two:
+// those stand in a short vector in the order they came, and the last one is told
+// first. A component watched by thousands (a panel by its objects) keeps them hashed.
+struct TComponent::TFreeNotifies {
+    static constexpr std::size_t kFew = 8;
+    std::vector<TComponent*> Few;
+    std::unique_ptr<dzqt::PointerSet<TComponent>> Many;
+
+    bool empty() const { return Many ? Many->empty() : Few.empty(); }
+    void insert(TComponent* AComponent) {
+        if (Many) {
+            Many->insert(AComponent);
+            return;
+        }
+        if (std::find(Few.begin(), Few.end(), AComponent) != Few.end()) return;
+        if (Few.size() < kFew) {
+            Few.push_back(AComponent);
+            return;
+        }
+        Many = std::make_unique<dzqt::PointerSet<TComponent>>();
+        for (TComponent* Partner : Few) Many->insert(Partner);
+        Many->insert(AComponent);
+        std::vector<TComponent*>().swap(Few);
+    }
+    void erase(const TComponent* AComponent) {
+        if (Many) {
+            Many->erase(AComponent);
+            return;
+        }
+        const auto It = std::find(Few.begin(), Few.end(), AComponent);
+        if (It != Few.end()) Few.erase(It);
+    }
+    // Takes one partner out; the set is not empty.
+    TComponent* Take() {
+        TComponent* Partner;
+        if (Many) {
+            Partner = const_cast<TComponent*>(Many->Any());
+            Many->erase(Partner);
+        } else {
+            Partner = Few.back();
+            Few.pop_back();
+        }
+        return Partner;
+    }
+};
 
 void FreeAndNil(TObject*& AObject) {
     TObject* Object = AObject;
@@ -24,8 +73,7 @@ TComponent::~TComponent() {
     MarkDestroying();
     // Partners first: they forget this component before anything else goes.
     while (FFreeNotifies && !FFreeNotifies->empty()) {
-        TComponent* Partner = *FFreeNotifies->begin();
-        FFreeNotifies->erase(FFreeNotifies->begin());
+        TComponent* Partner = FFreeNotifies->Take();
         if (Partner->FFreeNotifies) Partner->FFreeNotifies->erase(this);
         Partner->Notification(this, opRemove);
     }
@@ -76,8 +124,8 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
     if (!AComponent || AComponent == this) return;
-    if (!FFreeNotifies) FFreeNotifies = std::make_unique<std::unordered_set<TComponent*>>();
-    if (!AComponent->FFreeNotifies) AComponent->FFreeNotifies = std::make_unique<std::unordered_set<TComponent*>>();
+    if (!FFreeNotifies) FFreeNotifies = std::make_unique<TFreeNotifies>();
+    if (!AComponent->FFreeNotifies) AComponent->FFreeNotifies = std::make_unique<TFreeNotifies>();
     FFreeNotifies->insert(AComponent);
     AComponent->FFreeNotifies->insert(this);
 }

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "vcl/SysUtils.h"
@@ -67,10 +66,11 @@ protected:
 private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
-    // Partners of FreeNotification; a hash set so that thousands of partners stay cheap.
-    // The partners told of this component's destruction (and telling it of theirs);
-    // created with the first one.
-    std::unique_ptr<std::unordered_set<TComponent*>> FFreeNotifies;
+    // The partners of FreeNotification, told of this component's destruction (and
+    // telling it of theirs); created with the first one. A flat set: thousands of
+    // partners stay cheap, and one or two cost a few bytes.
+    struct TFreeNotifies;
+    std::unique_ptr<TFreeNotifies> FFreeNotifies;
     std::string FName;
     int FTag = 0;
     int FComponentState = 0;
