@@ -84,13 +84,24 @@ TComponent::~TComponent() {
 TComponent* TComponent::Components(int AIndex) const {
     if (AIndex < 0 || AIndex >= ComponentCount())
         throw EListError("Component index out of range: " + std::to_string(AIndex));
-    return FComponents[std::size_t(AIndex)];
+    return (*FComponents)[std::size_t(AIndex)];
+}
+
+const std::string& TComponent::Name() const {
+    static const std::string NoName;
+    return FName ? *FName : NoName;
+}
+
+void TComponent::SetName(const std::string& AName) {
+    if (FName) *FName = AName;
+    else if (!AName.empty()) FName = std::make_unique<std::string>(AName);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (!AComponent || AComponent->FOwner == this) return;
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
-    FComponents.push_back(AComponent);
+    if (!FComponents) FComponents = std::make_unique<std::vector<TComponent*>>();
+    FComponents->push_back(AComponent);
     AComponent->FOwner = this;
     Notification(AComponent, opInsert);
 }
@@ -100,13 +111,14 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     Notification(AComponent, opRemove);
     // Searched from both ends at once: components usually go in creation order or in
     // reverse, and either way the search stays short.
-    for (std::size_t Front = 0, Back = FComponents.size(); Front < Back; ++Front) {
-        if (FComponents[Front] == AComponent) {
-            FComponents.erase(FComponents.begin() + std::ptrdiff_t(Front));
+    std::vector<TComponent*>& Owned = *FComponents;
+    for (std::size_t Front = 0, Back = Owned.size(); Front < Back; ++Front) {
+        if (Owned[Front] == AComponent) {
+            Owned.erase(Owned.begin() + std::ptrdiff_t(Front));
             break;
         }
-        if (FComponents[--Back] == AComponent) {
-            FComponents.erase(FComponents.begin() + std::ptrdiff_t(Back));
+        if (Owned[--Back] == AComponent) {
+            Owned.erase(Owned.begin() + std::ptrdiff_t(Back));
             break;
         }
     }
@@ -114,9 +126,9 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
-    while (!FComponents.empty()) {
-        TComponent* Instance = FComponents.back();
-        FComponents.pop_back();
+    while (FComponents && !FComponents->empty()) {
+        TComponent* Instance = FComponents->back();
+        FComponents->pop_back();
         Instance->FOwner = nullptr;
         Free(Instance);
     }

@@ -38,10 +38,10 @@ public:
     ~TComponent() override;
 
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return int(FComponents.size()); }
+    int ComponentCount() const { return FComponents ? int(FComponents->size()) : 0; }
     TComponent* Components(int AIndex) const;
-    const std::string& Name() const { return FName; }
-    void SetName(const std::string& AName) { FName = AName; }
+    const std::string& Name() const;
+    void SetName(const std::string& AName);
     int Tag() const { return FTag; }
     void SetTag(int AValue) { FTag = AValue; }
     bool Destroying() const { return (FComponentState & csDestroying) != 0; }
@@ -65,13 +65,16 @@ protected:
 
 private:
     TComponent* FOwner = nullptr;
-    std::vector<TComponent*> FComponents;
+    // The owned components, in creation order; created with the first one (most
+    // components own none, and a large surface has tens of thousands of them).
+    std::unique_ptr<std::vector<TComponent*>> FComponents;
     // The partners of FreeNotification, told of this component's destruction (and
     // telling it of theirs); created with the first one. A flat set: thousands of
     // partners stay cheap, and one or two cost a few bytes.
     struct TFreeNotifies;
     std::unique_ptr<TFreeNotifies> FFreeNotifies;
-    std::string FName;
+    // Created when a name is first given.
+    std::unique_ptr<std::string> FName;
     int FTag = 0;
     int FComponentState = 0;
 };
