@@ -230,9 +230,15 @@ void TControl::SetAlign(TAlign AValue) {
     FParent->RequestAlign(this);
 }
 
+const std::string& TControl::Caption() const {
+    static const std::string NoCaption;
+    return FCaption ? *FCaption : NoCaption;
+}
+
 void TControl::SetCaption(const std::string& AValue) {
-    if (FCaption == AValue) return;
-    FCaption = AValue;
+    if (Caption() == AValue) return;
+    if (FCaption) *FCaption = AValue;
+    else FCaption = std::make_unique<std::string>(AValue);
     Perform(CM_TEXTCHANGED);
     Invalidate();
 }

@@ -103,9 +103,9 @@ public:
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle AValue);
     // Caption and Text are the same string; a change sends CM_TEXTCHANGED.
-    const std::string& Caption() const { return FCaption; }
+    const std::string& Caption() const;
     void SetCaption(const std::string& AValue);
-    const std::string& Text() const { return FCaption; }
+    const std::string& Text() const { return Caption(); }
     void SetText(const std::string& AValue) { SetCaption(AValue); }
 
     TRect ClientRect() const { return GetClientRect(); }
@@ -143,14 +143,6 @@ public:
     bool MouseCapture() const;
     void SetMouseCapture(bool AValue);
 
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TNotifyEvent OnResize;
-    TContextPopupEvent OnContextPopup;
-
 protected:
     // Mouse handlers: the base raises the matching event. X and Y are client coordinates.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -172,45 +164,58 @@ private:
     friend class TWinControl;
     friend struct detail::ControlAccess;
 
+    // What every bounds, visibility, stacking and paint step reads comes first, packed,
+    // so that walking thousands of controls touches few cache lines per control.
     TWinControl* FParent = nullptr;
     int FLeft = 0;
     int FTop = 0;
     int FWidth = 0;
     int FHeight = 0;
-    bool FVisible = true;
-    bool FEnabled = true;
-    TCursor FCursor = crDefault;
-    TColor FColor = clBtnFace;
-    bool FParentColor = false;
-    mutable std::unique_ptr<TFont> FFont;
-    bool FParentFont = true;
-    TPopupMenu* FPopupMenu = nullptr;
-    TAlign FAlign = alNone;
-    TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
-    std::string FCaption;
-    // The control's place in its parent's list of work deferred to the end of a
-    // batched update (-1: none).
-    int FDeferSlot = -1;
-
     // Z-order links among the parent's graphic children (an intrusive list, so that
     // restacking one control costs O(1) however many siblings it has).
     TControl* FZPrev = nullptr;
     TControl* FZNext = nullptr;
-    // Set by TWinControl: the control owns a native widget.
-    bool FWindowed = false;
-    // The paint pass of the parent's widget in which this control is still to be painted.
-    std::uint64_t FPaintStamp = 0;
     // The parent's spatial index: the stacking key (larger is nearer the front) and
     // the slot the control is filed under (0: not filed).
     std::int64_t FStackKey = 0;
     std::uint32_t FIndexSlot = 0;
+    // The control's place in its parent's list of work deferred to the end of a
+    // batched update (-1: none).
+    int FDeferSlot = -1;
+    // The paint pass of the parent's widget in which this control is still to be painted.
+    std::uint64_t FPaintStamp = 0;
+    TAlign FAlign = alNone;
+    TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+    TColor FColor = clBtnFace;
+    TCursor FCursor = crDefault;
+    bool FVisible = true;
+    bool FEnabled = true;
+    // Set by TWinControl: the control owns a native widget.
+    bool FWindowed = false;
+    bool FParentColor = false;
+    bool FParentFont = true;
     // Keeps the font change of a parent from clearing ParentFont.
     bool FAdoptingParentFont = false;
+    mutable std::unique_ptr<TFont> FFont;
+    TPopupMenu* FPopupMenu = nullptr;
+    // Created when a caption is first given.
+    std::unique_ptr<std::string> FCaption;
 
     // The bounds with a negative width or height flipped, so that the rectangle is ordered.
     TRect NormalisedBounds() const;
     void FontChanged();
     void AdoptParentFont();
+
+public:
+    // The events, after the fields above: seven of them take more room than all the
+    // rest, and most controls never have one assigned.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
 };
 
 // A control without a native widget. Its parent paints it after its own painting,
