@@ -6,16 +6,15 @@ namespace vcl {
 
 // ---------------------------------------------------------------- shape
 
-TShape::TShape(TComponent* AOwner)
-    : TGraphicControl(AOwner), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
+TShape::TShape(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetBounds(Left(), Top(), 65, 65);
-    FPen->OnChange = [this](TObject*) { Invalidate(); };
-    FBrush->OnChange = [this](TObject*) { Invalidate(); };
+    FPen.OnChange = [this](TObject*) { Invalidate(); };
+    FBrush.OnChange = [this](TObject*) { Invalidate(); };
 }
 
 TShape::~TShape() {
-    FPen->OnChange = nullptr;
-    FBrush->OnChange = nullptr;
+    FPen.OnChange = nullptr;
+    FBrush.OnChange = nullptr;
 }
 
 void TShape::SetShape(TShapeType AValue) {
@@ -34,10 +33,10 @@ void TShape::Paint() {
         Y = (H - Side) / 2;
         W = H = Side;
     }
-    C->Pen()->Assign(*FPen);
-    C->Brush()->Assign(*FBrush);
-    const bool Outline = FPen->Style() != psClear;
-    const int PenWidth = Outline ? std::max(1, FPen->Width()) : 0;
+    C->Pen()->Assign(FPen);
+    C->Brush()->Assign(FBrush);
+    const bool Outline = FPen.Style() != psClear;
+    const int PenWidth = Outline ? std::max(1, FPen.Width()) : 0;
 
     if (FShape == stRectangle || FShape == stSquare) {
         // The brush fills the whole shape (and so the gaps of a styled outline); the
@@ -50,7 +49,7 @@ void TShape::Paint() {
             C->Rectangle(X, Y, X + W, Y + H);
         } else {
             C->Brush()->SetBitmap(nullptr);
-            C->Brush()->SetColor(FPen->Color());
+            C->Brush()->SetColor(FPen.Color());
             C->Brush()->SetStyle(bsSolid);
             const int P = std::min({PenWidth, W, H});
             C->FillRect(TRect(X, Y, X + W, Y + P));
@@ -58,7 +57,7 @@ void TShape::Paint() {
             C->FillRect(TRect(X, Y + P, X + P, Y + H - P));
             C->FillRect(TRect(X + W - P, Y + P, X + W, Y + H - P));
         }
-        C->Brush()->Assign(*FBrush);
+        C->Brush()->Assign(FBrush);
         return;
     }
 

@@ -16,8 +16,8 @@ class TShape : public TGraphicControl {
 public:
     explicit TShape(TComponent* AOwner);
     ~TShape() override;
-    TPen* Pen() const { return FPen.get(); }
-    TBrush* Brush() const { return FBrush.get(); }
+    TPen* Pen() const { return &FPen; }
+    TBrush* Brush() const { return &FBrush; }
     TShapeType Shape() const { return FShape; }
     void SetShape(TShapeType AValue);
 
@@ -25,8 +25,10 @@ protected:
     void Paint() override;
 
 private:
-    std::unique_ptr<TPen> FPen;
-    std::unique_ptr<TBrush> FBrush;
+    // Held in the shape itself: a surface shows thousands of shapes (frames, handles),
+    // and a heap block each for pen and brush would double their allocations.
+    mutable TPen FPen;
+    mutable TBrush FBrush;
     TShapeType FShape = stRectangle;
 };
 
