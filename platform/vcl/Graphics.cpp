@@ -202,39 +202,37 @@ void TFont::Assign(const TFont& ASource) {
 
 // ---------------------------------------------------------------- canvas
 
-struct TCanvas::TState {
-    // The painter of the control being painted, while bound.
-    QPainter* Bound = nullptr;
-    TRect Clip;
-    // Set for a bitmap's canvas, which paints on the bitmap's picture with a painter of its own.
-    TBitmap* Bitmap = nullptr;
-    std::unique_ptr<QPainter> Own;
-    std::uintptr_t HandleId = 0;
-};
-
-TCanvas::TCanvas()
-    : FPen(std::make_unique<TPen>()),
-      FBrush(std::make_unique<TBrush>()),
-      FFont(std::make_unique<TFont>()),
-      FState(std::make_unique<TState>()) {
-    FState->HandleId = GNextCanvasHandle++;
-    CanvasHandles()[FState->HandleId] = this;
-}
+TCanvas::TCanvas() = default;
 
 TCanvas::~TCanvas() {
-    CanvasHandles().erase(FState->HandleId);
-    if (FState->Own && FState->Own->isActive()) FState->Own->end();
+    if (FState.HandleId) CanvasHandles().erase(FState.HandleId);
+    if (FState.Own && FState.Own->isActive()) FState.Own->end();
+}
+
+TPen* TCanvas::Pen() const {
+    if (!FPen) FPen = std::make_unique<TPen>();
+    return FPen.get();
+}
+
+TBrush* TCanvas::Brush() const {
+    if (!FBrush) FBrush = std::make_unique<TBrush>();
+    return FBrush.get();
+}
+
+TFont* TCanvas::Font() const {
+    if (!FFont) FFont = std::make_unique<TFont>();
+    return FFont.get();
 }
 
 TRect TCanvas::ClipRect() const {
-    if (FState->Bound) return FState->Clip;
-    if (FState->Bitmap) return TRect(0, 0, FState->Bitmap->Width(), FState->Bitmap->Height());
+    if (FState.Bound) return FState.Clip;
+    if (FState.Bitmap) return TRect(0, 0, FState.Bitmap->Width(), FState.Bitmap->Height());
     return TRect();
 }
 
 TRect TCanvas::ClipBox() const {
     const TRect Area = ClipRect();
-    QPainter* P = FState->Bound;
+    QPainter* P = FState.Bound;
     if (!P || !P->hasClipping()) return Area;
     const QRect Box = P->clipBoundingRect().toAlignedRect();
     const TRect Both(std::max(Area.Left, Box.left()), std::max(Area.Top, Box.top()),
@@ -244,34 +242,38 @@ TRect TCanvas::ClipBox() const {
 
 winapi::HDC TCanvas::Handle() const {
     if (!HandleAllocated()) return nullptr;
-    return reinterpret_cast<winapi::HDC>(FState->HandleId);
+    if (!FState.HandleId) {
+        FState.HandleId = GNextCanvasHandle++;
+        CanvasHandles()[FState.HandleId] = const_cast<TCanvas*>(this);
+    }
+    return reinterpret_cast<winapi::HDC>(FState.HandleId);
 }
 
-bool TCanvas::HandleAllocated() const { return FState->Bound != nullptr || FState->Bitmap != nullptr; }
+bool TCanvas::HandleAllocated() const { return FState.Bound != nullptr || FState.Bitmap != nullptr; }
 
 void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
-    FState->Bound = APainter;
-    FState->Clip = AClip;
+    FState.Bound = APainter;
+    FState.Clip = AClip;
 }
 
 void TCanvas::UnbindPainter() {
-    FState->Bound = nullptr;
-    FState->Clip = TRect();
+    FState.Bound = nullptr;
+    FState.Clip = TRect();
 }
 
 QPainter* TCanvas::Painter() const {
-    if (FState->Bound) return FState->Bound;
-    TBitmap* Bitmap = FState->Bitmap;
+    if (FState.Bound) return FState.Bound;
+    TBitmap* Bitmap = FState.Bitmap;
     if (Bitmap == nullptr || Bitmap->FImage->isNull()) return nullptr;
-    if (!FState->Own) FState->Own = std::make_unique<QPainter>(Bitmap->FImage.get());
-    return FState->Own->isActive() ? FState->Own.get() : nullptr;
+    if (!FState.Own) FState.Own = std::make_unique<QPainter>(Bitmap->FImage.get());
+    return FState.Own->isActive() ? FState.Own.get() : nullptr;
 }
 
 QPainter* TCanvas::BeginDraw() const {
     QPainter* P = Painter();
     if (P == nullptr) return nullptr;
     P->setRenderHint(QPainter::Antialiasing, false);
-    switch (FPen->Mode()) {
+    switch (Pen()->Mode()) {
     case pmCopy: P->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
     case pmNot: P->setCompositionMode(QPainter::RasterOp_NotDestination); break;
     case pmXor: P->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
@@ -286,12 +288,12 @@ void TCanvas::LineTo(int AX, int AY) {
     const TPoint From = FPenPos;
     FPenPos = TPoint(AX, AY);
     QPainter* P = BeginDraw();
-    if (P == nullptr || FPen->Style() == psClear) return;
+    if (P == nullptr || Pen()->Style() == psClear) return;
     if (From == FPenPos) return;
-    P->setPen(MakePen(*FPen));
+    P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
     // The end point itself is not drawn, so that joined lines do not overlap.
-    if (FPen->Width() <= 1) {
+    if (Pen()->Width() <= 1) {
         QPen Pen = P->pen();
         if (Pen.style() == Qt::CustomDashLine) {
             // A styled pen's flat ends already leave out the end point, and an open
@@ -320,11 +322,10 @@ void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
     if (P == nullptr) return;
     const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
     if (R.isEmpty()) return;
-    QBrush Brush;
-    const bool Fill = MakeBrush(*FBrush, Brush);
-    if (Fill) P->fillRect(R, Brush);
-    if (FPen->Style() == psClear) return;
-    P->setPen(MakePen(*FPen));
+    QBrush Fill;
+    if (MakeBrush(*Brush(), Fill)) P->fillRect(R, Fill);
+    if (Pen()->Style() == psClear) return;
+    P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
     // An aliased outline of a w x h rectangle covers w + 1 pixels: shrink by one so that
     // the right and bottom edges stay exclusive.
@@ -336,9 +337,9 @@ void TCanvas::Ellipse(int AX1, int AY1, int AX2, int AY2) {
     if (P == nullptr) return;
     const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
     if (R.isEmpty()) return;
-    QBrush Brush;
-    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
-    P->setPen(MakePen(*FPen));
+    QBrush Fill;
+    P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*Pen()));
     P->drawEllipse(R.adjusted(0, 0, -1, -1));
 }
 
@@ -347,9 +348,9 @@ void TCanvas::RoundRect(int AX1, int AY1, int AX2, int AY2, int AX3, int AY3) {
     if (P == nullptr) return;
     const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
     if (R.isEmpty()) return;
-    QBrush Brush;
-    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
-    P->setPen(MakePen(*FPen));
+    QBrush Fill;
+    P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*Pen()));
     P->drawRoundedRect(R.adjusted(0, 0, -1, -1), AX3 / 2.0, AY3 / 2.0, Qt::AbsoluteSize);
 }
 
@@ -358,9 +359,9 @@ void TCanvas::Polygon(const TPoint* APoints, int ACount) {
     if (P == nullptr || APoints == nullptr || ACount <= 0) return;
     QPolygon Poly;
     for (int I = 0; I < ACount; ++I) Poly << QPoint(APoints[I].X, APoints[I].Y);
-    QBrush Brush;
-    P->setBrush(MakeBrush(*FBrush, Brush) ? Brush : QBrush(Qt::NoBrush));
-    P->setPen(MakePen(*FPen));
+    QBrush Fill;
+    P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
+    P->setPen(MakePen(*Pen()));
     P->drawPolygon(Poly);
 }
 
@@ -376,9 +377,9 @@ void TCanvas::FillRect(const TRect& ARect) {
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
     const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
-    QBrush Brush;
-    if (R.isEmpty() || !MakeBrush(*FBrush, Brush)) return;
-    P->fillRect(R, Brush);
+    QBrush Fill;
+    if (R.isEmpty() || !MakeBrush(*Brush(), Fill)) return;
+    P->fillRect(R, Fill);
 }
 
 void TCanvas::FrameRect(const TRect& ARect) {
@@ -386,7 +387,7 @@ void TCanvas::FrameRect(const TRect& ARect) {
     if (P == nullptr) return;
     const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
     if (R.isEmpty()) return;
-    const QColor C = dzqt::ToQColor(FBrush->Color());
+    const QColor C = dzqt::ToQColor(Brush()->Color());
     P->fillRect(QRect(R.left(), R.top(), R.width(), 1), C);
     if (R.height() > 1) P->fillRect(QRect(R.left(), R.bottom(), R.width(), 1), C);
     if (R.height() > 2) {
@@ -400,12 +401,12 @@ void TCanvas::TextOut(int AX, int AY, const std::string& AText) {
     FPenPos = TPoint(AX + W, AY);
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
-    const QFont Font = dzqt::ToQFont(*FFont);
-    const QFontMetrics Metrics(Font);
-    if (FBrush->Style() != bsClear)
-        P->fillRect(QRect(AX, AY, W, Metrics.height()), dzqt::ToQColor(FBrush->Color()));
-    P->setFont(Font);
-    P->setPen(dzqt::ToQColor(FFont->Color()));
+    const QFont QtFont = dzqt::ToQFont(*Font());
+    const QFontMetrics Metrics(QtFont);
+    if (Brush()->Style() != bsClear)
+        P->fillRect(QRect(AX, AY, W, Metrics.height()), dzqt::ToQColor(Brush()->Color()));
+    P->setFont(QtFont);
+    P->setPen(dzqt::ToQColor(Font()->Color()));
     P->drawText(QPoint(AX, AY + Metrics.ascent()), QString::fromStdString(AText));
 }
 
@@ -413,28 +414,28 @@ void TCanvas::TextRect(const TRect& ARect, int AX, int AY, const std::string& AT
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
     const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
-    const QFont Font = dzqt::ToQFont(*FFont);
-    const QFontMetrics Metrics(Font);
+    const QFont QtFont = dzqt::ToQFont(*Font());
+    const QFontMetrics Metrics(QtFont);
     P->save();
     P->setClipRect(R, Qt::IntersectClip);
-    if (FBrush->Style() != bsClear) P->fillRect(R, dzqt::ToQColor(FBrush->Color()));
-    P->setFont(Font);
-    P->setPen(dzqt::ToQColor(FFont->Color()));
+    if (Brush()->Style() != bsClear) P->fillRect(R, dzqt::ToQColor(Brush()->Color()));
+    P->setFont(QtFont);
+    P->setPen(dzqt::ToQColor(Font()->Color()));
     P->drawText(QPoint(AX, AY + Metrics.ascent()), QString::fromStdString(AText));
     P->restore();
 }
 
 int TCanvas::TextWidth(const std::string& AText) const {
-    return QFontMetrics(dzqt::ToQFont(*FFont)).horizontalAdvance(QString::fromStdString(AText));
+    return QFontMetrics(dzqt::ToQFont(*Font())).horizontalAdvance(QString::fromStdString(AText));
 }
 
-int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(dzqt::ToQFont(*FFont)).height(); }
+int TCanvas::TextHeight(const std::string&) const { return QFontMetrics(dzqt::ToQFont(*Font())).height(); }
 
 void TCanvas::Draw(int AX, int AY, const TBitmap* ABitmap) {
     if (ABitmap == nullptr || ABitmap->Empty()) return;
     QImage Image = dzqt::DrawableImage(*ABitmap);
     // A bitmap drawn on its own canvas is read from a copy.
-    if (ABitmap == FState->Bitmap) Image = Image.copy();
+    if (ABitmap == FState.Bitmap) Image = Image.copy();
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
     P->drawImage(QPoint(AX, AY), Image);
@@ -443,7 +444,7 @@ void TCanvas::Draw(int AX, int AY, const TBitmap* ABitmap) {
 void TCanvas::StretchDraw(const TRect& ARect, const TBitmap* ABitmap) {
     if (ABitmap == nullptr || ABitmap->Empty()) return;
     QImage Image = dzqt::DrawableImage(*ABitmap);
-    if (ABitmap == FState->Bitmap) Image = Image.copy();
+    if (ABitmap == FState.Bitmap) Image = Image.copy();
     QPainter* P = BeginDraw();
     if (P == nullptr) return;
     P->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -457,14 +458,14 @@ TColor TCanvas::Pixels(int AX, int AY) const {
     constexpr TColor Invalid = TColor(0xFFFFFFFFu);
     const QImage* Image = nullptr;
     QPoint At(AX, AY);
-    if (FState->Bound) {
-        QPaintDevice* Device = FState->Bound->device();
+    if (FState.Bound) {
+        QPaintDevice* Device = FState.Bound->device();
         if (Device == nullptr || Device->devType() != QInternal::Image) return Invalid;
         Image = static_cast<QImage*>(Device);
-        At = FState->Bound->deviceTransform().map(At);
-    } else if (FState->Bitmap) {
-        FState->Bitmap->EndPainting();
-        Image = FState->Bitmap->FImage.get();
+        At = FState.Bound->deviceTransform().map(At);
+    } else if (FState.Bitmap) {
+        FState.Bitmap->EndPainting();
+        Image = FState.Bitmap->FImage.get();
     }
     if (Image == nullptr || !Image->valid(At)) return Invalid;
     const QRgb C = Image->pixel(At);
@@ -481,7 +482,7 @@ void TCanvas::SetPixels(int AX, int AY, TColor AColor) {
 // ---------------------------------------------------------------- bitmap
 
 TBitmap::TBitmap() : FImage(std::make_unique<QImage>()), FCanvas(std::make_unique<TCanvas>()) {
-    FCanvas->FState->Bitmap = this;
+    FCanvas->FState.Bitmap = this;
 }
 
 TBitmap::TBitmap(int AWidth, int AHeight) : TBitmap() { SetSize(AWidth, AHeight); }
@@ -543,7 +544,7 @@ void TBitmap::SetPixelFormat(TPixelFormat AValue) {
 TCanvas* TBitmap::Canvas() const { return FCanvas.get(); }
 
 void TBitmap::EndPainting() const {
-    TCanvas::TState& State = *FCanvas->FState;
+    TCanvas::TState& State = FCanvas->FState;
     if (State.Own) {
         if (State.Own->isActive()) State.Own->end();
         State.Own.reset();

@@ -110,9 +110,11 @@ public:
     TCanvas();
     ~TCanvas() override;
 
-    TPen* Pen() const { return FPen.get(); }
-    TBrush* Brush() const { return FBrush.get(); }
-    TFont* Font() const { return FFont.get(); }
+    // Pen, brush and font are created on first use: a control's canvas is often made
+    // for one setting and never painted with.
+    TPen* Pen() const;
+    TBrush* Brush() const;
+    TFont* Font() const;
     TPoint PenPos() const { return FPenPos; }
     void SetPenPos(TPoint AValue) { FPenPos = AValue; }
 
@@ -155,15 +157,24 @@ public:
 
 private:
     friend class TBitmap;
-    struct TState;
+    struct TState {
+        // The painter of the control being painted, while bound.
+        QPainter* Bound = nullptr;
+        TRect Clip;
+        // Set for a bitmap's canvas, which paints on the bitmap's picture with a painter of its own.
+        TBitmap* Bitmap = nullptr;
+        std::unique_ptr<QPainter> Own;
+        // The device-context handle, given out when first asked for (0: none yet).
+        std::uintptr_t HandleId = 0;
+    };
     // The painter set up for one drawing call (mode, no anti-aliasing, brush origin at
     // the canvas origin); nullptr when the canvas cannot draw.
     QPainter* BeginDraw() const;
-    std::unique_ptr<TPen> FPen;
-    std::unique_ptr<TBrush> FBrush;
-    std::unique_ptr<TFont> FFont;
+    mutable std::unique_ptr<TPen> FPen;
+    mutable std::unique_ptr<TBrush> FBrush;
+    mutable std::unique_ptr<TFont> FFont;
     TPoint FPenPos;
-    std::unique_ptr<TState> FState;
+    mutable TState FState;
 };
 
 class TGraphic : public TObject {
