@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/Controls.h"
@@ -65,6 +66,46 @@ TEST(Components, FreeNotificationIsMutualAndCheapToUndo) {
     Free(C);
     EXPECT_EQ(A->Heard.back(), "b");
     Free(A);
+}
+
+// A partner that, on hearing of one component's end, ends its partnership with another.
+class Dropping : public Logged {
+public:
+    using Logged::Logged;
+    TComponent* DropOnRemove = nullptr;
+protected:
+    void Notification(TComponent* C, TOperation Op) override {
+        Logged::Notification(C, Op);
+        if (Op == opRemove) gLog.push_back(Name() + " heard " + C->Name());
+        if (Op == opRemove && DropOnRemove) RemoveFreeNotification(std::exchange(DropOnRemove, nullptr));
+    }
+};
+
+TEST(Components, ADestroyedComponentTellsEachPartnerOnceWhateverTheirNumber) {
+    for (int Count : {1, 2, 8, 9, 3000}) {
+        SCOPED_TRACE(Count);
+        auto* Watched = new Logged(nullptr, "watched");
+        auto* Other = new Logged(nullptr, "other");
+        std::vector<Dropping*> Partners;
+        for (int I = 0; I < Count; ++I) {
+            Partners.push_back(new Dropping(nullptr, "p" + std::to_string(I)));
+            Watched->FreeNotification(Partners.back());
+            Partners.back()->FreeNotification(Other);
+            Partners.back()->DropOnRemove = Other;
+        }
+        Watched->FreeNotification(Partners[0]);  // once is enough
+        gLog.clear();
+        Free(Watched);
+        // With a few partners the one that came last is told first.
+        if (Count == 2) {
+            EXPECT_EQ(gLog, (std::vector<std::string>{"before watched", "~watched", "p1 heard watched", "p0 heard watched"}));
+        }
+        for (Dropping* P : Partners) EXPECT_EQ(P->Heard, (std::vector<std::string>{"watched"}));
+        // Each dropped the other one while it heard: its end reaches no partner now.
+        Free(Other);
+        for (Dropping* P : Partners) EXPECT_EQ(P->Heard.size(), 1u);
+        for (Dropping* P : Partners) Free(P);
+    }
 }
 
 TEST(Components, AControlForgetsItsPopupMenuWhenTheMenuGoes) {
