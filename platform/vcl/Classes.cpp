@@ -53,6 +53,17 @@ struct TComponent::TFreeNotifies {
     }
 };
 
+struct TComponent::TExtras {
+    std::vector<TComponent*> Components;
+    TFreeNotifies Partners;
+    std::string Name;
+};
+
+TComponent::TExtras& TComponent::Extras() {
+    if (!FExtras) FExtras = std::make_unique<TExtras>();
+    return *FExtras;
+}
+
 void FreeAndNil(TObject*& AObject) {
     TObject* Object = AObject;
     AObject = nullptr;
@@ -72,36 +83,36 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
     MarkDestroying();
     // Partners first: they forget this component before anything else goes.
-    while (FFreeNotifies && !FFreeNotifies->empty()) {
-        TComponent* Partner = FFreeNotifies->Take();
-        if (Partner->FFreeNotifies) Partner->FFreeNotifies->erase(this);
+    while (FExtras && !FExtras->Partners.empty()) {
+        TComponent* Partner = FExtras->Partners.Take();
+        if (Partner->FExtras) Partner->FExtras->Partners.erase(this);
         Partner->Notification(this, opRemove);
     }
     DestroyComponents();
     if (FOwner) FOwner->RemoveComponent(this);
 }
 
+int TComponent::ComponentCount() const { return FExtras ? int(FExtras->Components.size()) : 0; }
+
 TComponent* TComponent::Components(int AIndex) const {
     if (AIndex < 0 || AIndex >= ComponentCount())
         throw EListError("Component index out of range: " + std::to_string(AIndex));
-    return (*FComponents)[std::size_t(AIndex)];
+    return FExtras->Components[std::size_t(AIndex)];
 }
 
 const std::string& TComponent::Name() const {
     static const std::string NoName;
-    return FName ? *FName : NoName;
+    return FExtras ? FExtras->Name : NoName;
 }
 
 void TComponent::SetName(const std::string& AName) {
-    if (FName) *FName = AName;
-    else if (!AName.empty()) FName = std::make_unique<std::string>(AName);
+    if (FExtras || !AName.empty()) Extras().Name = AName;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
     if (!AComponent || AComponent->FOwner == this) return;
     if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
-    if (!FComponents) FComponents = std::make_unique<std::vector<TComponent*>>();
-    FComponents->push_back(AComponent);
+    Extras().Components.push_back(AComponent);
     AComponent->FOwner = this;
     Notification(AComponent, opInsert);
 }
@@ -111,7 +122,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     Notification(AComponent, opRemove);
     // Searched from both ends at once: components usually go in creation order or in
     // reverse, and either way the search stays short.
-    std::vector<TComponent*>& Owned = *FComponents;
+    std::vector<TComponent*>& Owned = FExtras->Components;
     for (std::size_t Front = 0, Back = Owned.size(); Front < Back; ++Front) {
         if (Owned[Front] == AComponent) {
             Owned.erase(Owned.begin() + std::ptrdiff_t(Front));
@@ -126,9 +137,9 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::DestroyComponents() {
-    while (FComponents && !FComponents->empty()) {
-        TComponent* Instance = FComponents->back();
-        FComponents->pop_back();
+    while (FExtras && !FExtras->Components.empty()) {
+        TComponent* Instance = FExtras->Components.back();
+        FExtras->Components.pop_back();
         Instance->FOwner = nullptr;
         Free(Instance);
     }
@@ -136,16 +147,14 @@ void TComponent::DestroyComponents() {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
     if (!AComponent || AComponent == this) return;
-    if (!FFreeNotifies) FFreeNotifies = std::make_unique<TFreeNotifies>();
-    if (!AComponent->FFreeNotifies) AComponent->FFreeNotifies = std::make_unique<TFreeNotifies>();
-    FFreeNotifies->insert(AComponent);
-    AComponent->FFreeNotifies->insert(this);
+    Extras().Partners.insert(AComponent);
+    AComponent->Extras().Partners.insert(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
     if (!AComponent) return;
-    if (FFreeNotifies) FFreeNotifies->erase(AComponent);
-    if (AComponent->FFreeNotifies) AComponent->FFreeNotifies->erase(this);
+    if (FExtras) FExtras->Partners.erase(AComponent);
+    if (AComponent->FExtras) AComponent->FExtras->Partners.erase(this);
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}

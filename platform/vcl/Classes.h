@@ -38,7 +38,7 @@ public:
     ~TComponent() override;
 
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return FComponents ? int(FComponents->size()) : 0; }
+    int ComponentCount() const;
     TComponent* Components(int AIndex) const;
     const std::string& Name() const;
     void SetName(const std::string& AName);
@@ -65,16 +65,14 @@ protected:
 
 private:
     TComponent* FOwner = nullptr;
-    // The owned components, in creation order; created with the first one (most
-    // components own none, and a large surface has tens of thousands of them).
-    std::unique_ptr<std::vector<TComponent*>> FComponents;
-    // The partners of FreeNotification, told of this component's destruction (and
-    // telling it of theirs); created with the first one. A flat set: thousands of
-    // partners stay cheap, and one or two cost a few bytes.
+    // What only some components have: owned components (in creation order), the
+    // partners of FreeNotification (told of this component's destruction, and telling
+    // it of theirs) and a name. Created when first needed: most components of a large
+    // surface own nothing, watch nothing and have no name.
     struct TFreeNotifies;
-    std::unique_ptr<TFreeNotifies> FFreeNotifies;
-    // Created when a name is first given.
-    std::unique_ptr<std::string> FName;
+    struct TExtras;
+    std::unique_ptr<TExtras> FExtras;
+    TExtras& Extras();
     int FTag = 0;
     int FComponentState = 0;
 };
