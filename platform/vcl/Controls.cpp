@@ -48,22 +48,38 @@ void TControl::SetControlStyle(TControlStyle AValue) {
     Invalidate();
 }
 
-TFont* TControl::Font() const {
-    if (!FFont) {
-        FFont = std::make_unique<TFont>();
-        // Taken before the change hook is set: what the eager copy at parenting was.
-        if (FParentFont && FParent) FFont->Assign(*FParent->Font());
-        TControl* Self = const_cast<TControl*>(this);
-        FFont->OnChange = [Self](TObject*) { Self->FontChanged(); };
-    }
-    return FFont.get();
+struct TControl::TControlExtras {
+    std::unique_ptr<TFont> Font;
+    TPopupMenu* PopupMenu = nullptr;
+    std::string Caption;
+};
+
+TControl::TControlExtras& TControl::Extras() const {
+    if (!FExtras) FExtras = std::make_unique<TControlExtras>();
+    return *FExtras;
 }
+
+TFont* TControl::Font() const {
+    std::unique_ptr<TFont>& Own = Extras().Font;
+    if (!Own) {
+        Own = std::make_unique<TFont>();
+        // Taken before the change hook is set: what the eager copy at parenting was.
+        if (FParentFont && FParent) Own->Assign(*FParent->Font());
+        TControl* Self = const_cast<TControl*>(this);
+        Own->OnChange = [Self](TObject*) { Self->FontChanged(); };
+    }
+    return Own.get();
+}
+
+bool TControl::HasFont() const { return FExtras && FExtras->Font; }
+
+TPopupMenu* TControl::PopupMenu() const { return FExtras ? FExtras->PopupMenu : nullptr; }
 
 TControl::~TControl() {
     MarkDestroying();
     dzqt::ForgetControl(this);
     if (FParent) FParent->RemoveControl(this);
-    if (FFont) FFont->OnChange = nullptr;
+    if (HasFont()) FExtras->Font->OnChange = nullptr;
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -72,7 +88,7 @@ void TControl::SetParent(TWinControl* AParent) {
         if (P == this) throw EInvalidOperation("A control cannot have itself or a child as its parent");
     const TColor Before = Color();
     // A control leaving its parent keeps the font it has taken from it.
-    if (FParent && FParentFont && !FFont) Font();
+    if (FParent && FParentFont && !HasFont()) Font();
     if (FParent) FParent->RemoveControl(this);
     if (AParent) AParent->InsertControl(this);
     // A control that takes its parent's colour hears when the new parent's differs.
@@ -197,9 +213,9 @@ void TControl::SetParentFont(bool AValue) {
 
 void TControl::AdoptParentFont() {
     if (!FParentFont || !FParent) return;
-    if (!FFont && !FWindowed) return;  // its first Font() copies the parent's
+    if (!HasFont() && !FWindowed) return;  // its first Font() copies the parent's
     FAdoptingParentFont = true;
-    FFont->Assign(*FParent->Font());
+    Font()->Assign(*FParent->Font());
     FAdoptingParentFont = false;
     // Assign may not report an unchanged font; the children follow either way.
     if (FWindowed) static_cast<TWinControl*>(this)->PropagateFont();
@@ -213,10 +229,11 @@ void TControl::FontChanged() {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* AValue) {
-    if (FPopupMenu == AValue) return;
-    if (FPopupMenu) RemoveFreeNotification(FPopupMenu);
-    FPopupMenu = AValue;
-    if (FPopupMenu) FPopupMenu->FreeNotification(this);
+    TPopupMenu* Old = PopupMenu();
+    if (Old == AValue) return;
+    if (Old) RemoveFreeNotification(Old);
+    Extras().PopupMenu = AValue;
+    if (AValue) AValue->FreeNotification(this);
 }
 
 void TControl::SetAlign(TAlign AValue) {
@@ -232,13 +249,12 @@ void TControl::SetAlign(TAlign AValue) {
 
 const std::string& TControl::Caption() const {
     static const std::string NoCaption;
-    return FCaption ? *FCaption : NoCaption;
+    return FExtras ? FExtras->Caption : NoCaption;
 }
 
 void TControl::SetCaption(const std::string& AValue) {
     if (Caption() == AValue) return;
-    if (FCaption) *FCaption = AValue;
-    else FCaption = std::make_unique<std::string>(AValue);
+    Extras().Caption = AValue;
     Perform(CM_TEXTCHANGED);
     Invalidate();
 }
@@ -425,7 +441,7 @@ void TControl::Resize() {
 
 void TControl::Notification(TComponent* AComponent, TOperation AOperation) {
     TComponent::Notification(AComponent, AOperation);
-    if (AOperation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+    if (AOperation == opRemove && FExtras && AComponent == FExtras->PopupMenu) FExtras->PopupMenu = nullptr;
 }
 
 // ---------------------------------------------------------------------------

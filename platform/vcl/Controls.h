@@ -96,7 +96,7 @@ public:
     TFont* Font() const;
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool AValue);
-    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    TPopupMenu* PopupMenu() const;
     void SetPopupMenu(TPopupMenu* AValue);
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign AValue);
@@ -196,10 +196,13 @@ private:
     bool FParentFont = true;
     // Keeps the font change of a parent from clearing ParentFont.
     bool FAdoptingParentFont = false;
-    mutable std::unique_ptr<TFont> FFont;
-    TPopupMenu* FPopupMenu = nullptr;
-    // Created when a caption is first given.
-    std::unique_ptr<std::string> FCaption;
+    // Font, popup menu and caption, created when first needed: the many frames and
+    // handles of a design surface have none of them.
+    struct TControlExtras;
+    mutable std::unique_ptr<TControlExtras> FExtras;
+    TControlExtras& Extras() const;
+    // Whether the font has been created (Font() creates it).
+    bool HasFont() const;
 
     // The bounds with a negative width or height flipped, so that the rectangle is ordered.
     TRect NormalisedBounds() const;
