@@ -46,6 +46,18 @@ void FillHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     ACanvas->FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P));
 }
 
+// The part of R inside AClip (which R meets), as a pixel count.
+std::int64_t PixelsWithin(const TRect& R, const TRect& AClip) {
+    const std::int64_t W = std::int64_t(std::min(R.Right, AClip.Right)) - std::max(R.Left, AClip.Left);
+    const std::int64_t H = std::int64_t(std::min(R.Bottom, AClip.Bottom)) - std::max(R.Top, AClip.Top);
+    return W * H;
+}
+
+// A paint looks for handles that later ones hide only when the handles hold more pixels
+// than the area repainted (they must pile up then), and the area is not too large for
+// a byte per pixel.
+constexpr std::int64_t kMaxCoveragePixels = std::int64_t(1) << 22;
+
 // Handles up to this size are drawn from a picture; larger ones are filled.
 constexpr int kMaxStampSize = 64;
 // Pictures kept at most; a layer whose handles need more starts again.
@@ -177,14 +189,59 @@ void TdzSelectionLayer::Paint() {
     const int DX = -Left(), DY = -Top();
     // Only what meets the part being repainted is drawn: the rest would be clipped away.
     const TRect Clip = Offset(C->ClipBox(), Left(), Top());
+    std::vector<TPaintItem> Items;
+    std::int64_t HandlePixels = 0;
     for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
         if (!Meets(FShownArea[Slot], Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
-        if (Ctrl->FDrawnBandShown && Meets(Ctrl->FDrawnBand, Clip)) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
+        std::uint8_t Handles = 0;
         for (int I = 0; I < 8; ++I) {
             if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
             const TRect Handle = Ctrl->DrawnHandleRect(I);
-            if (Meets(Handle, Clip)) PaintHandle(C, Offset(Handle, DX, DY), Ctrl->FGrabBrushColor);
+            if (!Meets(Handle, Clip)) continue;
+            Handles |= std::uint8_t(1u << I);
+            HandlePixels += PixelsWithin(Handle, Clip);
+        }
+        Items.push_back({Slot, Handles});
+    }
+    const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
+    if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels) DropCoveredHandles(Items, Clip);
+    for (const TPaintItem& Item : Items) {
+        const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
+        if (Ctrl->FDrawnBandShown && Meets(Ctrl->FDrawnBand, Clip)) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
+        for (int I = 0; I < 8; ++I)
+            if (Item.Handles & (1u << I))
+                PaintHandle(C, Offset(Ctrl->DrawnHandleRect(I), DX, DY), Ctrl->FGrabBrushColor);
+    }
+}
+
+void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, const TRect& AClip) const {
+    // A painted handle sets every pixel of its square to an opaque colour, so one whose
+    // pixels the handles painted after it all set again leaves no trace: walking back
+    // from the last handle painted, each one either adds pixels to the covered area or
+    // is dropped. Frames are dotted and cover nothing.
+    const int W = AClip.Right - AClip.Left, H = AClip.Bottom - AClip.Top;
+    std::vector<std::uint8_t> Covered(std::size_t(W) * std::size_t(H), 0);
+    for (auto Item = AItems.rbegin(); Item != AItems.rend(); ++Item) {
+        const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
+        for (int I = 7; I >= 0; --I) {
+            if (!(Item->Handles & (1u << I))) continue;
+            const TRect R = Ctrl->DrawnHandleRect(I);
+            const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
+            const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
+            bool Hidden = true;
+            for (int Y = Y1; Y < Y2 && Hidden; ++Y) {
+                const std::uint8_t* Row = Covered.data() + std::size_t(Y) * std::size_t(W);
+                Hidden = std::find(Row + X1, Row + X2, std::uint8_t(0)) == Row + X2;
+            }
+            if (Hidden) {
+                Item->Handles &= std::uint8_t(~(1u << I));
+                continue;
+            }
+            for (int Y = Y1; Y < Y2; ++Y) {
+                std::uint8_t* Row = Covered.data() + std::size_t(Y) * std::size_t(W);
+                std::fill(Row + X1, Row + X2, std::uint8_t(1));
+            }
         }
     }
 }

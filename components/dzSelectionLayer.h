@@ -6,6 +6,8 @@
 // to their object, in the panel's client coordinates, as a handle control does.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -66,6 +68,14 @@ private:
     TdzBaseDragResize* CarriedCtrl() const;
     // Draws the handle R filled with AFill, from a picture of such a handle made once.
     void PaintHandle(vcl::TCanvas* ACanvas, const vcl::TRect& R, vcl::TColor AFill);
+    // An object that a paint draws, and which of its handles it draws (bit i: handle i).
+    struct TPaintItem {
+        std::size_t Slot;
+        std::uint8_t Handles;
+    };
+    // Takes out of AItems (in paint order) each handle that the handles painted after it
+    // cover entirely within AClip.
+    void DropCoveredHandles(std::vector<TPaintItem>& AItems, const vcl::TRect& AClip) const;
 
     TdzContainerPanel* FPanel;
     std::shared_ptr<TdzSelectionLayerLink> FLink;

@@ -214,6 +214,33 @@ TEST_F(SelectionLayerTest, RepaintsOfPartsAndHitTestsFollowEveryChangeOfFrameAnd
     }
 }
 
+// Where handles pile up, a repaint of a small area leaves out the handles that later ones
+// hide: what it shows is, pixel for pixel, what a repaint of the whole panel shows there.
+TEST_F(SelectionLayerTest, APileOfHandlesRepaintedInPartLooksAsRepaintedWhole) {
+    Show();
+    const vcl::TColor Fills[] = {vcl::clWhite, vcl::clRed, vcl::clLime, vcl::clBlue};
+    for (int I = 0; I < 12; ++I) {
+        TTestObject* O = AddObject("O", 100 + 3 * I, 100 + 2 * I, 30 + I, 20);
+        O->SetGrabBrushColor(Fills[I % 4]);
+        if (I % 3 == 1) O->SetGrabHandleSize(6 + I);
+    }
+    // Each registration selects only the new object.
+    for (TdzBaseDragResize* O : *Panel->CtrlList()) O->SetSelected(true);
+    dztest::ProcessMessages();
+    const QImage Whole = Panel->NativeWidget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRect Parts[] = {{94, 94, 16, 16}, {120, 96, 20, 12}, {96, 118, 40, 30}, {140, 120, 24, 24}};
+    for (const QRect& Part : Parts) {
+        SCOPED_TRACE(Part.x());
+        QImage Image(640, 480, QImage::Format_ARGB32);
+        Image.fill(Qt::magenta);
+        Panel->NativeWidget()->render(&Image, Part.topLeft(), QRegion(Part));
+        int Differ = 0;
+        for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
+            for (int X = Part.left(); X <= Part.right(); ++X) Differ += Image.pixel(X, Y) != Whole.pixel(X, Y);
+        EXPECT_EQ(Differ, 0);
+    }
+}
+
 struct ResizeCase {
     int Handle;
     int DX, DY;
