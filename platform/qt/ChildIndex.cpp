@@ -110,7 +110,7 @@ void ChildIndex::FilePending() {
 
 void ChildIndex::Refill() {
     // Every cell is emptied; AddToCells counts the ones that fill again.
-    for (auto& Cell : FCells) Cell.second.clear();
+    FCells.ForEach([](std::uint64_t, CellTable::Cell& ACell) { ACell.clear(); });
     FEmptyCells = FCells.size();
     FLarge.clear();
     FPending.clear();
@@ -136,7 +136,7 @@ void ChildIndex::Refill() {
     }
     if (FWalks == 0) TrimSlots();
     if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
-        std::erase_if(FCells, [](const auto& ACell) { return ACell.second.empty(); });
+        FCells.EraseEmpty();
         FEmptyCells = 0;
     }
 }
@@ -209,7 +209,7 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
     }
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
-            std::vector<std::uint32_t>& Cell = FCells[CellKey(CX, CY)];
+            CellTable::Cell& Cell = FCells.Get(CellKey(CX, CY));
             if (Cell.empty() && Cell.capacity() > 0) --FEmptyCells;
             Cell.push_back(ASlot);
             if (CX == CX2) break;
@@ -219,9 +219,11 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
 }
 
 void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
+    // The search runs from the back: a child is most often taken out soon after it
+    // was filed (a handle shown and hidden again, a companion placed after it came).
     auto Drop = [ASlot](std::vector<std::uint32_t>& AList) {
-        auto It = std::find(AList.begin(), AList.end(), ASlot);
-        if (It == AList.end()) return false;
+        auto It = std::find(AList.rbegin(), AList.rend(), ASlot);
+        if (It == AList.rend()) return false;
         *It = AList.back();
         AList.pop_back();
         return AList.empty();
@@ -238,14 +240,14 @@ void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
     // (children wandering far), they are swept out.
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
-            auto It = FCells.find(CellKey(CX, CY));
-            if (It != FCells.end() && Drop(It->second)) ++FEmptyCells;
+            CellTable::Cell* Cell = FCells.Find(CellKey(CX, CY));
+            if (Cell && Drop(*Cell)) ++FEmptyCells;
             if (CX == CX2) break;
         }
         if (CY == CY2) break;
     }
     if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
-        std::erase_if(FCells, [](const auto& ACell) { return ACell.second.empty(); });
+        FCells.EraseEmpty();
         FEmptyCells = 0;
     }
 }
@@ -263,15 +265,14 @@ void ChildIndex::Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) co
     };
     if (Span > std::int64_t(FCells.size())) {
         // A query wider than the filed cells reads the cells, not the query's span.
-        for (const auto& [Key, Cell] : FCells) {
-            const int CX = int(std::int32_t(std::uint32_t(Key >> 32))), CY = int(std::int32_t(std::uint32_t(Key)));
-            if (CX >= CX1 && CX <= CX2 && CY >= CY1 && CY <= CY2) Take(Cell);
-        }
+        FCells.ForEach([&](std::uint64_t AKey, const CellTable::Cell& ACell) {
+            const int CX = int(std::int32_t(std::uint32_t(AKey >> 32))), CY = int(std::int32_t(std::uint32_t(AKey)));
+            if (CX >= CX1 && CX <= CX2 && CY >= CY1 && CY <= CY2) Take(ACell);
+        });
     } else {
         for (int CY = CY1;; ++CY) {
             for (int CX = CX1;; ++CX) {
-                auto It = FCells.find(CellKey(CX, CY));
-                if (It != FCells.end()) Take(It->second);
+                if (const CellTable::Cell* Cell = FCells.Find(CellKey(CX, CY))) Take(*Cell);
                 if (CX == CX2) break;
             }
             if (CY == CY2) break;

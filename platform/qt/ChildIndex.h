@@ -21,9 +21,9 @@
 
 #include <QRegion>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "qt/CellTable.h"
 #include "vcl/Types.h"
 
 namespace vcl {
@@ -113,7 +113,7 @@ private:
     // Slots freed during a walk, given back when the last walk ends.
     std::vector<std::uint32_t> FFreedInWalk;
     int FWalks = 0;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> FCells;
+    CellTable FCells;
     // Cells in the map that hold nothing.
     std::size_t FEmptyCells = 0;
     std::vector<std::uint32_t> FLarge;
