@@ -207,10 +207,13 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
         FLarge.push_back(ASlot);
         return;
     }
+    int Next = 0;  // the cell's place among the child's cells, row by row
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
+            const int K = Next++;
             CellTable::Cell& Cell = FCells.Get(CellKey(CX, CY));
             if (Cell.empty() && Cell.capacity() > 0) --FEmptyCells;
+            if (K < kKeptPositions) E.CellPos[K] = std::uint32_t(Cell.size());
             Cell.push_back(ASlot);
             if (CX == CX2) break;
         }
@@ -218,30 +221,46 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
     }
 }
 
+int ChildIndex::PositionIndex(std::uint32_t ASlot, int ACX, int ACY) const {
+    // The cell lies in the child's filed cells, which number at most kMaxCells.
+    const Area& F = FEntries[ASlot].Filed;
+    const std::int64_t Width = std::int64_t(F.X2 >> kCellShift) - (F.X1 >> kCellShift) + 1;
+    const std::int64_t K = (std::int64_t(ACY) - (F.Y1 >> kCellShift)) * Width + (std::int64_t(ACX) - (F.X1 >> kCellShift));
+    return K < kKeptPositions ? int(K) : -1;
+}
+
 void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
-    // The search runs from the back: a child is most often taken out soon after it
-    // was filed (a handle shown and hidden again, a companion placed after it came).
-    auto Drop = [ASlot](std::vector<std::uint32_t>& AList) {
-        auto It = std::find(AList.rbegin(), AList.rend(), ASlot);
-        if (It == AList.rend()) return false;
-        *It = AList.back();
-        AList.pop_back();
-        return AList.empty();
-    };
     const Entry& E = FEntries[ASlot];
     if (E.Large) {
-        Drop(FLarge);
+        const auto It = std::find(FLarge.begin(), FLarge.end(), ASlot);
+        if (It != FLarge.end()) {
+            *It = FLarge.back();
+            FLarge.pop_back();
+        }
         return;
     }
     const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
     const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
+    // The last slot of each cell takes the place of the one leaving, and learns it.
     // Emptied cells stay in the map for a while: a child moving to and fro over a cell
     // edge would otherwise create and destroy one on every step. Once they are many
     // (children wandering far), they are swept out.
+    int Next = 0;
     for (int CY = CY1;; ++CY) {
         for (int CX = CX1;; ++CX) {
-            CellTable::Cell* Cell = FCells.Find(CellKey(CX, CY));
-            if (Cell && Drop(*Cell)) ++FEmptyCells;
+            const int K = Next++;
+            CellTable::Cell& Cell = *FCells.Find(CellKey(CX, CY));
+            const std::size_t Pos = K < kKeptPositions
+                                        ? E.CellPos[K]
+                                        : std::size_t(std::find(Cell.begin(), Cell.end(), ASlot) - Cell.begin());
+            const std::uint32_t Last = Cell.back();
+            Cell[Pos] = Last;
+            Cell.pop_back();
+            if (Last != ASlot) {
+                const int LastK = PositionIndex(Last, CX, CY);
+                if (LastK >= 0) FEntries[Last].CellPos[LastK] = std::uint32_t(Pos);
+            }
+            if (Cell.empty()) ++FEmptyCells;
             if (CX == CX2) break;
         }
         if (CY == CY2) break;

@@ -79,6 +79,8 @@ private:
     struct Area {
         int X1, Y1, X2, Y2;
     };
+    // A child in more cells than this is searched for in the others when it leaves.
+    static constexpr int kKeptPositions = 4;
     struct Entry {
         vcl::TControl* Control = nullptr;
         vcl::TGraphicControl* Graphic = nullptr;
@@ -88,6 +90,9 @@ private:
         // Changed or left (Control null) during a batch, not filed again yet: the
         // cells still hold the slot where Filed says.
         bool Pending = false;
+        // Where the slot stands in its first cells (row by row over its cells), so
+        // that taking it out costs no search there; a small child has no others.
+        std::uint32_t CellPos[kKeptPositions] = {};
     };
 
     static Area AreaOf(vcl::TControl* AControl);
@@ -103,6 +108,8 @@ private:
     void TrimSlots();
     void AddToCells(std::uint32_t ASlot);
     void RemoveFromCells(std::uint32_t ASlot);
+    // The place of ASlot's position in cell (ACX, ACY) among its kept ones, or -1.
+    int PositionIndex(std::uint32_t ASlot, int ACX, int ACY) const;
     void Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) const;
     void SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst) const;
     void EndWalk();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "Fixtures.h"
@@ -116,6 +118,70 @@ TEST(ChildIndex, AHitTestHandlerThatFreesTheNextCandidateIsSafe) {
     Front->SetBounds(10, 10, 30, 30);
     Front->Victim = Above;
     EXPECT_EQ(S.Root->ControlAtPos({20, 20}), Below);
+}
+
+TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughRandomChanges) {
+    // Children small and large (one cell to more than the index files in cells), moved,
+    // hidden, restacked, given away and back, freed and made, in and out of batches:
+    // after every step the index finds at each probed point what a walk of the whole
+    // list finds, the frontmost visible child holding it.
+    Surface S(1000, 1000);
+    Host* Away = new Host(nullptr);
+    std::mt19937 Random(11);
+    auto Below = [&](int N) { return int(Random() % unsigned(N)); };
+    auto Size = [&] {
+        const int Kind = Below(10);
+        return Kind < 6 ? 1 + Below(70) : Kind < 9 ? 100 + Below(300) : 500 + Below(500);
+    };
+    auto Place = [&](TControl* C) { C->SetBounds(Below(1000) - 100, Below(1000) - 100, Size(), Size()); };
+    std::vector<Swatch*> Kids;
+    for (int I = 0; I < 80; ++I) {
+        Kids.push_back(S.Add(0, 0, 1, 1));
+        Place(Kids.back());
+    }
+    auto Walked = [&](TPoint P) -> TControl* {
+        for (int I = S.Root->ControlCount() - 1; I >= 0; --I) {
+            TControl* C = S.Root->Controls(I);
+            if (C->Visible() && C->BoundsRect().Contains(P)) return C;
+        }
+        return nullptr;
+    };
+    auto Check = [&](int AStep) {
+        for (int I = 0; I < 12; ++I) {
+            const TPoint P(Below(1100) - 100, Below(1100) - 100);
+            ASSERT_EQ(S.Root->ControlAtPos(P), Walked(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
+        }
+    };
+    auto Step = [&] {
+        Swatch* K = Kids[std::size_t(Below(int(Kids.size())))];
+        switch (Below(8)) {
+            case 0: case 1: Place(K); break;
+            case 2: K->SetBounds(K->Left() + Below(9) - 4, K->Top() + Below(9) - 4, K->Width(), K->Height()); break;
+            case 3: K->SetVisible(!K->Visible()); break;
+            case 4: Below(2) ? K->BringToFront() : K->SendToBack(); break;
+            case 5: K->SetParent(K->Parent() == S.Root ? static_cast<TWinControl*>(Away) : S.Root); break;
+            default: {
+                Free(K);
+                std::erase(Kids, K);
+                Kids.push_back(S.Add(0, 0, 1, 1));
+                Place(Kids.back());
+            }
+        }
+    };
+    for (int Round = 0; Round < 300; ++Round) {
+        if (Below(3) == 0) {
+            const TUpdateGuard Batch(S.Root);
+            for (int I = Below(40); I > 0; --I) {
+                Step();
+                if (Below(8) == 0) Check(Round);
+            }
+        } else {
+            Step();
+        }
+        Check(Round);
+        if (HasFatalFailure()) break;
+    }
+    Free(Away);
 }
 
 // What a paint does to a later sibling, and what the surface shows once it settled.
