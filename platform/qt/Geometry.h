@@ -18,4 +18,8 @@ inline QRect ToQRect(const vcl::TRect& ARect) {
     return QRect(Left, Top, std::max(0, Right - Left), std::max(0, Bottom - Top));
 }
 
+inline vcl::TRect ToTRect(const QRect& ARect) {
+    return vcl::TRect(ARect.x(), ARect.y(), ARect.x() + ARect.width(), ARect.y() + ARect.height());
+}
+
 }  // namespace dzqt

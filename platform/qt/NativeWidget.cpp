@@ -13,6 +13,7 @@
 #include "qt/Geometry.h"
 #include "qt/InputRouter.h"
 #include "qt/MessageQueue.h"
+#include "qt/PainterBaseline.h"
 #include "vcl/Forms.h"
 
 namespace dzqt {
@@ -55,6 +56,10 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
     S.PaintPass = ++gPaintPass;
     S.PaintRegion = ARegion;
     for (std::uint32_t Slot : Order) ControlAccess::PaintStamp(Index.At(Slot)) = S.PaintPass;
+    // Most clips are one rectangle, which the painter takes far faster than a region.
+    const bool OneRect = ARegion.rectCount() == 1;
+    const QRect Bounding = ARegion.boundingRect();
+    PainterBaseline Shared(APainter);
     for (std::uint32_t Slot : Order) {
         vcl::TControl* Node = Index.At(Slot);
         if (!Node) continue;
@@ -66,17 +71,17 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         if (!ARegion.intersects(Probe)) continue;
         vcl::TGraphicControl* Graphic = Index.GraphicAt(Slot);
         if (!Graphic) continue;
-        APainter.save();
-        // Most clips are one rectangle, which the painter takes far faster than a region.
-        if (ARegion.rectCount() == 1) {
-            APainter.setClipRect(ARegion.boundingRect() & R);
+        bool ClipDue;
+        if (OneRect) {
+            ClipDue = Shared.Enter(Bounding & R, nullptr, R.topLeft());
         } else {
             const QRegion Clip = ARegion.intersected(R);
-            if (Clip.rectCount() == 1) APainter.setClipRect(Clip.boundingRect());
-            else APainter.setClipRegion(Clip);
+            if (Clip.rectCount() == 1) ClipDue = Shared.Enter(Clip.boundingRect(), nullptr, R.topLeft());
+            else ClipDue = Shared.Enter(QRect(), &Clip, R.topLeft());
         }
-        APainter.translate(R.topLeft());
-        Graphic->Canvas()->BindPainter(&APainter, vcl::TRect(0, 0, R.width(), R.height()));
+        const vcl::TRect Area(0, 0, R.width(), R.height());
+        if (ClipDue) Graphic->Canvas()->BindPainter(&APainter, Area, ToTRect(Shared.DueClip()));
+        else Graphic->Canvas()->BindPainter(&APainter, Area);
         try {
             ControlAccess::Paint(Graphic);
         } catch (...) {
@@ -85,7 +90,7 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         // The control may be gone: only a child still in the list is unbound. One still
         // filed under its slot is (slots are not reused during the walk).
         if (Index.At(Slot) == Node || S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
-        APainter.restore();
+        Shared.Leave();
     }
     S.Painting = false;
     S.PaintRegion = QRegion();

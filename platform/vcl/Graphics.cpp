@@ -97,6 +97,22 @@ bool MakeBrush(const TBrush& ABrush, QBrush& AOut) {
     return false;
 }
 
+// Fills ARect with the brush; a plain colour takes the painter's fastest path, with no
+// brush object made.
+void FillWithBrush(QPainter& APainter, const QRect& ARect, const TBrush& ABrush) {
+    if (ABrush.Style() == bsSolid && (ABrush.Bitmap() == nullptr || ABrush.Bitmap()->Empty())) {
+        APainter.fillRect(ARect, dzqt::ToQColor(ABrush.Color()));
+        return;
+    }
+    QBrush Brush;
+    if (MakeBrush(ABrush, Brush)) APainter.fillRect(ARect, Brush);
+}
+
+// A rectangle that came from Qt back as Qt's, unclamped.
+QRect FromQtRect(const TRect& ARect) {
+    return QRect(ARect.Left, ARect.Top, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top);
+}
+
 // Corners in any order; coordinates far outside any surface are clamped first, so the
 // extents never overflow.
 QRect NormalizedRect(int AX1, int AY1, int AX2, int AY2) {
@@ -233,8 +249,8 @@ TRect TCanvas::ClipRect() const {
 TRect TCanvas::ClipBox() const {
     const TRect Area = ClipRect();
     QPainter* P = FState.Bound;
-    if (!P || !P->hasClipping()) return Area;
-    const QRect Box = P->clipBoundingRect().toAlignedRect();
+    if (!P || (!FState.ClipDue && !P->hasClipping())) return Area;
+    const QRect Box = FState.ClipDue ? FromQtRect(FState.DueClip) : P->clipBoundingRect().toAlignedRect();
     const TRect Both(std::max(Area.Left, Box.left()), std::max(Area.Top, Box.top()),
                      std::min(Area.Right, Box.left() + Box.width()), std::min(Area.Bottom, Box.top() + Box.height()));
     return Both.Right > Both.Left && Both.Bottom > Both.Top ? Both : TRect();
@@ -254,30 +270,52 @@ bool TCanvas::HandleAllocated() const { return FState.Bound != nullptr || FState
 void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
     FState.Bound = APainter;
     FState.Clip = AClip;
+    FState.Used = false;
+    FState.ClipDue = false;
+}
+
+void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip) {
+    BindPainter(APainter, AClip);
+    FState.ClipDue = true;
+    FState.DueClip = APainterClip;
 }
 
 void TCanvas::UnbindPainter() {
     FState.Bound = nullptr;
     FState.Clip = TRect();
+    FState.ClipDue = false;
 }
 
-QPainter* TCanvas::Painter() const {
-    if (FState.Bound) return FState.Bound;
+QPainter* TCanvas::Painter() const { return Target(true); }
+
+QPainter* TCanvas::Target(bool AClipped) const {
+    FState.Used = true;
+    if (FState.Bound) {
+        if (AClipped && FState.ClipDue) {
+            FState.ClipDue = false;
+            FState.Bound->setClipRect(FromQtRect(FState.DueClip));
+        }
+        return FState.Bound;
+    }
     TBitmap* Bitmap = FState.Bitmap;
     if (Bitmap == nullptr || Bitmap->FImage->isNull()) return nullptr;
     if (!FState.Own) FState.Own = std::make_unique<QPainter>(Bitmap->FImage.get());
     return FState.Own->isActive() ? FState.Own.get() : nullptr;
 }
 
-QPainter* TCanvas::BeginDraw() const {
-    QPainter* P = Painter();
+QPainter* TCanvas::BeginDraw(bool AClipped) const {
+    QPainter* P = Target(AClipped);
     if (P == nullptr) return nullptr;
-    P->setRenderHint(QPainter::Antialiasing, false);
+    // Each setting costs the painter work even when it does not change, and a control's
+    // paint sets the same ones call after call.
+    if (P->testRenderHint(QPainter::Antialiasing)) P->setRenderHint(QPainter::Antialiasing, false);
+    QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
     switch (Pen()->Mode()) {
-    case pmCopy: P->setCompositionMode(QPainter::CompositionMode_SourceOver); break;
-    case pmNot: P->setCompositionMode(QPainter::RasterOp_NotDestination); break;
-    case pmXor: P->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case pmCopy: break;
+    case pmNot: Mode = QPainter::RasterOp_NotDestination; break;
+    case pmXor: Mode = QPainter::RasterOp_SourceXorDestination; break;
     }
+    if (P->compositionMode() != Mode) P->setCompositionMode(Mode);
     P->setBrushOrigin(0, 0);
     return P;
 }
@@ -322,8 +360,7 @@ void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
     if (P == nullptr) return;
     const QRect R = NormalizedRect(AX1, AY1, AX2, AY2);
     if (R.isEmpty()) return;
-    QBrush Fill;
-    if (MakeBrush(*Brush(), Fill)) P->fillRect(R, Fill);
+    FillWithBrush(*P, R, *Brush());
     if (Pen()->Style() == psClear) return;
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
@@ -374,12 +411,13 @@ void TCanvas::Polyline(const TPoint* APoints, int ACount) {
 }
 
 void TCanvas::FillRect(const TRect& ARect) {
-    QPainter* P = BeginDraw();
+    // The fill of the part inside a clip still due is the fill clipped by the painter:
+    // setting a clip costs the painter more than most fills.
+    QPainter* P = BeginDraw(false);
     if (P == nullptr) return;
-    const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
-    QBrush Fill;
-    if (R.isEmpty() || !MakeBrush(*Brush(), Fill)) return;
-    P->fillRect(R, Fill);
+    QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+    if (FState.ClipDue) R &= FromQtRect(FState.DueClip);
+    if (!R.isEmpty()) FillWithBrush(*P, R, *Brush());
 }
 
 void TCanvas::FrameRect(const TRect& ARect) {

@@ -152,8 +152,15 @@ public:
     // Layer internals: binding the canvas to a painter whose coordinate system already
     // has the canvas origin at (0, 0) and whose clip is AClip.
     void BindPainter(QPainter* APainter, const TRect& AClip);
+    // The same for a painter that has no clip of its own yet: APainterClip (canvas
+    // coordinates) is what it should clip to. Fills of rectangles clip themselves to it;
+    // the painter is given it only when something else draws, or asks for the painter.
+    void BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip);
     void UnbindPainter();
     QPainter* Painter() const;
+    // Whether anything has asked for the painter since BindPainter: every drawing call,
+    // GDI+ on the canvas handle and direct use of Painter() do.
+    bool PainterUsed() const { return FState.Used; }
 
 private:
     friend class TBitmap;
@@ -166,10 +173,16 @@ private:
         std::unique_ptr<QPainter> Own;
         // The device-context handle, given out when first asked for (0: none yet).
         std::uintptr_t HandleId = 0;
+        bool Used = false;
+        // A clip the bound painter has still to be given (see BindPainter).
+        bool ClipDue = false;
+        TRect DueClip;
     };
     // The painter set up for one drawing call (mode, no anti-aliasing, brush origin at
-    // the canvas origin); nullptr when the canvas cannot draw.
-    QPainter* BeginDraw() const;
+    // the canvas origin); nullptr when the canvas cannot draw. AClipped false leaves a
+    // clip still due to the painter unset: the caller clips its drawing itself.
+    QPainter* BeginDraw(bool AClipped = true) const;
+    QPainter* Target(bool AClipped) const;
     mutable std::unique_ptr<TPen> FPen;
     mutable std::unique_ptr<TBrush> FBrush;
     mutable std::unique_ptr<TFont> FFont;

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Fixtures.h"
 #include "common/QtInput.h"
@@ -106,6 +112,115 @@ TEST(Painting, WindowedChildrenLieAboveGraphicOnes) {
     S.Surface->SetColor(clBlack);
     G->SetVisible(false);
     EXPECT_EQ(PixelAt(S.Surface, 5, 5), Qc(clBlack));
+}
+
+// Draws with the painter as it finds it (pen, brush, font, mode, hints, brush origin,
+// background and layout as left by whatever painted before), then with the canvas; partly
+// beyond its bounds.
+class StateReader : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+
+protected:
+    void Paint() override {
+        TCanvas* C = Canvas();
+        if (QPainter* P = C->Painter()) {
+            P->fillRect(QRect(-30, -30, 200, 40), Qt::yellow);
+            P->drawRect(QRect(31, 26, 20, 10));
+            P->drawText(QRect(0, 38, 60, 14), Qt::AlignLeft, "Wi");
+            P->fillRect(QRect(30, 38, 40, 12), QBrush(Qt::darkGreen, Qt::Dense5Pattern));
+            P->drawLine(QPoint(-20, 50), QPoint(80, -10));
+        }
+        C->Brush()->SetStyle(bsDiagCross);
+        C->Brush()->SetColor(clNavy);
+        C->FillRect(TRect(0, 12, 30, 24));
+        C->Pen()->SetColor(clMaroon);
+        C->Brush()->SetStyle(bsClear);
+        C->Rectangle(2, 26, 28, 36);
+        C->Font()->SetColor(clBlack);
+        C->TextOut(32, 14, "Ag");
+        C->Brush()->SetColor(clOlive);
+        C->FillRect(TRect(60, -5, 200, 60));
+    }
+};
+
+// Changes the shared painter through the raw painter and draws nothing.
+class StateChanger : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::function<void(QPainter&)> Change;
+
+protected:
+    void Paint() override {
+        if (QPainter* P = Canvas()->Painter(); P && Change) Change(*P);
+    }
+};
+
+// The host painted whole into a picture: as on screen, and through a scaled painter, whose
+// clips the layer cannot move by whole pixels.
+QImage Render(TWinControl* AControl, bool AScaled) {
+    QWidget* W = AControl->NativeWidget();
+    const int F = AScaled ? 2 : 1;
+    QImage Image(W->width() * F, W->height() * F, QImage::Format_RGB32);
+    Image.fill(Qt::magenta);
+    QPainter P(&Image);
+    P.scale(F, F);
+    W->render(&P, QPoint(), QRegion(W->rect()));
+    P.end();
+    return Image;
+}
+
+TEST(Painting, WhatAChildChangesOnThePainterDoesNotReachTheSiblingsAfterIt) {
+    const std::vector<std::pair<const char*, std::function<void(QPainter&)>>> Changes = {
+        {"pen", [](QPainter& P) { P.setPen(QPen(Qt::red, 5)); }},
+        {"brush", [](QPainter& P) { P.setBrush(Qt::blue); }},
+        {"font", [](QPainter& P) { P.setFont(QFont("Serif", 30, QFont::Bold)); }},
+        {"composition", [](QPainter& P) { P.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+        {"opacity", [](QPainter& P) { P.setOpacity(0.3); }},
+        {"transform",
+         [](QPainter& P) {
+             P.translate(17, 9);
+             P.scale(3, 2);
+         }},
+        {"world transform off", [](QPainter& P) { P.setWorldMatrixEnabled(false); }},
+        {"clipping off", [](QPainter& P) { P.setClipping(false); }},
+        {"clip", [](QPainter& P) { P.setClipRect(QRect(0, 0, 1, 1)); }},
+        {"render hints",
+         [](QPainter& P) { P.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform); }},
+        {"background",
+         [](QPainter& P) {
+             P.setBackgroundMode(Qt::OpaqueMode);
+             P.setBackground(Qt::cyan);
+         }},
+        {"brush origin", [](QPainter& P) { P.setBrushOrigin(3, 1); }},
+        {"window", [](QPainter& P) { P.setWindow(0, 0, 10, 10); }},
+        {"layout direction", [](QPainter& P) { P.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (bool Scaled : {false, true}) {
+        for (const auto& [Name, Change] : Changes) {
+            SCOPED_TRACE(std::string(Name) + (Scaled ? ", scaled" : ""));
+            Scene S;
+            auto* Changer = new StateChanger(S.Surface);
+            Changer->SetParent(S.Surface);
+            Changer->SetBounds(0, 0, 8, 8);
+            Changer->Change = Change;
+            auto* Reader = new StateReader(S.Surface);
+            Reader->SetParent(S.Surface);
+            Reader->SetBounds(12, 10, 70, 56);
+            const QImage Changed = Render(S.Surface, Scaled);
+            Changer->SetVisible(false);
+            const QImage Alone = Render(S.Surface, Scaled);
+            EXPECT_TRUE(Changed == Alone);
+            // The reader's drawing beyond its bounds stays clipped away.
+            const int F = Scaled ? 2 : 1;
+            EXPECT_EQ(Alone.pixelColor(11 * F, 11 * F), Qc(clWhite));
+            EXPECT_EQ(Alone.pixelColor(90 * F, 11 * F), Qc(clWhite));
+            EXPECT_EQ(Alone.pixelColor(12 * F, 10 * F), Qc(clYellow));
+            EXPECT_EQ(Alone.pixelColor(81 * F, 30 * F), Qc(clOlive));
+            EXPECT_EQ(Alone.pixelColor(82 * F, 30 * F), Qc(clWhite));
+            EXPECT_EQ(Alone.pixelColor(75 * F, 9 * F), Qc(clWhite));
+        }
+    }
 }
 
 }  // namespace
