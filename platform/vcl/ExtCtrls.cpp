@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QPainter>
+
 namespace vcl {
 
 // ---------------------------------------------------------------- shape
@@ -149,13 +151,34 @@ void Bevel(TCanvas* ACanvas, TRect& ARect, TBevelCut ACut, TColor AFace, int AWi
 
 }  // namespace
 
+void TCustomPanel::PaintWindow(QPainter& APainter, const TRect& AClip) {
+    // The window fills the paint's area with the panel's colour unless it shows its
+    // parent's background; on a painter as it comes (no transform, plain copying) that
+    // covers every pixel the panel's own fill of the same colour would.
+    FWindowFilled = !(ParentBackground() && Parent()) && APainter.combinedTransform().isIdentity() &&
+                    APainter.compositionMode() == QPainter::CompositionMode_SourceOver && APainter.opacity() == 1.0;
+    FWindowFillColor = Color();
+    try {
+        TCustomControl::PaintWindow(APainter, AClip);
+    } catch (...) {
+        FWindowFilled = false;
+        throw;
+    }
+    FWindowFilled = false;
+}
+
 void TCustomPanel::Paint() {
     TCanvas* C = Canvas();
     TRect R(0, 0, Width(), Height());
     if (R.IsEmpty()) return;
     C->Brush()->SetBitmap(nullptr);
     C->Brush()->SetColor(Color());
-    C->FillRect(R);
+    // A second fill of the colour the window has just filled, with nothing drawn since,
+    // would change no pixel: an 800 x 600 fill is a good part of a whole frame.
+    const bool Filled = FWindowFilled && FWindowFillColor == Color() && !C->PainterUsed() &&
+                        C->Brush()->Style() == bsSolid && C->Pen()->Mode() == pmCopy;
+    FWindowFilled = false;
+    if (!Filled) C->FillRect(R);
     if (FBorderStyle != bsNone) Frame3D(C, R, clBlack, clBlack, 1);
     Bevel(C, R, FBevelOuter, Color(), FBevelWidth);
     Bevel(C, R, FBevelInner, Color(), FBevelWidth);

@@ -53,9 +53,14 @@ public:
     TRect GetClientRect() const override;
 
 protected:
+    void PaintWindow(QPainter& APainter, const TRect& AClip) override;
     void Paint() override;
 
 private:
+    // Set while the window's own background fill has painted FWindowFillColor under the
+    // panel and nothing has drawn since: the panel's fill of that colour would change no pixel.
+    bool FWindowFilled = false;
+    TColor FWindowFillColor = clNone;
     TBevelCut FBevelOuter = bvRaised;
     TBevelCut FBevelInner = bvNone;
     int FBevelWidth = 1;

@@ -162,3 +162,51 @@ TEST(ShapePaintTest, PenAndBrushChangesRepaintTheShape) {
     Shape.SetShape(stEllipse);
     EXPECT_EQ(Shape.Invalidations, 3);
 }
+
+TEST(PanelPaintTest, ThePanelsColourCoversWhatWasDrawnBeforeIt) {
+    // Painted as a window: the window's background fill and then the panel's own.
+    struct TMarkingPanel : TPanel {
+        using TPanel::TPanel;
+        bool MarkFirst = false;
+        void Paint() override {
+            if (MarkFirst) {
+                Canvas()->Brush()->SetColor(clBlue);
+                Canvas()->FillRect(TRect(5, 5, 15, 15));
+            }
+            TPanel::Paint();
+        }
+    };
+    struct TCase {
+        const char* Name;
+        bool MarkFirst;
+        TPenMode Mode;
+        bool OnAParent;
+        QRgb Inside;
+    };
+    const QRgb Red = qRgb(255, 0, 0);
+    const std::vector<TCase> Cases = {
+        {"plain", false, pmCopy, false, Red},
+        {"a mark drawn before the panel's paint is covered", true, pmCopy, false, Red},
+        {"a panel filled with xor over the window's fill of the same colour is black", false, pmXor, false,
+         qRgb(0, 0, 0)},
+        {"on a parent, showing its background: the panel's fill alone", false, pmCopy, true, Red},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::unique_ptr<TPanel> Parent(new TPanel(nullptr));
+        Parent->SetBounds(0, 0, 60, 40);
+        Parent->SetColor(clLime);
+        auto* Panel = new TMarkingPanel(Parent.get());
+        if (Case.OnAParent) Panel->SetParent(Parent.get());
+        Panel->SetBounds(0, 0, 30, 20);
+        Panel->SetParentBackground(Case.OnAParent);
+        Panel->SetColor(clRed);
+        Panel->MarkFirst = Case.MarkFirst;
+        Panel->Canvas()->Pen()->SetMode(Case.Mode);
+        QImage Surface(30, 20, QImage::Format_RGB32);
+        Surface.fill(Qt::green);
+        Panel->NativeWidget()->render(&Surface);
+        EXPECT_EQ(Surface.pixel(10, 10), Case.Inside);
+        EXPECT_EQ(Surface.pixel(3, 15), Case.Inside);
+    }
+}
