@@ -223,4 +223,31 @@ TEST(Painting, WhatAChildChangesOnThePainterDoesNotReachTheSiblingsAfterIt) {
     }
 }
 
+TEST(Painting, TheClipBoxIsThePartOfTheControlThePaintRepaints) {
+    // Read before the child draws anything and again after it takes the painter.
+    struct ClipReader : TGraphicControl {
+        using TGraphicControl::TGraphicControl;
+        TRect Before, After;
+        void Paint() override {
+            Before = Canvas()->ClipBox();
+            Canvas()->Painter();
+            After = Canvas()->ClipBox();
+        }
+    };
+    Scene S;
+    auto* Reader = new ClipReader(S.Surface);
+    Reader->SetParent(S.Surface);
+    Reader->SetBounds(10, 10, 40, 40);
+    QWidget* W = S.Surface->NativeWidget();
+    for (const auto& [Area, Expected] : std::vector<std::pair<QRect, TRect>>{
+             {QRect(0, 0, 100, 80), TRect(0, 0, 40, 40)},
+             {QRect(20, 25, 10, 60), TRect(10, 15, 20, 40)},
+         }) {
+        QImage Image(100, 80, QImage::Format_RGB32);
+        W->render(&Image, QPoint(), QRegion(Area));
+        EXPECT_EQ(Reader->Before, Expected);
+        EXPECT_EQ(Reader->After, Expected);
+    }
+}
+
 }  // namespace
