@@ -184,18 +184,20 @@ private:
     int FDeferSlot = -1;
     // The paint pass of the parent's widget in which this control is still to be painted.
     std::uint64_t FPaintStamp = 0;
-    TAlign FAlign = alNone;
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TColor FColor = clBtnFace;
     TCursor FCursor = crDefault;
-    bool FVisible = true;
-    bool FEnabled = true;
+    // Alignment and flags share two bytes: a shape (a frame or a grab handle) then
+    // fits a smaller heap block.
+    TAlign FAlign : 8 = alNone;
+    bool FVisible : 1 = true;
+    bool FEnabled : 1 = true;
     // Set by TWinControl: the control owns a native widget.
-    bool FWindowed = false;
-    bool FParentColor = false;
-    bool FParentFont = true;
+    bool FWindowed : 1 = false;
+    bool FParentColor : 1 = false;
+    bool FParentFont : 1 = true;
     // Keeps the font change of a parent from clearing ParentFont.
-    bool FAdoptingParentFont = false;
+    bool FAdoptingParentFont : 1 = false;
     // Font, popup menu and caption, created when first needed: the many frames and
     // handles of a design surface have none of them.
     struct TControlExtras;
