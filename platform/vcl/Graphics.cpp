@@ -310,7 +310,8 @@ QPainter* TCanvas::BeginDraw(bool AClipped) const {
     // paint sets the same ones call after call.
     if (P->testRenderHint(QPainter::Antialiasing)) P->setRenderHint(QPainter::Antialiasing, false);
     QPainter::CompositionMode Mode = QPainter::CompositionMode_SourceOver;
-    switch (Pen()->Mode()) {
+    // A pen not made yet is a plain copying one: filling with the brush does not make it.
+    switch (FPen ? FPen->Mode() : pmCopy) {
     case pmCopy: break;
     case pmNot: Mode = QPainter::RasterOp_NotDestination; break;
     case pmXor: Mode = QPainter::RasterOp_SourceXorDestination; break;
