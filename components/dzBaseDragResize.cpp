@@ -242,17 +242,19 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     }
 }
 
+// Each companion is hidden before it joins the parent: it ends up hidden there all the
+// same, and a hidden child costs the parent no repaint and no place in its index.
 void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
     FRubberBand = new TdzBaseRubberBand(this);
-    FRubberBand->SetParent(AParent);
     FRubberBand->SetVisible(false);
+    FRubberBand->SetParent(AParent);
 
     for (int I = 0; I < 8; ++I) {
         auto* Handle = new TdzBaseGrabHandle(this);
+        Handle->SetVisible(false);
         Handle->SetParent(AParent);
         Handle->SetWidth(FGrabHandleSize);
         Handle->SetHeight(FGrabHandleSize);
-        Handle->SetVisible(false);
         Handle->SetCursor(GrabCursors[I]);
         FGrabHandle[I] = Handle;
     }
