@@ -80,7 +80,23 @@ TComponent::TComponent(TComponent* AOwner) {
     if (AOwner) AOwner->InsertComponent(this);
 }
 
+namespace {
+
+// The innermost live watch; each knows the one around it.
+TDestructionWatch* gInnermostWatch = nullptr;
+
+}  // namespace
+
+TDestructionWatch::TDestructionWatch(const TComponent* AComponent)
+    : FComponent(AComponent), FOuter(gInnermostWatch) {
+    gInnermostWatch = this;
+}
+
+TDestructionWatch::~TDestructionWatch() { gInnermostWatch = FOuter; }
+
 TComponent::~TComponent() {
+    for (TDestructionWatch* Watch = gInnermostWatch; Watch; Watch = Watch->FOuter)
+        if (Watch->FComponent == this) Watch->FDestroyed = true;
     MarkDestroying();
     // Partners first: they forget this component before anything else goes.
     while (FExtras && !FExtras->Partners.empty()) {

@@ -77,4 +77,23 @@ private:
     int FComponentState = 0;
 };
 
+// Learns whether a component is destroyed while the watch lives, without asking the
+// component for anything: for code that runs handlers and must know whether its own
+// object survived them. Watches live on the stack and nest; while no component is
+// destroyed they cost nothing.
+class TDestructionWatch {
+public:
+    explicit TDestructionWatch(const TComponent* AComponent);
+    ~TDestructionWatch();
+    TDestructionWatch(const TDestructionWatch&) = delete;
+    TDestructionWatch& operator=(const TDestructionWatch&) = delete;
+    bool Destroyed() const { return FDestroyed; }
+
+private:
+    friend class TComponent;
+    const TComponent* FComponent;
+    bool FDestroyed = false;
+    TDestructionWatch* FOuter;
+};
+
 }  // namespace vcl

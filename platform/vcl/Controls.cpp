@@ -154,7 +154,10 @@ void TControl::SetVisible(bool AValue) {
         FParent->InvalidateChild(this, NormalisedBounds());
         FParent->FState->Index.Changed(this);
     }
+    // A handler of the message may free the control (ending a drag it was in, say).
+    const TDestructionWatch Watch(this);
     Perform(CM_VISIBLECHANGED, WPARAM(AValue));
+    if (Watch.Destroyed()) return;
     if (FParent) {
         if (FAlign != alNone) FParent->RequestAlign(this);
         FParent->ChildBoundsChanged(this);

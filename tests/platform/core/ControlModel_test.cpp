@@ -178,3 +178,38 @@ TEST(ControlModel, ScrollInViewReachesAControlAtTheEndOfTheCoordinateRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frees itself when it is told of its own visibility change, as a handler that ends a
+// drag the control was in may do.
+class SelfFreeingOnHide : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    bool* Freed = nullptr;
+    ~SelfFreeingOnHide() override { *Freed = true; }
+
+protected:
+    void WndProc(TMessage& M) override {
+        TGraphicControl::WndProc(M);
+        if (M.Msg == CM_VISIBLECHANGED && !Visible()) delete this;
+    }
+};
+
+}  // namespace
+
+TEST(ControlModel, AControlFreedByItsVisibilityChangeIsNotTouchedAfterwards) {
+    auto* Parent = new coretest::Host(nullptr);
+    Parent->SetBounds(0, 0, 100, 100);
+    for (TAlign Align : {alNone, alTop}) {
+        bool Freed = false;
+        auto* C = new SelfFreeingOnHide(nullptr);
+        C->Freed = &Freed;
+        C->SetParent(Parent);
+        C->SetAlign(Align);
+        C->SetVisible(false);
+        EXPECT_TRUE(Freed);
+        EXPECT_EQ(Parent->ControlCount(), 0);
+    }
+    Free(Parent);
+}
