@@ -188,14 +188,18 @@ void ChildIndex::ReleaseSlot(std::uint32_t ASlot) { (FWalks > 0 ? FFreedInWalk :
 
 void ChildIndex::TrimSlots() {
     // With no walk running every free slot is in FFree: the free ones at the end go,
-    // so that an index emptied in one batch gives its memory back, and the rest are
-    // handed out lowest first.
+    // and the rest are handed out lowest first. Only an index emptied altogether (its
+    // control cleared in one batch) gives its memory back: one that keeps children
+    // is likely to grow again soon (a selection hidden and shown again).
     while (FEntries.size() > 1 && !FEntries.back().Control) FEntries.pop_back();
-    if (FEntries.size() * 4 < FEntries.capacity()) FEntries.shrink_to_fit();
     FFree.clear();
+    if (FEntries.size() == 1) {
+        std::vector<Entry>(FEntries.begin(), FEntries.end()).swap(FEntries);
+        std::vector<std::uint32_t>().swap(FFree);
+        return;
+    }
     for (std::uint32_t Slot = std::uint32_t(FEntries.size()) - 1; Slot >= 1; --Slot)
         if (!FEntries[Slot].Control) FFree.push_back(Slot);
-    if (FFree.size() * 4 < FFree.capacity()) FFree.shrink_to_fit();
 }
 
 void ChildIndex::AddToCells(std::uint32_t ASlot) {
