@@ -155,11 +155,11 @@ void TdzCtrlList::CountIn(TdzBaseDragResize* AItem) {
 }
 
 void TdzCtrlList::CountOut(TdzBaseDragResize* AItem, bool AAlive) {
-    const auto It = FEntries.find(AItem);
-    if (It == FEntries.end() || --It->second.Count > 0) return;
+    TEntry* Entry = FEntries.Find(AItem);
+    if (!Entry || --Entry->Count > 0) return;
     // An object destroyed meanwhile has untracked itself already.
-    if (It->second.Tracked && AAlive) Untrack(AItem);
-    FEntries.erase(It);
+    if (Entry->Tracked && AAlive) Untrack(AItem);
+    FEntries.erase(AItem);
 }
 
 void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
@@ -186,8 +186,7 @@ void TdzCtrlList::Untrack(TdzBaseDragResize* ACtrl) {
     if (ACtrl->FSelectionList != this) return;
     if (ACtrl->FSelectionSlot >= 0) DropFromSelection(ACtrl);
     ACtrl->FSelectionList = nullptr;
-    const auto It = FEntries.find(ACtrl);
-    if (It != FEntries.end()) It->second.Tracked = false;
+    if (TEntry* Entry = FEntries.Find(ACtrl)) Entry->Tracked = false;
 }
 
 void TdzCtrlList::EnrolNew(TdzBaseDragResize* AItem, int AIndex) {

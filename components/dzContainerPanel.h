@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/dzAddressMap.h"
 #include "components/dzBaseDragResize.h"
 #include "components/dzSmartGuides.h"
 #include "components/dzDesignRecorder.h"
@@ -87,7 +88,7 @@ private:
     // While Forget extracts an object that is being destroyed.
     bool FForgetting = false;
     // Every object in the list, by address.
-    std::unordered_map<const vcl::TComponent*, TEntry> FEntries;
+    TdzAddressMap<TEntry> FEntries;
     // The tracked objects that are selected, in no particular order.
     std::vector<TdzBaseDragResize*> FSelectedEntries;
     // False once the list holds an object whose selection another list follows; the
