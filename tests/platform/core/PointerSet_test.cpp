@@ -29,13 +29,15 @@ TEST(PointerSet, AnswersAsANodeBasedSetThroughRandomInsertsAndErases) {
         for (const auto& [InsertPercent, Steps] : Phases) {
             for (int Step = 0; Step < Steps; ++Step) {
                 const int* P = Pool[Random() % Pool.size()];
-                if (int(Random() % 100) < InsertPercent)
+                if (int(Random() % 100) < InsertPercent) {
                     ASSERT_EQ(Set.insert(P), Model.insert(P).second);
-                else
+                } else {
                     ASSERT_EQ(Set.erase(P), Model.erase(P));
+                }
                 ASSERT_EQ(Set.size(), Model.size());
-                if (PoolSize < 100)
+                if (PoolSize < 100) {
                     for (const int* Q : Pool) ASSERT_EQ(Set.count(Q), Model.count(Q)) << Q;
+                }
             }
             for (const int* P : Pool) ASSERT_EQ(Set.count(P), Model.count(P)) << P;
         }
