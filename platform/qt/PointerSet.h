@@ -65,8 +65,17 @@ public:
 
 private:
     std::size_t HomeOf(const T* AItem) const {
-        // Fibonacci hashing: the high bits of the product mix all bits of the address.
-        return std::size_t((std::uint64_t(reinterpret_cast<std::uintptr_t>(AItem)) * 0x9E3779B97F4A7C15ull) >> FShift);
+        const std::uint64_t Unit = std::uint64_t(reinterpret_cast<std::uintptr_t>(AItem)) >> 4;  // 16-byte units
+        // Fibonacci hashing: the high bits of the product mix all bits of its factor.
+        if (FShift >= 56) return std::size_t((Unit * 0x9E3779B97F4A7C15ull) >> FShift);
+        // In a larger set the members of one 4 KiB page share a run of 256 places that
+        // the page chooses, each at its offset in the page turned by an amount the page
+        // chooses too (pages laid out alike do not pile onto the same places). Controls
+        // made one after another, an object and its companions, are then taken out one
+        // after another in one stretch of the array, not at places all over it: with a
+        // million children the array outgrows the caches.
+        const std::uint64_t Page = (Unit >> 8) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(((Page >> (FShift + 8)) << 8) | ((Unit + (Page >> 24)) & 255));
     }
     // The place of AItem, or the empty place where it would go.
     std::size_t Find(const T* AItem) const {
