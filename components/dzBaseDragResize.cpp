@@ -16,8 +16,8 @@ namespace {
 
 // 32-bit integer arithmetic that wraps like the machine does, without signed-overflow
 // undefined behaviour: computed in 64 bits, then reduced modulo 2^32.
+using dzint32::Add32;
 using dzint32::Wrap32;
-int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
 int Sub32(int A, int B) { return Wrap32(std::int64_t(A) - B); }
 int Neg32(int A) { return Wrap32(-std::int64_t(A)); }
 int Mul32(int A, int B) { return Wrap32(std::int64_t(A) * B); }
@@ -178,6 +178,8 @@ TdzBaseDragResize::~TdzBaseDragResize() {
         EndGuides();
     }
 }
+
+TCursor TdzBaseDragResize::GrabCursor(int AIndex) { return GrabCursors[AIndex]; }
 
 TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
     return (AIndex >= 0 && AIndex < 8) ? FGrabHandle[AIndex] : nullptr;

@@ -183,6 +183,8 @@ private:
     friend class TdzCtrlList;
     friend class TdzSelectionLayer;
 
+    // The cursor of the handle of grab index AIndex (0..7).
+    static vcl::TCursor GrabCursor(int AIndex);
     // The rubber band and the eight handles as sibling controls on AParent.
     void CreateCompanionControls(vcl::TWinControl* AParent);
     void UpdateGrabHandles();

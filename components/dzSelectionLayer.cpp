@@ -11,11 +11,7 @@ using namespace vcl;
 
 namespace {
 
-using dzint32::Wrap32;
-int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
-
-constexpr TCursor GrabCursors[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
-                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+using dzint32::Add32;
 
 bool Meets(const TRect& A, const TRect& B) {
     return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
@@ -258,7 +254,7 @@ void TdzSelectionLayer::WndProc(TMessage& Message) {
         Message.Result = HTNOWHERE;
         return;
     }
-    SetCursor(GrabCursors[Hit.Index]);
+    SetCursor(TdzBaseDragResize::GrabCursor(Hit.Index));
     Message.Result = HTCLIENT;
 }
 
@@ -294,7 +290,7 @@ void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
         // Hovering: the move goes to the object of the handle under the mouse, and the
         // cursor follows from one handle to another.
         const THit Hit = HandleAt(PX, PY);
-        if (Hit.Ctrl) SetCursor(GrabCursors[Hit.Index]);
+        if (Hit.Ctrl) SetCursor(TdzBaseDragResize::GrabCursor(Hit.Index));
         Ctrl = Hit.Ctrl;
     }
     if (!Ctrl || !Ctrl->FSelected) return;
