@@ -10,6 +10,7 @@
 
 #include "components/dzAddressMap.h"
 #include "components/dzBaseDragResize.h"
+#include "components/dzCtrlList.h"
 #include "components/dzSmartGuides.h"
 #include "components/dzDesignRecorder.h"
 #include "gdiplus/GdiPlus.h"
@@ -24,77 +25,6 @@ class TdzSelectionLayer;
 // What DistributeSelectedCtrls makes equal: the gaps between neighbours or the
 // distances between their centres, horizontally or vertically.
 enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCentres };
-
-// The registered objects in stacking order (index 0 backmost). The list owns them:
-// removing an object frees it, extracting does not.
-class TdzCtrlList : public vcl::TList<TdzBaseDragResize*> {
-public:
-    TdzCtrlList() = default;
-    // Frees every object, first to last, without touching the zoom.
-    ~TdzCtrlList() override;
-    // Returns the list's own panel (if it has one) to zoom 100, then frees every object.
-    void Clear();
-    // The number of selected objects.
-    int SelCount() const;
-    // The first selected index, -1 when none; writing selects exactly that object.
-    int ItemIndex() const;
-    void SetItemIndex(int Value);
-
-protected:
-    void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
-
-private:
-    friend class TdzContainerPanel;
-    friend class TdzBaseDragResize;
-    // Empties the list at once, then frees the removed objects first to last, skipping
-    // any that the destruction of an earlier one has freed already.
-    void RemoveAll();
-    // Takes every selected object out at once, then frees them from the last index to
-    // the first, skipping any that the destruction of another has freed already.
-    // Returns whether any was taken out.
-    bool DeleteSelected();
-    // An object being destroyed leaves the list (extracted, not freed again); during
-    // RemoveAll it is remembered as gone instead.
-    void Forget(const vcl::TComponent* AComponent);
-    // A new entry (at AIndex) becomes the only selected object, its panel watches it
-    // and brings it to the current zoom.
-    void EnrolNew(TdzBaseDragResize* AItem, int AIndex);
-
-    // Membership and selection bookkeeping, so that registration, SelCount and the
-    // free notification do not walk the whole list.
-    struct TEntry {
-        int Count = 0;          // occurrences in the list
-        bool Tracked = false;   // this list follows the object's selection
-    };
-    void CountIn(TdzBaseDragResize* AItem);
-    // Called when an occurrence left; AAlive tells whether the object may be read.
-    void CountOut(TdzBaseDragResize* AItem, bool AAlive);
-    // From the tracked object: its Selected changed, or it is being destroyed.
-    void SelectionChanged(TdzBaseDragResize* ACtrl);
-    void Untrack(TdzBaseDragResize* ACtrl);
-    // Takes a selected object out of the selected set.
-    void DropFromSelection(TdzBaseDragResize* ACtrl);
-
-    // The panel that owns this list, told of every object that joins it so that an
-    // object freed by other means leaves the list; nullptr for a list of no panel.
-    TdzContainerPanel* FPanel = nullptr;
-    // While RemoveAll runs: the objects freed meanwhile (by their panel's free
-    // notification), compared by address only.
-    bool FRemovingAll = false;
-    std::unordered_set<const void*> FFreedWhileRemoving;
-    // The object a removal is freeing right now: its own free notification need not
-    // be remembered once it has no other entry left to be removed.
-    const vcl::TComponent* FFreeing = nullptr;
-    // While Forget extracts an object that is being destroyed.
-    bool FForgetting = false;
-    // Every object in the list, by address.
-    TdzAddressMap<TEntry> FEntries;
-    // The tracked objects that are selected, in no particular order.
-    std::vector<TdzBaseDragResize*> FSelectedEntries;
-    // False once the list holds an object whose selection another list follows; the
-    // list then walks its entries to learn what is selected (until it is empty again).
-    bool FSelectionExact = true;
-};
 
 // The design surface. Drag-resize objects parented on it register through the
 // message loop and then belong to CtrlList(), in stacking order; the user selects,

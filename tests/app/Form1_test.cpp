@@ -238,7 +238,7 @@ TEST_F(Form1Test, UnreadablePictureLeavesAWorkingToolStripWithoutSurface) {
 
 TEST(BackgroundTile, LoadsAsABitmapFile) {
     vcl::TBitmap Tile;
-    Tile.LoadFromFile((fs::path(__FILE__).parent_path() / "../../app/backTexture_01.bmp").string());
+    Tile.LoadFromFile((fs::path(DZ_SOURCE_DIR) / "app/backTexture_01.bmp").string());
     EXPECT_EQ(Tile.Width(), 64);
     EXPECT_EQ(Tile.Height(), 64);
 }

@@ -1,0 +1,274 @@
+// The panel's mouse and keyboard: clicks, the rubber band, drags of the panel and nudges.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzContainerPanelHelpers.h"
+#include "components/dzGuideOverlay.h"
+#include "components/dzSelectionLayer.h"
+#include "vcl/Forms.h"
+#include "winapi/WinApi.h"
+
+using dzint32::Wrap32;
+using dzpanel::AsLine;
+using dzpanel::Bottom;
+using dzpanel::LockScrollRanges;
+using dzpanel::Right;
+using dzpanel::TCtrlRef;
+
+// ---------------------------------------------------------------------------
+// Mouse and keyboard
+
+namespace {
+
+void ConfineCursorTo(vcl::TWinControl* AControl) {
+    vcl::TRect R;
+    winapi::GetWindowRect(AControl->Handle(), &R);
+    winapi::ClipCursor(&R);
+}
+
+}  // namespace
+
+void TdzContainerPanel::EndPanelDrag() {
+    EndGuidesOf(nullptr);
+    winapi::ClipCursor(nullptr);
+    vcl::SetCaptureControl(nullptr);
+    vcl::Screen->SetCursor(vcl::crDefault);
+    if (FRecorder) FRecorder->EndMouseStep(this);
+}
+
+void TdzContainerPanel::FreeRubberShape() {
+    vcl::TShape* Frame = FRubberShape;
+    FRubberShape = nullptr;
+    vcl::Free(Frame);
+}
+
+void TdzContainerPanel::CancelPanelDrag() {
+    FDragFlag = false;
+    FreeRubberShape();
+    EndPanelDrag();
+}
+
+void TdzContainerPanel::MakeActiveControl() {
+    if (vcl::TCustomForm* Form = vcl::GetParentForm(this, true)) Form->SetActiveControl(this);
+}
+
+int TdzContainerPanel::KeyStep() const { return std::max(1, FZoomCurrensValue / 100); }
+
+void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    vcl::TCustomPanel::MouseDown(Button, Shift, X, Y);
+    if (!*Alive) return;  // freed by the host's OnMouseDown
+    if (Button != vcl::mbLeft) return;
+    // A left press during a drag (its release was lost, or this is a double click)
+    // starts something new: the old drag's frame goes first.
+    const bool WasDragging = FDragFlag;
+    FDragFlag = false;
+    FreeRubberShape();
+    MakeActiveControl();
+    if (!*Alive) return;  // freed by a focus handler
+    // A group move is one step from press to release (selection changes included).
+    if (FRecorder) FRecorder->BeginMouseStep(this, "Move");
+    bool AnyMousethrough = false;
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        if (FCtrlList->Items(I)->Mousethrough()) {
+            AnyMousethrough = true;
+            break;
+        }
+    }
+    FPtInAnyCtrlRect = false;
+    if (AnyMousethrough) {
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (!PtInResizeCtrl(X, Y, Ctrl)) continue;
+            FPtInAnyCtrlRect = true;
+            if (!Ctrl->Selected()) {
+                DeSelectAllCtrls();
+                Ctrl->SetSelected(true);
+                Ctrl->SetMousethrough(false);
+            }
+            break;
+        }
+    }
+    if (FPtInAnyCtrlRect) {
+        ConfineCursorTo(this);
+        vcl::Screen->SetCursor(vcl::crSizeAll);
+    } else if (Shift.Contains(vcl::ssCtrl) || FSelectMode) {
+        ConfineCursorTo(this);
+    } else {
+        DeSelectAllCtrls();
+        // Nothing new holds the pointer: the old drag's confinement ends too.
+        if (WasDragging) {
+            winapi::ClipCursor(nullptr);
+            vcl::Screen->SetCursor(vcl::crDefault);
+        }
+        if (FRecorder) FRecorder->EndMouseStep(this);
+        return;
+    }
+    FDragFlag = true;
+    FDragStartX = X;
+    FDragStartY = Y;
+}
+
+void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    vcl::TCustomPanel::MouseMove(Shift, X, Y);
+    if (!*Alive || !FDragFlag) return;
+    const int DX = Wrap32(std::int64_t(X) - FDragStartX);
+    const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
+    if (FPtInAnyCtrlRect) {
+        vcl::TScrollRangeLock Ranges;
+        LockScrollRanges(Ranges, FCtrlList);
+        const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
+        const vcl::TUpdateGuard Batch(this);
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (Ctrl->Selected())
+                Ctrl->SetBounds(Wrap32(std::int64_t(Ctrl->Left()) + Move.X), Wrap32(std::int64_t(Ctrl->Top()) + Move.Y),
+                                Ctrl->Width(), Ctrl->Height());
+        }
+        FDragStartX = X;
+        FDragStartY = Y;
+        return;
+    }
+    if (X == FDragStartX && Y == FDragStartY) return;
+    if (!FRubberShape) {
+        FRubberShape = new vcl::TShape(this);
+        FRubberShape->SetParent(this);
+        FRubberShape->Brush()->SetStyle(vcl::bsClear);
+        FRubberShape->Pen()->SetWidth(2);
+        FRubberShape->Pen()->SetStyle(vcl::psDot);
+    }
+    // The press point stays the fixed corner; the frame is always normalised.
+    FRubberShape->SetBounds(std::min(X, FDragStartX), std::min(Y, FDragStartY),
+                            Wrap32(std::abs(std::int64_t(DX))), Wrap32(std::abs(std::int64_t(DY))));
+}
+
+void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    vcl::TCustomPanel::MouseUp(Button, Shift, X, Y);
+    if (!*Alive) return;  // freed by the host's OnMouseUp
+    MakeActiveControl();
+    if (!*Alive || !FDragFlag) return;
+    const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
+    FDragFlag = false;
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
+    {
+        const vcl::TUpdateGuard Batch(this);
+        if (FPtInAnyCtrlRect) {
+            for (int I = 0; I < FCtrlList->Count(); ++I) {
+                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                if (Ctrl->Selected())
+                    Ctrl->SetBounds(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(), Ctrl->Height());
+            }
+        } else if (FRubberShape) {
+            const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
+                               Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
+                               Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
+            int Caught = 0;
+            for (int I = 0; I < FCtrlList->Count(); ++I) {
+                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+                vcl::TRect Common;
+                if (winapi::IntersectRect(&Common, &C, &R)) {
+                    Ctrl->SetSelected(true);
+                    ++Caught;
+                } else {
+                    Ctrl->SetSelected(false);
+                    Ctrl->SetMousethrough(false);
+                }
+            }
+            // A group is moved through the panel: its members let the mouse through.
+            if (Caught >= 2) {
+                for (int I = 0; I < FCtrlList->Count(); ++I) {
+                    TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+                    if (Ctrl->Selected()) Ctrl->SetMousethrough(true);
+                }
+            }
+        }
+    }
+    // Whichever way the drag went, it leaves no frame behind.
+    FreeRubberShape();
+    EndPanelDrag();
+}
+
+void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
+    const std::shared_ptr<bool> Alive = FAlive;
+    vcl::TCustomPanel::KeyDown(Key, Shift);
+    if (!*Alive) return;  // freed by the host's OnKeyDown
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (also after everything was deleted).
+    if (FRecorder && Shift.Contains(vcl::ssCtrl) && (Key == 'Z' || Key == 'Y')) {
+        const bool Redo = Key == 'Y' || Shift.Contains(vcl::ssShift);
+        Key = 0;
+        if (Redo)
+            FRecorder->RedoByKey();
+        else
+            FRecorder->UndoByKey();
+        return;
+    }
+    if (FCtrlList->Count() == 0) return;
+    if (Key == vcl::VK_ESCAPE) {
+        EndGuides();
+        // The pointer and the capture are freed here, so an object's drag would see no
+        // release either: it ends too, or the object would follow a hovering pointer.
+        // The capture names it also when it has moved to another parent meanwhile.
+        vcl::TControl* Captured = vcl::GetCaptureControl();
+        auto* Dragged = dynamic_cast<TdzBaseDragResize*>(Captured);
+        if (!Dragged && dynamic_cast<TdzBaseGrabHandle*>(Captured))
+            Dragged = dynamic_cast<TdzBaseDragResize*>(Captured->Owner());
+        CancelPanelDrag();
+        // The release would have shown the frame of an object a Ctrl press selected.
+        auto EndDrag = [](TdzBaseDragResize* ACtrl) {
+            if (!ACtrl->FOperateMouse) return;
+            ACtrl->EndMouseOperation();
+            ACtrl->UpdateGrabHandles();
+        };
+        if (Dragged) EndDrag(Dragged);
+        for (int I = 0; I < ControlCount(); ++I)
+            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I))) EndDrag(Ctrl);
+        return;
+    }
+    if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;
+    const int Step = KeyStep();
+    int DX = 0, DY = 0, DW = 0, DH = 0;
+    vcl::Screen->SetCursor(vcl::crDefault);
+    const bool Resize = Shift.Contains(vcl::ssShift);
+    switch (Key) {
+    case vcl::VK_LEFT: (Resize ? DW : DX) = -Step; break;
+    case vcl::VK_RIGHT: (Resize ? DW : DX) = Step; break;
+    case vcl::VK_UP: (Resize ? DH : DY) = -Step; break;
+    case vcl::VK_DOWN: (Resize ? DH : DY) = Step; break;
+    default: break;
+    }
+    const vcl::TRect R = SelectedCtrlsRect();
+    const int W = Wrap32(std::llabs(std::int64_t(R.Right) - R.Left));
+    const int H = Wrap32(std::llabs(std::int64_t(R.Bottom) - R.Top));
+    const TdzRecordStep Recording(FRecorder, Resize ? "Resize" : "Move",
+                                  Resize ? TdzDesignRecorder::mkKeyResize : TdzDesignRecorder::mkNudge);
+    NudgeSelectedCtrls(R.Left, R.Top, W, H, DX, DY, DW, DH);
+}
+
+void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH) {
+    using I64 = std::int64_t;
+    const int M = KeyStep();
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected()) continue;
+        // The edge tests use the selection rectangle, once per selected object.
+        if (dX < 0 && I64(L) + W - 10 < 0) dX = 0;
+        if (dX > 0 && I64(L) + 30 > Width()) ScrollBy(-std::abs(dX), 0);
+        const int NewLeft = Wrap32(I64(Ctrl->Left()) + dX);
+        if (dY < 0 && I64(T) + H - 10 < 0) dY = 0;
+        if (dY > 0 && I64(T) + 30 > Height()) ScrollBy(0, -std::abs(dY));
+        const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
+        const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
+        const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);
+        Ctrl->SetBounds(NewLeft, NewTop, NewWidth, NewHeight);
+    }
+}

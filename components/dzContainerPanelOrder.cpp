@@ -1,0 +1,215 @@
+// The selection's bounds, alignment, cascade and z-order.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzContainerPanelHelpers.h"
+#include "vcl/Forms.h"
+
+using dzint32::Wrap32;
+using dzpanel::AsLine;
+using dzpanel::Bottom;
+using dzpanel::LockScrollRanges;
+using dzpanel::Right;
+using dzpanel::TCtrlRef;
+
+// ---------------------------------------------------------------------------
+// Selection bounds, arrangement and z-order
+
+vcl::TRect TdzContainerPanel::SelectedCtrlsRect() {
+    vcl::TRect R(2147483647, 2147483647, 0, 0);
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected()) continue;
+        vcl::TRect C;
+        if (TdzGPResizeLine* Line = AsLine(Ctrl))
+            C = Line->GetOpaqueRect();
+        else
+            C = vcl::TRect(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+        R.Left = std::min(R.Left, C.Left);
+        R.Top = std::min(R.Top, C.Top);
+        R.Right = std::max(R.Right, C.Right);
+        R.Bottom = std::max(R.Bottom, C.Bottom);
+    }
+    return R;
+}
+
+vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
+    vcl::TPoint P(0, 0);
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
+            const vcl::TRect M = Line->GetOpaqueRect();
+            P.X = std::max(P.X, M.Right);
+            P.Y = std::max(P.Y, M.Bottom);
+        } else {
+            P.X = std::max(P.X, Right(Ctrl));
+            P.Y = std::max(P.Y, Bottom(Ctrl));
+        }
+    }
+    return P;
+}
+
+namespace {
+
+// Moves one selected, visible object by the alignment rule of AType against S.
+void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, int W) {
+    using I64 = std::int64_t;
+    TdzGPResizeLine* Line = AsLine(Ctrl);
+    switch (AType) {
+    case vcl::alTop:
+        Ctrl->SetTop(Line ? Wrap32(I64(S.Top) + (I64(Ctrl->Top()) - Line->GetOpaqueValue(1))) : S.Top);
+        break;
+    case vcl::alBottom:
+        Ctrl->SetTop(Line ? Wrap32(I64(Ctrl->Top()) + (I64(S.Bottom) - Line->GetOpaqueValue(3)))
+                          : Wrap32(I64(S.Bottom) - Ctrl->Height()));
+        break;
+    case vcl::alLeft:
+        Ctrl->SetLeft(Line ? Wrap32(I64(S.Left) + (I64(Ctrl->Left()) - Line->GetOpaqueValue(0))) : S.Left);
+        break;
+    case vcl::alRight:
+        Ctrl->SetLeft(Line ? Wrap32(I64(Ctrl->Left()) + (I64(S.Right) - Line->GetOpaqueValue(2)))
+                           : Wrap32(I64(S.Right) - Ctrl->Width()));
+        break;
+    case vcl::alCustom: {
+        const int Extent = Line ? Line->GetOpaqueValue(4) : Ctrl->Width();
+        Ctrl->SetLeft(Wrap32(I64(S.Left) + Wrap32(I64(W) - Extent) / 2));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
+    const TdzRecordStep Step(FRecorder, "Align");
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TRect S = SelectedCtrlsRect();
+    const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
+    if (AType != vcl::alRight) {
+        const vcl::TUpdateGuard Batch(this);
+        for (int I = 0; I < FCtrlList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            if (Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
+        }
+        return;
+    }
+    // The right-edge pass lets messages run after each object, and a handler may free
+    // objects meanwhile: walk the objects present at the start and skip freed ones.
+    std::vector<TCtrlRef> Ctrls;
+    Ctrls.reserve(std::size_t(FCtrlList->Count()));
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+    }
+    for (const TCtrlRef& Ref : Ctrls) {
+        if (Ref.Live() && Ref.Ctrl->Selected() && Ref.Ctrl->Visible()) AlignCtrl(Ref.Ctrl, AType, S, W);
+        vcl::Application->ProcessMessages();
+        winapi::Sleep(1);
+    }
+}
+
+void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
+    const TdzRecordStep Step(FRecorder, "Cascade");
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
+    const vcl::TUpdateGuard Batch(this);
+    int K = 0;
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected() || !Ctrl->Visible()) continue;
+        const int Offset = Wrap32(std::int64_t(K) * ADistance);
+        Ctrl->SetLeft(Offset);
+        Ctrl->SetTop(Offset);
+        ++K;
+    }
+}
+
+namespace {
+
+// The index BringToFrontCtrl and SendToBackCtrl act on: AIndex itself, or for a
+// negative one the frontmost selected object that is not mouse-through; -1 for none.
+int ZOrderTarget(const TdzCtrlList* AList, int AIndex) {
+    if (AIndex >= 0) return AIndex < AList->Count() ? AIndex : -1;
+    for (int I = AList->Count() - 1; I >= 0; --I) {
+        TdzBaseDragResize* Ctrl = AList->Items(I);
+        if (Ctrl->Selected() && !Ctrl->Mousethrough()) return I;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
+    const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0) return;
+    const TdzRecordStep Step(FRecorder, "Bring to Front");
+    TdzBaseDragResize* Target = FCtrlList->Items(Index);
+    const std::shared_ptr<bool> Alive = Target->FAlive;
+    Target->BringToFront(nullptr);
+    // Messages ran meanwhile: the target may be gone or have moved in the list.
+    if (!Alive || !*Alive) return;
+    const int Cur = FCtrlList->IndexOf(Target);
+    if (Cur < 0) return;
+    FCtrlList->Move(Cur, FCtrlList->Count() - 1);
+    if (FRecorder) FRecorder->OrderChanged(Target, Cur, FCtrlList->Count() - 1);
+}
+
+void TdzContainerPanel::SendToBackCtrl(int AIndex) {
+    const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0) return;
+    const TdzRecordStep Step(FRecorder, "Send to Back");
+    TdzBaseDragResize* Target = FCtrlList->Items(Index);
+    const std::shared_ptr<bool> Alive = Target->FAlive;
+    Target->SendToBack(nullptr);
+    if (!Alive || !*Alive) return;
+    const int Cur = FCtrlList->IndexOf(Target);
+    if (Cur < 0) return;
+    FCtrlList->Move(Cur, 0);
+    if (FRecorder) FRecorder->OrderChanged(Target, Cur, 0);
+}
+
+void TdzContainerPanel::RestackAllCtrls() {
+    // Each BringToFront lets messages run; a handler may free objects meanwhile.
+    vcl::TScrollRangeLock Ranges;
+    LockScrollRanges(Ranges, FCtrlList);
+    std::vector<TCtrlRef> Ctrls;
+    Ctrls.reserve(std::size_t(FCtrlList->Count()));
+    for (int I = 0; I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+    }
+    for (const TCtrlRef& Ref : Ctrls)
+        if (Ref.Live()) Ref.Ctrl->BringToFront(nullptr);
+}
+
+void TdzContainerPanel::SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex) {
+    const int Count = FCtrlList->Count();
+    if (!ACtrl || NewIndex < -1 || NewIndex >= Count) return;
+    const int CurIndex = FCtrlList->IndexOf(ACtrl);
+    if (CurIndex < 0) return;
+    if (NewIndex == -1) NewIndex = Count - 1;
+    if (CurIndex == NewIndex) return;
+    const TdzRecordStep Step(FRecorder, "Change Order");
+    FCtrlList->Move(CurIndex, NewIndex);
+    if (FRecorder) FRecorder->OrderChanged(ACtrl, CurIndex, NewIndex);
+    RestackAllCtrls();
+}
+
+void TdzContainerPanel::SetZOrderCtrl(int OldIndex, int NewIndex) {
+    const int Count = FCtrlList->Count();
+    if (OldIndex < 0 || OldIndex >= Count || NewIndex < -1 || NewIndex >= Count) return;
+    if (NewIndex == -1) NewIndex = Count - 1;
+    if (OldIndex == NewIndex) return;
+    const TdzRecordStep Step(FRecorder, "Change Order");
+    TdzBaseDragResize* Ctrl = FCtrlList->Items(OldIndex);
+    FCtrlList->Move(OldIndex, NewIndex);
+    if (FRecorder) FRecorder->OrderChanged(Ctrl, OldIndex, NewIndex);
+    RestackAllCtrls();
+}
+
