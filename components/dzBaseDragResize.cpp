@@ -223,6 +223,9 @@ TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
 }
 
 void TdzBaseDragResize::SetParent(TWinControl* AParent) {
+    // Leaving a parent in the middle of its batched update drops the handle update the
+    // batch would run at its end: frame and handles would stay drawn as they were.
+    if (Parent() && Parent() != AParent) UpdateGrabHandles();
     TGraphicControl::SetParent(AParent);
     // Frame, handles and registration belong to the first non-nil parent only.
     if (!AParent || FCompanionsCreated) return;
