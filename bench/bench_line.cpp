@@ -51,7 +51,7 @@ void BM_HugeLineSelectedRectAfterMove(benchmark::State& State) {
     }
     State.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_HugeLineSelectedRectAfterMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeLineSelectedRectAfterMove)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -164,6 +164,11 @@ struct TOpaqueBox {
         MinY = std::min(MinY, AY);
         MaxY = std::max(MaxY, AY);
     }
+    void Add(const TOpaqueBox& ABox) {
+        if (!ABox.Any) return;
+        Add(ABox.MinX, ABox.MinY);
+        Add(ABox.MaxX, ABox.MaxY);
+    }
 };
 
 // Adds the pixels of ABitmap whose alpha is not 0 to ABox, the bitmap's top-left pixel
@@ -479,15 +484,31 @@ bool TdzGPResizeLine::MeasureAlongStroke(vcl::TRect& AResult) {
         }
     }
 
+    // A straight band clipped to a rectangle draws, in each column across its main
+    // direction, one run of pixels that only moves one way along the stroke; so its
+    // extreme pixels lie in the first and the last window that it draws into, and the
+    // windows between them cannot widen the extent: they are not drawn, and a line of
+    // any length costs a few windows.
     TOpaqueBox Drawn;
     {
         TMeasuringPass Pass(FDrawing);
-        for (const vcl::TRect& W : Windows) {
+        auto DrawWindow = [this, &Drawn](const vcl::TRect& W, bool& ADrewAny) {
             TGPBitmap Piece(W.Right - W.Left, W.Bottom - W.Top, gdiplus::PixelFormat32bppARGB);
             if (Piece.GetLastStatus() != gdiplus::Ok) return false;
             DrawRoutine(nullptr, &Piece, -W.Left, -W.Top);
-            if (!AddOpaquePixels(Piece, W.Left, W.Top, Drawn)) return false;
-        }
+            TOpaqueBox Own;
+            if (!AddOpaquePixels(Piece, W.Left, W.Top, Own)) return false;
+            ADrewAny = Own.Any;
+            Drawn.Add(Own);
+            return true;
+        };
+        std::size_t First = 0;
+        bool Any = false;
+        for (; First < Windows.size() && !Any; ++First)
+            if (!DrawWindow(Windows[First], Any)) return false;
+        Any = false;
+        for (std::size_t Last = Windows.size(); Last > First && !Any; --Last)
+            if (!DrawWindow(Windows[Last - 1], Any)) return false;
     }
     if (Drawn.Any)
         AResult = vcl::TRect(WrapAdd(RefLeft, Drawn.MinX), WrapAdd(RefTop, Drawn.MinY), WrapAdd(RefLeft, Drawn.MaxX + 1),

@@ -69,8 +69,8 @@ protected:
     // True when the line draws nothing but its own stroke, whose pixels follow from its
     // bounds, pen, smoothing, mirroring and zoom and the reference control's bounds. The
     // measurement then keeps its result until one of those changes, and lets the line
-    // draw piece by piece along the stroke, so that its memory follows the stroke, not
-    // the bounds. A descendant that draws something else is measured in full on every
+    // draw piece by piece at the two ends of the stroke, so that neither its memory nor
+    // its time follows the line's bounds or length. A descendant that draws something else is measured in full on every
     // call; one that keeps the stroke may return true.
     virtual bool MeasuresOwnStroke() const;
 
@@ -98,7 +98,7 @@ private:
     // The two ways of measuring; each returns false when the pixels cannot be read.
     // The whole reference area at once, as large as the reference control:
     bool MeasureWhole(vcl::TRect& AResult);
-    // Piece by piece along the line's own stroke:
+    // Piece by piece at the ends of the line's own stroke:
     bool MeasureAlongStroke(vcl::TRect& AResult);
 
     class TReferenceWatch;

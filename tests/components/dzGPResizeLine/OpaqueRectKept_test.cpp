@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ protected:
 class TWholeLine : public TdzGPResizeLine {
 public:
     using TdzGPResizeLine::TdzGPResizeLine;
+    void Zoom(int AValue) { SetZoomValue(AValue); }
 };
 
 TEST(OpaqueRectKept, KeptUntilGeometryPenSmoothingZoomOrReferenceChanges) {
@@ -135,6 +137,61 @@ TEST(OpaqueRectKept, AlongTheStrokeEqualsTheWholeArea) {
                     }
                     EXPECT_EQ(Along.GetOpaqueRect(), Whole.GetOpaqueRect());
                 }
+}
+
+// Random lines of every slope, pen, zoom and crop: the few pieces drawn at the ends
+// of the stroke give the extent of the whole area's pixels.
+TEST(OpaqueRectKept, EndsOfTheStrokeEqualTheWholeAreaForRandomLines) {
+    std::mt19937 Random(26);
+    auto Int = [&Random](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(Random); };
+    vcl::TShape Crop(nullptr);
+    for (int Case = 0; Case < 160; ++Case) {
+        const int W = Int(0, 3) == 0 ? Int(-900, 900) : Int(1, 1800), H = Int(0, 3) == 0 ? Int(-900, 900) : Int(1, 1800);
+        const int L = Int(-200, 200), T = Int(-200, 200), Pen = Int(1, 14);
+        const int Zoom = std::vector<int>{20, 33, 67, 100, 100, 150, 250}[std::size_t(Int(0, 6))];
+        const bool Cropped = Int(0, 2) == 0;
+        Crop.SetBounds(Int(-100, 600), Int(-100, 600), Int(1, 900), Int(1, 900));
+        SCOPED_TRACE("case " + std::to_string(Case) + ": " + std::to_string(L) + "," + std::to_string(T) + " " +
+                     std::to_string(W) + "x" + std::to_string(H) + " pen " + std::to_string(Pen) + " zoom " +
+                     std::to_string(Zoom) + (Cropped ? " cropped" : ""));
+        TStrokeLine Along(nullptr);
+        TWholeLine Whole(nullptr);
+        Along.Zoom(Zoom);
+        Whole.Zoom(Zoom);
+        for (TdzGPResizeLine* Line : {static_cast<TdzGPResizeLine*>(&Along), static_cast<TdzGPResizeLine*>(&Whole)}) {
+            Line->SetBounds(L, T, W, H);
+            Line->SetPenWidth(Pen);
+            if (Cropped) Line->SetReferenceControl(&Crop);
+        }
+        EXPECT_EQ(Along.GetOpaqueRect(), Whole.GetOpaqueRect());
+    }
+}
+
+// The cost of measuring a line does not grow with its length: a few pieces at its ends.
+TEST(OpaqueRectKept, LongLinesDrawAFewPieces) {
+    struct TLongCase { int W, H, Pen; };
+    for (const TLongCase C : {TLongCase{100000, 3, 2}, TLongCase{1000000, 1000000, 1}, TLongCase{10000000, 20000, 6},
+                              TLongCase{40, 10000000, 30}, TLongCase{-10000000, 9000000, 3}}) {
+        SCOPED_TRACE(std::to_string(C.W) + "x" + std::to_string(C.H) + " pen " + std::to_string(C.Pen));
+        for (int Zoom : {100, 67, 300}) {
+            TStrokeLine Line(nullptr);
+            Line.Zoom(Zoom);
+            Line.SetBounds(-5, 7, C.W, C.H);
+            Line.SetPenWidth(C.Pen);
+            // Its bounds, to the pixel that the imaging API's single-precision coordinates
+            // give at a million pixels.
+            const std::int64_t L = -5, R = L + C.W;
+            const vcl::TRect Got = Line.GetOpaqueRect();
+            EXPECT_NEAR(Got.Left, std::min(L, R), 1);
+            EXPECT_NEAR(Got.Top, 7, 1);
+            EXPECT_NEAR(Got.Right, std::max(L, R), 1);
+            EXPECT_NEAR(Got.Bottom, 7 + C.H, 1);
+            std::int64_t Total = 0;
+            for (std::int64_t P : Line.Pieces) Total += P;
+            EXPECT_LE(Line.Pieces.size(), 4u);
+            EXPECT_LE(Total, 4 * 128 * 256);
+        }
+    }
 }
 
 // The faults this guards against: a line whose reference control has no pixels used to
