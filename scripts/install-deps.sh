@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  qt6-base-dev libgl-dev libx11-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick poppler-utils
   clang libclang-rt-dev
   fonts-noto-cjk fonts-dejavu-core
   doxygen graphviz

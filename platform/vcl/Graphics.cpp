@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
+#include <QPolygonF>
 
 #include "qt/BmpCodec.h"
 #include "qt/Geometry.h"
@@ -126,6 +128,16 @@ QRect NormalizedRect(int AX1, int AY1, int AX2, int AY2) {
 }
 
 std::string ErrnoText(int AErr) { return std::strerror(AErr); }
+
+// Whether outlines are drawn as the pixels they stand for rather than as Qt's aliased
+// lines: on a scaled painter (a screen of several device pixels per pixel, a picture at
+// a scale) and on vector devices. Qt centres a stroke on its coordinates; at one device
+// pixel per pixel an aliased stroke still covers exactly the pixel right of and below
+// them, but once scaled half of it lies left of and above that pixel, where the clip
+// of a control's rectangle cuts it away, and a vector drawing shows it half a pixel off.
+bool ExactOutlines(const QPainter& APainter) {
+    return APainter.deviceTransform().isScaling() || APainter.paintEngine()->type() != QPaintEngine::Raster;
+}
 
 }  // namespace
 
@@ -331,6 +343,16 @@ void TCanvas::LineTo(int AX, int AY) {
     if (From == FPenPos) return;
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
+    if (ExactOutlines(*P)) {
+        // Through the centres of the pixels, flat at both ends: the end pixel is left
+        // out as below.
+        QPen Pen = P->pen();
+        Pen.setCapStyle(Qt::FlatCap);
+        Pen.setDashOffset(0);
+        P->setPen(Pen);
+        P->drawLine(QPointF(From.X + 0.5, From.Y + 0.5), QPointF(AX + 0.5, AY + 0.5));
+        return;
+    }
     // The end point itself is not drawn, so that joined lines do not overlap.
     if (Pen()->Width() <= 1) {
         QPen Pen = P->pen();
@@ -365,6 +387,17 @@ void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
     if (Pen()->Style() == psClear) return;
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
+    if (ExactOutlines(*P)) {
+        // The stroke inside the rectangle, its outer edge on the rectangle's edges.
+        const double W = P->pen().widthF();
+        if (R.width() <= 2 * W || R.height() <= 2 * W) {
+            if (Pen()->Style() == psSolid || Pen()->Style() == psInsideFrame) P->fillRect(R, P->pen().color());
+            else P->drawRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
+            return;
+        }
+        P->drawRect(QRectF(R).adjusted(W / 2, W / 2, -W / 2, -W / 2));
+        return;
+    }
     // An aliased outline of a w x h rectangle covers w + 1 pixels: shrink by one so that
     // the right and bottom edges stay exclusive.
     P->drawRect(R.adjusted(0, 0, -1, -1));
@@ -378,7 +411,8 @@ void TCanvas::Ellipse(int AX1, int AY1, int AX2, int AY2) {
     QBrush Fill;
     P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
     P->setPen(MakePen(*Pen()));
-    P->drawEllipse(R.adjusted(0, 0, -1, -1));
+    if (ExactOutlines(*P)) P->drawEllipse(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
+    else P->drawEllipse(R.adjusted(0, 0, -1, -1));
 }
 
 void TCanvas::RoundRect(int AX1, int AY1, int AX2, int AY2, int AX3, int AY3) {
@@ -389,17 +423,26 @@ void TCanvas::RoundRect(int AX1, int AY1, int AX2, int AY2, int AX3, int AY3) {
     QBrush Fill;
     P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
     P->setPen(MakePen(*Pen()));
-    P->drawRoundedRect(R.adjusted(0, 0, -1, -1), AX3 / 2.0, AY3 / 2.0, Qt::AbsoluteSize);
+    if (ExactOutlines(*P))
+        P->drawRoundedRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5), AX3 / 2.0, AY3 / 2.0, Qt::AbsoluteSize);
+    else
+        P->drawRoundedRect(R.adjusted(0, 0, -1, -1), AX3 / 2.0, AY3 / 2.0, Qt::AbsoluteSize);
 }
 
 void TCanvas::Polygon(const TPoint* APoints, int ACount) {
     QPainter* P = BeginDraw();
     if (P == nullptr || APoints == nullptr || ACount <= 0) return;
-    QPolygon Poly;
-    for (int I = 0; I < ACount; ++I) Poly << QPoint(APoints[I].X, APoints[I].Y);
     QBrush Fill;
     P->setBrush(MakeBrush(*Brush(), Fill) ? Fill : QBrush(Qt::NoBrush));
     P->setPen(MakePen(*Pen()));
+    if (ExactOutlines(*P)) {
+        QPolygonF Poly;
+        for (int I = 0; I < ACount; ++I) Poly << QPointF(APoints[I].X + 0.5, APoints[I].Y + 0.5);
+        P->drawPolygon(Poly);
+        return;
+    }
+    QPolygon Poly;
+    for (int I = 0; I < ACount; ++I) Poly << QPoint(APoints[I].X, APoints[I].Y);
     P->drawPolygon(Poly);
 }
 

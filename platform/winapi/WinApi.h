@@ -3,6 +3,7 @@
 // environment variables and files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -93,5 +94,13 @@ private:
     std::string FPath;
     int FDescriptor = -1;
 };
+
+// Writes ASize bytes as the file APath, whole or not at all: they go to a new file
+// created exclusively beside it (the same directory, so that the rename stays on one
+// file system), are flushed to the disk, and only then take APath's name, replacing a
+// regular file of that name (whose permissions the new one keeps). A directory or a
+// symbolic link at APath is refused (EISDIR, ELOOP) and left alone. Returns 0, or the
+// errno value of the failure; a failed write leaves nothing behind.
+int WriteFileReplacing(const std::string& APath, const void* AData, std::size_t ASize);
 
 }  // namespace winapi
