@@ -244,7 +244,7 @@ void TdzContainerPanel::DeleteCtrl(int AIndex) {
         RemoveCtrl(AIndex);
         Deleted = true;
     }
-    if (Deleted && FCtrlList->Count() > 0) FCtrlList->Last()->SetSelected(true);
+    if (Deleted && FSelectAfterDelete && FCtrlList->Count() > 0) FCtrlList->Last()->SetSelected(true);
 }
 
 void TdzContainerPanel::DeleteAllCtrls() {

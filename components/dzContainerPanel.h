@@ -46,8 +46,8 @@ public:
     void SelectAllCtrls();
     void DeSelectAllCtrls();
     // Frees the object at AIndex, or every selected object for a negative AIndex; then
-    // the object that is last in the list is selected. DeleteAllCtrls frees them all
-    // (after returning the panel to zoom 100).
+    // the object that is last in the list is selected (unless SelectAfterDelete is
+    // off). DeleteAllCtrls frees them all (after returning the panel to zoom 100).
     void DeleteCtrl(int AIndex);
     void DeleteAllCtrls();
     // Raises (lowers) the object at AIndex, or for a negative AIndex the frontmost
@@ -101,6 +101,10 @@ public:
     // A press on free space starts a selection rectangle even without Ctrl.
     bool SelectMode() const { return FSelectMode; }
     void SetSelectMode(bool Value) { FSelectMode = Value; }
+    // Whether DeleteCtrl selects the object that is last in the list afterwards (the
+    // default); off, nothing is selected after a deletion.
+    bool SelectAfterDelete() const { return FSelectAfterDelete; }
+    void SetSelectAfterDelete(bool Value) { FSelectAfterDelete = Value; }
     // The zoom applied, in percent (100 at the start).
     int ZoomValue() const { return FZoomValue; }
 
@@ -198,6 +202,7 @@ private:
     int FDragStartX = 0;
     vcl::TShape* FRubberShape = nullptr;
     bool FSelectMode = false;
+    bool FSelectAfterDelete = true;
     bool FPtInAnyCtrlRect = false;
     int FZoomOriginValue = 100;
     int FZoomBeforeValue = 100;

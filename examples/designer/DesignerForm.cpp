@@ -80,6 +80,9 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FSurface = new TdzContainerPanel(this);
     // Frames and handles drawn above every box by one control: large designs stay light.
     FSurface->SetSelectionLayer(true);
+    // A deletion leaves nothing selected: a second Del must not remove an object the
+    // user never chose.
+    FSurface->SetSelectAfterDelete(false);
     FSurface->SetParent(FScroller);
     FSurface->SetBounds(0, 0, 1000, 500);
     FSurface->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };

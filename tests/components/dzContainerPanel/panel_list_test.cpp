@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "components/dzDesignHistory.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Menus.h"
 #include "winapi/WinApi.h"
@@ -168,6 +169,35 @@ TEST_F(PanelTest, DeletingTheSelectionFreesEachObjectOnceLastIndexFirst) {
     EXPECT_EQ(ListNames(), Names({"D"}));
     EXPECT_EQ(SelectedFlags(), Flags({true}));
     EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+}
+
+// With SelectAfterDelete off a deletion selects nothing that was not selected: by
+// index, of the selection, with and without a history keeping the deleted objects.
+TEST_F(PanelTest, WithoutSelectAfterDeleteTheRestKeepItsSelection) {
+    EXPECT_TRUE(Panel->SelectAfterDelete());
+    Panel->SetSelectAfterDelete(false);
+    for (bool WithHistory : {false, true}) {
+        SCOPED_TRACE(WithHistory ? "history" : "no history");
+        TdzDesignHistory History(nullptr);
+        if (WithHistory) History.SetPanel(Panel);
+        Panel->DeleteAllCtrls();
+        for (const char* Name : {"A", "B", "C", "D"}) AddObject(Name, 0, 0, 10, 10);
+        Panel->DeSelectAllCtrls();
+        Obj(1)->SetSelected(true);
+        Obj(2)->SetSelected(true);
+        Panel->DeleteCtrl(-1);
+        EXPECT_EQ(ListNames(), Names({"A", "D"}));
+        EXPECT_EQ(SelectedFlags(), Flags({false, false}));
+        Obj(0)->SetSelected(true);
+        Panel->DeleteCtrl(1);
+        EXPECT_EQ(SelectedFlags(), Flags({true}));
+        if (WithHistory) {
+            ASSERT_TRUE(History.Undo());
+            ASSERT_TRUE(History.Undo());
+            EXPECT_EQ(ListNames(), Names({"A", "B", "C", "D"}));
+        }
+        History.SetPanel(nullptr);
+    }
 }
 
 TEST_F(PanelTest, DeleteCtrlOnEmptyListDoesNothing) {
