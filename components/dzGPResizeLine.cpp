@@ -323,6 +323,30 @@ TdzGPResizeLine::TStroke TdzGPResizeLine::StrokeOf(double SX, double SY, double 
     return S;
 }
 
+bool TdzGPResizeLine::PtNearStroke(int X, int Y) const {
+    // The drawing rectangle as a paint at the line's own place computes it.
+    const vcl::TRect CR = GetClientRect();
+    const bool MirrorX = InverseDisp() && InverseHolz(), MirrorY = InverseDisp() && InverseVert();
+    const TStroke S = StrokeOf(MirrorX ? CR.Right : CR.Left, MirrorY ? CR.Bottom : CR.Top, MirrorX ? CR.Left : CR.Right,
+                               MirrorY ? CR.Top : CR.Bottom);
+    // The distance from the pixel's centre to the centre line's segment.
+    const double PX = X + 0.5, PY = Y + 0.5;
+    const double DX = S.X2 - S.X1, DY = S.Y2 - S.Y1;
+    const double Length2 = DX * DX + DY * DY;
+    double T = Length2 > 0 ? ((PX - S.X1) * DX + (PY - S.Y1) * DY) / Length2 : 0.0;
+    T = std::clamp(T, 0.0, 1.0);
+    const double Distance = std::hypot(PX - (S.X1 + T * DX), PY - (S.Y1 + T * DY));
+    return Distance <= S.Half + 3.0;
+}
+
+void TdzGPResizeLine::WndProc(vcl::TMessage& Message) {
+    TdzBaseDragResize::WndProc(Message);
+    if (Message.Msg != vcl::CM_HITTEST || !FHitTestByStroke || Message.Result == vcl::HTNOWHERE) return;
+    const int X = std::int16_t(std::uint16_t(Message.LParam & 0xFFFF));
+    const int Y = std::int16_t(std::uint16_t((Message.LParam >> 16) & 0xFFFF));
+    if (!PtNearStroke(X, Y)) Message.Result = vcl::HTNOWHERE;
+}
+
 void TdzGPResizeLine::DrawRoutine(vcl::TCanvas* ACanvas, TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
     // While measuring, the pixels go where they lie relative to the reference control.
     if (!FDrawing) {

@@ -59,6 +59,14 @@ public:
     // False while the line draws for a measurement, true otherwise.
     bool Drawing() const { return FDrawing; }
 
+    // Off by default: the line takes the mouse anywhere in its bounds. On, only within
+    // half the pen width plus 3 pixels of the stroke's centre line, so that a press
+    // beside a diagonal line reaches what lies beneath it.
+    bool HitTestByStroke() const { return FHitTestByStroke; }
+    void SetHitTestByStroke(bool Value) { FHitTestByStroke = Value; }
+    // Whether (X, Y), in the line's client coordinates, lies that close to the stroke.
+    bool PtNearStroke(int X, int Y) const;
+
     // The last measurement failed and took the line's bounds instead.
     bool MeasureFailed() const { return FMeasureFailed; }
     // Raised (Sender = the line) after each measurement that fails, once it has taken
@@ -66,6 +74,7 @@ public:
     vcl::TNotifyEvent OnMeasureFail;
 
 protected:
+    void WndProc(vcl::TMessage& Message) override;
     // True when the line draws nothing but its own stroke, whose pixels follow from its
     // bounds, pen, smoothing, mirroring and zoom and the reference control's bounds. The
     // measurement then keeps its result until one of those changes, and lets the line
@@ -118,6 +127,7 @@ private:
     vcl::TColor FPenColor = vcl::clBlack;
     int FPenWidth = 2;
     bool FDrawing = true;
+    bool FHitTestByStroke = false;
 
     bool FMeasureFailed = false;
     // The last measurement of the line's own stroke and what it was taken for.

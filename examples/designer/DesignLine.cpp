@@ -3,6 +3,8 @@
 TDesignLine::TDesignLine(vcl::TComponent* AOwner) : TdzGPResizeLine(AOwner) {
     // The drawing follows the flips of a resize: the line turns with it.
     SetInverseDisp(true);
+    // Boxes under a diagonal line stay clickable beside its stroke.
+    SetHitTestByStroke(true);
 }
 
 void TDesignLine::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
