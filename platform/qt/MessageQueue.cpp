@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <cstdint>
+#include <deque>
 
 #include "qt/HandleTable.h"
 #include "vcl/Forms.h"
@@ -13,37 +15,57 @@ namespace {
 
 int gPendingWork = 0;
 
-const QEvent::Type kPostedMessage = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type kPostedMessages = QEvent::Type(QEvent::registerEventType());
 
-class PostedMessageEvent : public QEvent {
-public:
-    PostedMessageEvent(winapi::HWND AWnd, winapi::UINT AMsg, winapi::WPARAM AWParam, winapi::LPARAM ALParam)
-        : QEvent(kPostedMessage), Wnd(AWnd), Msg(AMsg), WParam(AWParam), LParam(ALParam) {
-        AddPendingWork();
-    }
-    ~PostedMessageEvent() override { RemovePendingWork(); }
+struct PostedMessage {
+    std::uint64_t Serial;
     winapi::HWND Wnd;
     winapi::UINT Msg;
     winapi::WPARAM WParam;
     winapi::LPARAM LParam;
 };
 
-// One receiver for every posted message keeps them in posting order.
+// Posted messages wait in a queue of their own, and one Qt event stands for every
+// message queued since the last one was delivered. An event dispatcher may wake the
+// loop for each event posted (the GLib one writes to its wake-up descriptor every
+// time), so a burst of ten thousand messages costs one wake-up, not ten thousand.
 class Dispatcher : public QObject {
 public:
+    void Post(winapi::HWND AWnd, winapi::UINT AMsg, winapi::WPARAM AWParam, winapi::LPARAM ALParam) {
+        FQueue.push_back({FNextSerial++, AWnd, AMsg, AWParam, ALParam});
+        AddPendingWork();
+        if (FEventPosted) return;
+        FEventPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kPostedMessages));
+    }
+
     bool event(QEvent* AEvent) override {
-        if (AEvent->type() != kPostedMessage) return QObject::event(AEvent);
-        auto* Message = static_cast<PostedMessageEvent*>(AEvent);
-        // Looked up again: the window may have been destroyed since the post.
-        vcl::TWinControl* Target = FindControl(Message->Wnd);
-        if (!Target) return true;
-        try {
-            Target->Perform(Message->Msg, Message->WParam, Message->LParam);
-        } catch (...) {
-            vcl::Application->HandleException(nullptr);
+        if (AEvent->type() != kPostedMessages) return QObject::event(AEvent);
+        FEventPosted = false;
+        // Messages posted by the handlers below wait for the next event, as Qt's own
+        // posted events do, so that a handler that keeps posting cannot hold the loop.
+        // A handler that pumps the loop delivers them earlier, still oldest first.
+        const std::uint64_t End = FNextSerial;
+        while (!FQueue.empty() && FQueue.front().Serial < End) {
+            const PostedMessage Message = FQueue.front();
+            FQueue.pop_front();
+            RemovePendingWork();
+            // Looked up again: the window may have been destroyed since the post.
+            vcl::TWinControl* Target = FindControl(Message.Wnd);
+            if (!Target) continue;
+            try {
+                Target->Perform(Message.Msg, Message.WParam, Message.LParam);
+            } catch (...) {
+                vcl::Application->HandleException(nullptr);
+            }
         }
         return true;
     }
+
+private:
+    std::deque<PostedMessage> FQueue;
+    std::uint64_t FNextSerial = 0;
+    bool FEventPosted = false;
 };
 
 Dispatcher* TheDispatcher() {
@@ -59,7 +81,7 @@ void RemovePendingWork() { --gPendingWork; }
 
 bool PostWindowMessage(winapi::HWND AWnd, winapi::UINT AMsg, winapi::WPARAM AWParam, winapi::LPARAM ALParam) {
     if (!FindControl(AWnd) || !QCoreApplication::instance()) return false;
-    QCoreApplication::postEvent(TheDispatcher(), new PostedMessageEvent(AWnd, AMsg, AWParam, ALParam));
+    TheDispatcher()->Post(AWnd, AMsg, AWParam, ALParam);
     return true;
 }
 

@@ -70,8 +70,9 @@ void ReleaseStartUpMessages() {
 void CreateApplication() {
     EnsurePrivateRuntimeDir();
     // Qt's own event dispatcher wakes the loop once for a burst of posted events, where
-    // the GLib one writes to its wake-up descriptor for every event posted: registering
-    // ten thousand objects would cost ten thousand system calls. A choice made in the
+    // the GLib one writes to its wake-up descriptor for every event posted. The layer's
+    // posted messages cost one wake-up per burst with either; Qt's own posted events
+    // (repaint requests among them) are cheaper with Qt's. A choice made in the
     // environment is left alone.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     static int Argc = 1;

@@ -1,6 +1,9 @@
 // Messages: Perform, change notifications, posting through the handle table.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "Fixtures.h"
 #include "common/QtInput.h"
 #include "winapi/WinApi.h"
@@ -100,6 +103,65 @@ TEST(Messages, ProcessMessagesIsReentrant) {
     winapi::PostMessage(C.Handle(), WM_APP, 0, 0);
     Application->ProcessMessages();
     EXPECT_EQ(C.Order, (std::vector<UINT>{WM_APP, WM_APP + 1, WM_APP}));
+}
+
+// Counts the events of user types that Qt delivers to objects other than widgets.
+class UserEventCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject* AReceiver, QEvent* AEvent) override {
+        if (AEvent->type() >= QEvent::User && !AReceiver->isWidgetType()) ++Count;
+        return false;
+    }
+};
+
+TEST(Messages, ABurstOfPostedMessagesIsOneEventOfTheLoop) {
+    Host H(nullptr);
+    dztest::ProcessMessages();
+    UserEventCounter Counter;
+    QCoreApplication::instance()->installEventFilter(&Counter);
+    for (int I = 0; I < 1000; ++I) winapi::PostMessage(H.Handle(), WM_APP, WPARAM(I), 0);
+    dztest::ProcessMessages();
+    QCoreApplication::instance()->removeEventFilter(&Counter);
+    ASSERT_EQ(H.Messages.size(), 1000u);
+    for (int I = 0; I < 1000; ++I) EXPECT_EQ(H.Messages[I].WParam, WPARAM(I));
+    // An event dispatcher may wake the loop for each event posted to it.
+    EXPECT_EQ(Counter.Count, 1);
+}
+
+// Message 1 posts message 3; in the second case it also pumps the loop.
+class Poster : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    bool Pump = false;
+    std::vector<std::string> Order;
+protected:
+    void WndProc(TMessage& M) override {
+        if (M.Msg != WM_APP) {
+            TWinControl::WndProc(M);
+            return;
+        }
+        Order.push_back(std::to_string(M.WParam));
+        if (M.WParam != 1) return;
+        winapi::PostMessage(Handle(), WM_APP, 3, 0);
+        if (!Pump) return;
+        Application->ProcessMessages();
+        Order.push_back("1 done");
+    }
+};
+
+TEST(Messages, AMessagePostedByAHandlerComesAfterTheOnesQueuedBeforeIt) {
+    for (bool Pump : {false, true}) {
+        SCOPED_TRACE(Pump ? "the handler pumps" : "the handler returns");
+        Poster P(nullptr);
+        P.Pump = Pump;
+        winapi::PostMessage(P.Handle(), WM_APP, 1, 0);
+        winapi::PostMessage(P.Handle(), WM_APP, 2, 0);
+        Application->ProcessMessages();
+        const std::vector<std::string> Expected =
+            Pump ? std::vector<std::string>{"1", "2", "3", "1 done"} : std::vector<std::string>{"1", "2", "3"};
+        EXPECT_EQ(P.Order, Expected);
+    }
 }
 
 }  // namespace
