@@ -6,7 +6,8 @@
 # make soak SECONDS=N the seeded soak under the sanitizers, N seconds per seed, JOBS
 #                     seeds at once (SEEDS="1 2 3" picks them; FIRST_SEED moves the default)
 # make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000,
-#                      ARGS=--selection-layer runs ours with the panel's selection layer)
+#                      --huge 100,000 and 1,000,000, --selection-layer runs ours with the panel's
+#                      selection layer); a chart of the figures in build-bench/bench-peer.png
 # make install        install the libraries, headers and CMake package (PREFIX=/usr/local)
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
 # make package        the Debian package libdzdesign-dev, in build/package
@@ -88,8 +89,10 @@ bench: bench-build
 	@for b in $(BENCH_BUILD)/bench/bench_*; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; done
 
+# The figures also go to $(BENCH_BUILD)/bench-peer.tsv, drawn as $(BENCH_BUILD)/bench-peer.png.
 bench-peer: bench-build
-	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/bench_peer $(ARGS)
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/bench_peer --tsv $(BENCH_BUILD)/bench-peer.tsv $(ARGS)
+	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/peer_chart $(BENCH_BUILD)/bench-peer.png $(BENCH_BUILD)/bench-peer.tsv
 
 # The corpus grows in $(FUZZ_BUILD)/corpus across runs; the seeds are made afresh each
 # time by the tests' bitmap file builder. A finding is saved in $(FUZZ_BUILD)/findings.

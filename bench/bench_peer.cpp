@@ -2,9 +2,16 @@
 //
 // Layout, the same on both sides: a 4000 x 4000 surface seen through an 800 x 600 view,
 // N rectangles of 30 x 20 at ((i*37) % 3900, (i*53) % 3900), object N-1 frontmost.
-// N = 1,000 and 10,000; --large adds 100,000. --reps R sets the repetitions (default 5).
-// --selection-layer runs ours with the panel's selection layer on (frames and handles
-// drawn by one control instead of nine controls per object).
+// N = 1,000 and 10,000; --large adds 100,000 and --huge 100,000 and 1,000,000. --reps R
+// sets the repetitions (default 5; 3 from 100,000 up). --selection-layer runs ours with
+// the panel's selection layer on (frames and handles drawn by one control instead of nine
+// controls per object). --tsv FILE writes the medians (tab-separated) for the chart (bench/peer_chart).
+//
+// The program makes its own QApplication from the environment as it is, as a host
+// program does, so Qt picks its event dispatcher as it would there (the GLib one unless
+// QT_NO_GLIB is set). The table is measured on that dispatcher; the jobs up to 100,000
+// objects are then run again in a child process on the other one, and the ratios on both
+// are printed side by side.
 // Each repetition builds both sides afresh and runs every job on them; which side goes
 // first alternates from repetition to repetition, and repetition 0 is a warm-up whose
 // times are dropped. The table gives medians.
@@ -50,7 +57,8 @@
 // export. A mismatch is printed and makes the program fail.
 //
 // Memory: each side is built alone in a child process (this program run with --memory),
-// which reports how much its resident set and its heap in use grew per object.
+// which reports how much its resident set and its heap in use grew per object; ours in
+// each mode (the default one is left out at 1,000,000, where it would take 6 GB).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -65,6 +73,7 @@
 
 #include <malloc.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -620,9 +629,12 @@ int MeasureMemory(int N) {
     return 0;
 }
 
-std::pair<double, double> ChildMemory(const char* ASelf, const char* ASide, int N) {
-    const std::string Command = std::string("'") + ASelf + "' --memory " + ASide + " " + std::to_string(N) +
-                                (gSelectionLayer ? " --selection-layer" : "");
+// The options that choose our mode, as given on the command line.
+std::string ModeArgs(bool ASelectionLayer) { return ASelectionLayer ? " --selection-layer" : ""; }
+
+std::pair<double, double> ChildMemory(const char* ASelf, const char* ASide, int N, const std::string& AModeArgs) {
+    const std::string Command =
+        std::string("'") + ASelf + "' --memory " + ASide + " " + std::to_string(N) + AModeArgs;
     FILE* P = popen(Command.c_str(), "r");
     double Rss = -1, Heap = -1;
     if (P) {
@@ -632,10 +644,86 @@ std::pair<double, double> ChildMemory(const char* ASelf, const char* ASide, int 
     return {Rss, Heap};
 }
 
+// ---------------------------------------------------------------------------
+// The other event dispatcher, in a child process
+
+std::string DispatcherName() {
+    QAbstractEventDispatcher* D = QAbstractEventDispatcher::instance();
+    const std::string Name = D ? D->metaObject()->className() : "none";
+    return Name.find("Glib") != std::string::npos ? "GLib (" + Name + ")" : "Qt's own (" + Name + ")";
+}
+
+// Runs the repetitions of one N and prints "job<TAB>ours<TAB>theirs" medians.
+void RunRepetitions(int N, int R);
+
+int DispatcherChild(int N, int R) {
+    RunRepetitions(N, R);
+    std::printf("dispatcher\t%s\n", DispatcherName().c_str());
+    for (const std::string& Job : gJobOrder) {
+        auto It = gSamples.find({N, Job});
+        if (It == gSamples.end()) continue;
+        std::printf("%s\t%.6f\t%.6f\n", Job.c_str(), Median(It->second.Ours), Median(It->second.Theirs));
+    }
+    return gMismatch ? 1 : 0;
+}
+
+struct TOtherDispatcher {
+    std::string Name;
+    std::map<std::string, std::pair<double, double>> Medians;  // job -> ours, theirs
+};
+
+// The same repetitions in a child process whose environment chooses the other dispatcher.
+TOtherDispatcher RunOnOtherDispatcher(const char* ASelf, int N, int R) {
+    const bool GLibNow = DispatcherName().rfind("GLib", 0) == 0;
+    const std::string Env = GLibNow ? "QT_NO_GLIB=1 " : "env -u QT_NO_GLIB ";
+    const std::string Command = Env + "'" + ASelf + "' --dispatcher-child " + std::to_string(N) + " " +
+                                std::to_string(R) + ModeArgs(gSelectionLayer) + " 2>/dev/null";
+    TOtherDispatcher Result;
+    FILE* P = popen(Command.c_str(), "r");
+    if (!P) return Result;
+    char Line[512];
+    while (std::fgets(Line, sizeof Line, P)) {
+        std::string L(Line);
+        if (!L.empty() && L.back() == '\n') L.pop_back();
+        const std::size_t T1 = L.find('\t');
+        if (T1 == std::string::npos) continue;
+        const std::string Key = L.substr(0, T1);
+        if (Key == "dispatcher") {
+            Result.Name = L.substr(T1 + 1);
+            continue;
+        }
+        double O = 0, T = 0;
+        if (std::sscanf(L.c_str() + T1 + 1, "%lf %lf", &O, &T) == 2) Result.Medians[Key] = {O, T};
+    }
+    if (pclose(P) != 0) {
+        std::printf("MISMATCH on the other dispatcher (N = %d)\n", N);
+        gMismatch = true;
+    }
+    return Result;
+}
+
+void RunRepetitions(int N, int R) {
+    for (int Rep = 0; Rep <= R; ++Rep) {
+        const bool OursFirst = Rep % 2 == 0;
+        const bool Keep = Rep > 0;  // repetition 0 warms both sides up
+        if (OursFirst) {
+            RunSide<TOurs>(N, true, Keep);
+            RunSide<TTheirs>(N, false, Keep);
+        } else {
+            RunSide<TTheirs>(N, false, Keep);
+            RunSide<TOurs>(N, true, Keep);
+        }
+        CompareWork();
+        std::fprintf(stderr, "N = %d: repetition %d of %d done\n", N, Rep, R);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Made here, as a host program makes it: the layer's start-up does not choose for it.
+    QApplication App(argc, argv);
     vcl::Application->Initialize();
 
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--memory") == 0) {
@@ -643,12 +731,22 @@ int main(int argc, char** argv) {
         gSelectionLayer = argc == 5 && std::strcmp(argv[4], "--selection-layer") == 0;
         return std::strcmp(argv[2], "ours") == 0 ? MeasureMemory<TOurs>(N) : MeasureMemory<TTheirs>(N);
     }
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--dispatcher-child") == 0) {
+        gSelectionLayer = argc == 5 && std::strcmp(argv[4], "--selection-layer") == 0;
+        return DispatcherChild(std::atoi(argv[2]), std::atoi(argv[3]));
+    }
 
     std::vector<int> Ns{1000, 10000};
     int Reps = 5;
+    std::string TsvPath;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--large") == 0) {
-            Ns.push_back(100000);
+            if (std::find(Ns.begin(), Ns.end(), 100000) == Ns.end()) Ns.push_back(100000);
+        } else if (std::strcmp(argv[I], "--huge") == 0) {
+            for (int N : {100000, 1000000})
+                if (std::find(Ns.begin(), Ns.end(), N) == Ns.end()) Ns.push_back(N);
+        } else if (std::strcmp(argv[I], "--tsv") == 0 && I + 1 < argc) {
+            TsvPath = argv[++I];
         } else if (std::strcmp(argv[I], "--reps") == 0 && I + 1 < argc) {
             Reps = std::max(1, std::atoi(argv[++I]));
         } else if (std::strcmp(argv[I], "--only") == 0 && I + 1 < argc) {
@@ -656,36 +754,34 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[I], "--selection-layer") == 0) {
             gSelectionLayer = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--large] [--reps R] [--only N] [--selection-layer]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--large] [--huge] [--reps R] [--only N] [--selection-layer] [--tsv FILE]\n", argv[0]);
             return 2;
         }
     }
 
-    std::map<int, std::pair<std::pair<double, double>, std::pair<double, double>>> Memory;
+    // Memory per object of each of our modes and of Qt Graphics View: RSS and heap.
+    struct TMemoryRow {
+        std::pair<double, double> Default{-1, -1}, Layer{-1, -1}, Theirs{-1, -1};
+    };
+    std::map<int, TMemoryRow> Memory;
+    std::map<int, TOtherDispatcher> Other;
     for (int N : Ns) {
-        // Fewer repetitions of the largest size keep the run within minutes.
+        // Fewer repetitions of the largest sizes keep the run within minutes.
         const int R = N >= 100000 ? std::min(Reps, 3) : Reps;
-        for (int Rep = 0; Rep <= R; ++Rep) {
-            const bool OursFirst = Rep % 2 == 0;
-            const bool Keep = Rep > 0;  // repetition 0 warms both sides up
-            if (OursFirst) {
-                RunSide<TOurs>(N, true, Keep);
-                RunSide<TTheirs>(N, false, Keep);
-            } else {
-                RunSide<TTheirs>(N, false, Keep);
-                RunSide<TOurs>(N, true, Keep);
-            }
-            CompareWork();
-            std::fprintf(stderr, "N = %d: repetition %d of %d done\n", N, Rep, R);
-        }
+        RunRepetitions(N, R);
         RunScaledFrame<TOurs>(N, true, 5);
         RunScaledFrame<TTheirs>(N, false, 5);
         CompareWork();
-        Memory[N] = {ChildMemory(argv[0], "ours", N), ChildMemory(argv[0], "theirs", N)};
+        TMemoryRow& M = Memory[N];
+        if (N < 1000000) M.Default = ChildMemory(argv[0], "ours", N, ModeArgs(false));
+        M.Layer = ChildMemory(argv[0], "ours", N, ModeArgs(true));
+        M.Theirs = ChildMemory(argv[0], "theirs", N, "");
+        if (N <= 100000) Other[N] = RunOnOtherDispatcher(argv[0], N, std::min(R, 3));
     }
 
     std::printf("\nOurs %s.\n", gSelectionLayer ? "with the selection layer (frames and handles drawn by one control)"
                                                : "with a frame and eight handle controls per object");
+    std::printf("Event dispatcher: %s.\n", DispatcherName().c_str());
     std::printf("Medians of %d repetitions (after one warm-up), ms; ratio = ours / Qt Graphics View\n\n", Reps);
     std::printf("| %-26s | %7s | %10s | %10s | %8s |\n", "job", "N", "ours ms", "QGV ms", "ratio");
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(9, '-').c_str(),
@@ -698,12 +794,53 @@ int main(int argc, char** argv) {
             std::printf("| %-26s | %7d | %10.3f | %10.3f | %8.2f |\n", Job.c_str(), N, O, T, T > 0 ? O / T : 0.0);
         }
     }
-    std::printf("\nMemory added per object (each side built alone in a child process), bytes\n\n");
-    std::printf("| %7s | %10s | %10s | %10s | %10s |\n", "N", "ours RSS", "QGV RSS", "ours heap", "QGV heap");
-    std::printf("|---------|------------|------------|------------|------------|\n");
+    std::string OtherName;
+    for (const auto& [N, O] : Other)
+        if (!O.Name.empty()) OtherName = O.Name;
+    std::printf("\nThe same jobs on the other event dispatcher (%s), in a child process; ratios\n\n",
+                OtherName.empty() ? "did not run" : OtherName.c_str());
+    std::printf("| %-26s | %7s | %12s | %12s |\n", "job", "N", "this one", "the other");
+    std::printf("|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(14, '-').c_str());
+    for (const std::string& Job : gJobOrder) {
+        for (const auto& [N, O] : Other) {
+            auto It = gSamples.find({N, Job});
+            auto Jt = O.Medians.find(Job);
+            if (It == gSamples.end() || Jt == O.Medians.end()) continue;
+            const double T = Median(It->second.Theirs);
+            const double Here = T > 0 ? Median(It->second.Ours) / T : 0.0;
+            const double There = Jt->second.second > 0 ? Jt->second.first / Jt->second.second : 0.0;
+            std::printf("| %-26s | %7d | %12.2f | %12.2f |\n", Job.c_str(), N, Here, There);
+        }
+    }
+
+    auto Cell = [](double V) { return V < 0 ? std::string("-") : std::to_string(int(std::lround(V))); };
+    std::printf("\nMemory added per object (each side built alone in a child process), bytes: RSS / heap\n\n");
+    std::printf("| %7s | %19s | %19s | %19s |\n", "N", "ours, default mode", "ours, selection layer",
+                "Qt Graphics View");
+    std::printf("|---------|---------------------|---------------------|---------------------|\n");
     for (const auto& [N, M] : Memory)
-        std::printf("| %7d | %10.0f | %10.0f | %10.0f | %10.0f |\n", N, M.first.first, M.second.first, M.first.second,
-                    M.second.second);
+        std::printf("| %7d | %19s | %19s | %19s |\n", N, (Cell(M.Default.first) + " / " + Cell(M.Default.second)).c_str(),
+                    (Cell(M.Layer.first) + " / " + Cell(M.Layer.second)).c_str(),
+                    (Cell(M.Theirs.first) + " / " + Cell(M.Theirs.second)).c_str());
+
+    if (!TsvPath.empty()) {
+        FILE* F = std::fopen(TsvPath.c_str(), "w");
+        if (!F) {
+            std::fprintf(stderr, "cannot write %s\n", TsvPath.c_str());
+            return 1;
+        }
+        const char* Ours = gSelectionLayer ? "ours, selection layer" : "ours, default mode";
+        std::fprintf(F, "side\tjob\tn\tms\n");
+        for (const std::string& Job : gJobOrder)
+            for (int N : Ns) {
+                auto It = gSamples.find({N, Job});
+                if (It == gSamples.end()) continue;
+                std::fprintf(F, "%s\t%s\t%d\t%.6f\n", Ours, Job.c_str(), N, Median(It->second.Ours));
+                std::fprintf(F, "Qt Graphics View\t%s\t%d\t%.6f\n", Job.c_str(), N, Median(It->second.Theirs));
+            }
+        std::fclose(F);
+    }
     if (gMismatch) {
         std::printf("\nThe two sides did not see the same work (see MISMATCH above).\n");
         return 1;
