@@ -286,6 +286,72 @@ void TdzDesignHistory::KeepDeleted(int AIndex) {
     Detach(Ctrl);
 }
 
+void TdzDesignHistory::RecordAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption) {
+    if (!FPanel || FApplying || ACtrls.empty()) return;
+    if (FPendingOpen) {  // part of the group or operation being recorded
+        AddToPending(ACtrls);
+        return;
+    }
+    BeginStep(ACaption.c_str(), mkNone);
+    // The selection before the addition is the present one without the new objects:
+    // their registration has changed it already (or will).
+    std::unordered_set<const TdzBaseDragResize*> New(ACtrls.begin(), ACtrls.end());
+    TSelection& Before = FPending.SelectionBefore;
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < Before.Ctrls.size(); ++I) {
+        if (New.count(Before.Ctrls[I])) {
+            Unref(Before.Ctrls[I]);
+            continue;
+        }
+        Before.Ctrls[Kept] = Before.Ctrls[I];
+        Before.Mousethrough[Kept] = Before.Mousethrough[I];
+        ++Kept;
+    }
+    Before.Ctrls.resize(Kept);
+    Before.Mousethrough.resize(Kept);
+    AddToPending(ACtrls);
+    EndStep();
+}
+
+void TdzDesignHistory::CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) {
+    if (FApplying || !FPendingOpen) return;
+    AddToPending(ACtrls);
+}
+
+void TdzDesignHistory::AddToPending(const std::vector<TdzBaseDragResize*>& ACtrls) {
+    TdzCtrlList* List = FPanel->CtrlList();
+    std::unordered_map<const TdzBaseDragResize*, int> Where;  // list index, -1 not listed
+    Where.reserve(ACtrls.size());
+    for (TdzBaseDragResize* Ctrl : ACtrls)
+        if (Ctrl && Ctrl->Parent() == FPanel) Where.emplace(Ctrl, -1);
+    if (Where.empty()) return;
+    // One walk finds the listed ones; the others are enrolled as their registration
+    // would (it finds them listed later and leaves them be at the end).
+    for (int I = 0; I < List->Count(); ++I) {
+        const auto It = Where.find(List->Items(I));
+        if (It != Where.end()) It->second = I;
+    }
+    for (TdzBaseDragResize* Ctrl : ACtrls) {
+        const auto It = Where.find(Ctrl);
+        if (It == Where.end() || It->second >= 0) continue;
+        It->second = List->Count();
+        List->Add(Ctrl);
+    }
+    std::vector<std::pair<int, TdzBaseDragResize*>> Added;
+    Added.reserve(Where.size());
+    for (const auto& [Ctrl, Index] : Where) Added.emplace_back(Index, const_cast<TdzBaseDragResize*>(Ctrl));
+    std::sort(Added.begin(), Added.end());
+    // Neighbours as they stand now: redo puts the objects back in this order, each
+    // right above the one below it.
+    for (const auto& [Index, Ctrl] : Added) {
+        if (Index >= List->Count() || List->Items(Index) != Ctrl) continue;  // handlers moved it
+        TdzBaseDragResize* Below = Index > 0 ? List->Items(Index - 1) : nullptr;
+        TdzBaseDragResize* Above = Index + 1 < List->Count() ? List->Items(Index + 1) : nullptr;
+        FPending.Structure.push_back({Ctrl, Index, -1, skAdd, Ctrl->Visible(), Below, Above});
+        Ref(Ctrl);
+    }
+}
+
 void TdzDesignHistory::Commit() {
     TStep Step = std::move(FPending);
     FPending = TStep();
@@ -365,10 +431,10 @@ void TdzDesignHistory::DiscardStep(std::size_t AIndex, bool ADone) {
     PurgeFreed();  // a freed object is neither released nor freed again
     TStep& Step = FSteps[AIndex];
     // A done deletion keeps its objects deleted: they go with their step. An undone one
-    // has put them back on the panel, which owns them again.
-    if (ADone)
-        for (const TStructureChange& C : Step.Structure)
-            if (C.Kind == skDelete && FDoomedSet.insert(C.Ctrl).second) FDoomed.push_back(C.Ctrl);
+    // has put them back on the panel, which owns them again. Additions the other way
+    // round: an undone one keeps its objects taken out.
+    for (const TStructureChange& C : Step.Structure)
+        if (C.Kind == (ADone ? skDelete : skAdd) && FDoomedSet.insert(C.Ctrl).second) FDoomed.push_back(C.Ctrl);
     Release(Step);
     FSteps.erase(FSteps.begin() + std::ptrdiff_t(AIndex));
 }
@@ -438,6 +504,8 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             if (Gone(C.Ctrl)) continue;
             if (C.Kind == skDelete)
                 Reattach(C, Restack);
+            else if (C.Kind == skAdd)
+                Detach(C.Ctrl);
             else
                 MoveInList(C.Ctrl, C.From, Restack);
             Done = !Stopped();
@@ -458,6 +526,8 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             if (Gone(C.Ctrl)) continue;
             if (C.Kind == skDelete)
                 Detach(C.Ctrl);
+            else if (C.Kind == skAdd)
+                Reattach(C, Restack);
             else
                 MoveInList(C.Ctrl, C.To, Restack);
             Done = !Stopped();

@@ -46,7 +46,8 @@ public:
     bool Redo();
     // The step's caption, "" when there is none: "Move", "Resize", "Align", "Cascade",
     // "Distribute", "Centre", "Same Size", "Bring to Front", "Send to Back",
-    // "Change Order", "Delete", or the host's group caption.
+    // "Change Order", "Delete", or the caption the host or the panel gave an addition
+    // or a group ("Paste 3 objects").
     std::string UndoCaption() const;
     std::string RedoCaption() const;
     // Forgets every step. The state stays clean if it was clean.
@@ -58,6 +59,13 @@ public:
     // EndGroup (panel operations included) is one step named by the outermost caption.
     void BeginGroup(const std::string& ACaption);
     void EndGroup();
+    // Adding objects as one step named ACaption ("Add Box"), for a host that makes
+    // objects itself and parents them on the panel: undo takes them out of the panel
+    // and keeps them, hidden and detached, while the step can be redone; redo puts the
+    // very objects back at their place in the stacking order. Objects not yet enrolled
+    // (their registration still posted) are enrolled first. Inside a group the objects
+    // become part of the group's step. Objects on no panel or another one are ignored.
+    void RecordAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption);
     // True while the history stands where SetClean put it (at first: where it began).
     // A new step after undoing past that point makes it unreachable until SetClean.
     bool IsClean() const { return FCleanIndex == FIndex; }
@@ -75,15 +83,18 @@ private:
         vcl::TRect Before;  // base-scale geometry
         vcl::TRect After;
     };
-    enum TStructureKind : unsigned char { skOrder, skDelete };
+    enum TStructureKind : unsigned char { skOrder, skDelete, skAdd };
     struct TStructureChange {
         TdzBaseDragResize* Ctrl;
-        int From;  // list index before (skDelete: the index the object was taken from)
-        int To;    // list index after (skDelete: unused)
+        int From;  // list index before (skDelete: the index the object was taken from;
+                   // skAdd: the index it was added at)
+        int To;    // list index after (skDelete, skAdd: unused)
         TStructureKind Kind;
-        bool Visible;  // skDelete: the object's visibility before it was hidden
-        // skDelete: its neighbours in the list, compared by address only (they may be
-        // freed meanwhile), so that it returns to its place among those still there.
+        bool Visible;  // skDelete: the object's visibility before it was hidden (skAdd:
+                       // its visibility when added)
+        // skDelete, skAdd: its neighbours in the list, compared by address only (they
+        // may be freed meanwhile), so that it returns to its place among those still
+        // there.
         TdzBaseDragResize* Below = nullptr;
         TdzBaseDragResize* Above = nullptr;
     };
@@ -112,6 +123,7 @@ private:
     void BoundsChanging(TdzBaseDragResize* ACtrl) override;
     void OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) override;
     void KeepDeleted(int AIndex) override;
+    void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) override;
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;
@@ -124,6 +136,9 @@ private:
     void CloseIfDone();
     void Commit();
     bool MergeIntoTop(TStep& APending);
+    // The objects of ACtrls on the panel, once each, enrolled, as additions of the
+    // pending step in list order.
+    void AddToPending(const std::vector<TdzBaseDragResize*>& ACtrls);
     TSelection CurrentSelection() const;
     void RestoreSelection(const TSelection& ASelection);
     // Applies a copy of the step backwards (undo) or forwards (redo): the host's

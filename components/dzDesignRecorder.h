@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class TdzBaseDragResize;
 
@@ -32,6 +33,9 @@ public:
     // Deletion with a history attached: the recorder takes the object at AIndex out of
     // the list and keeps it, hidden and detached, instead of freeing it.
     virtual void KeepDeleted(int AIndex) = 0;
+    // Objects just made and enrolled on the panel (a paste, a duplicate): part of the
+    // step being recorded; undo takes them out and keeps them, redo puts them back.
+    virtual void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) = 0;
     // The panel's undo and redo keys.
     virtual bool UndoByKey() = 0;
     virtual bool RedoByKey() = 0;
