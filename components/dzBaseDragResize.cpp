@@ -90,36 +90,29 @@ TdzBaseGrabHandle::TdzBaseGrabHandle(TComponent* AOwner)
     Pen()->SetStyle(psSolid);
 }
 
-TdzBaseGrabHandle::~TdzBaseGrabHandle() {
-    if (FAlive) *FAlive = false;
-}
-
-const std::shared_ptr<bool>& TdzBaseGrabHandle::AliveToken() {
-    if (!FAlive) FAlive = std::make_shared<bool>(true);
-    return FAlive;
-}
+TdzBaseGrabHandle::~TdzBaseGrabHandle() { ExpireWeakRefs(); }
 
 // The three forwarders run the handle's own handler first (which raises its events);
 // that handler may free the handle, its owner with it, so they check before going on.
 void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = AliveToken();
+    const vcl::TWeakRef<TdzBaseGrabHandle> Alive(this);
     TShape::MouseDown(Button, Shift, X, Y);
-    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    if (!Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
-    if (*Alive) FCarriesDrag = FResizeBase->FOperateMouse;
+    if (Alive) FCarriesDrag = FResizeBase->FOperateMouse;
 }
 
 void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = AliveToken();
+    const vcl::TWeakRef<TdzBaseGrabHandle> Alive(this);
     TShape::MouseMove(Shift, X, Y);
-    if (!*Alive || !FResizeBase || !FResizeBase->FSelected) return;
+    if (!Alive || !FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseMove(Shift, Add32(X, Left()), Add32(Y, Top()));
 }
 
 void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = AliveToken();
+    const vcl::TWeakRef<TdzBaseGrabHandle> Alive(this);
     TShape::MouseUp(Button, Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     FCarriesDrag = false;
     if (!FResizeBase || !FResizeBase->FSelected) return;
     FResizeBase->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
@@ -164,11 +157,12 @@ TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwne
     SetHeight(100);
     // The remaining fields already hold their initial values (member initialisers).
     SetCursor(crSizeAll);
-    FAlive = std::make_shared<bool>(true);
 }
 
 TdzBaseDragResize::~TdzBaseDragResize() {
-    *FAlive = false;
+    // Walks that let messages run part-way (the z-order moves) hold weak references:
+    // from here on they see the object as gone.
+    ExpireWeakRefs();
     if (FSelectionList) FSelectionList->Untrack(this);
     if (TdzSelectionLayer* Layer = SelectionLayer()) Layer->Forget(this);
     // A drag that the object does not live to finish must not leave the pointer confined,
@@ -474,8 +468,8 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
     // A handle that went away ends the drag its press started; that may free this object.
     const std::uint8_t Hidden = AOldHandles & ~FDrawnHandles;
     if (!Hidden) return;
-    const std::shared_ptr<bool> Alive = FAlive;
-    for (int I = 0; I < 8 && *Alive; ++I)
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    for (int I = 0; I < 8 && Alive; ++I)
         if (Hidden & (1u << I))
             if (TdzSelectionLayer* L = SelectionLayer()) L->HandleHidden(this, I);
 }
@@ -625,9 +619,9 @@ void TdzBaseDragResize::CMVisibleChanged(TMessage& Message) {
     // release: end it here. That ends the step of an attached history, whose OnChange
     // handler may free this object.
     if (!Visible() && FOperateMouse) {
-        const std::shared_ptr<bool> Alive = FAlive;
+        const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
         EndMouseOperation();
-        if (!*Alive) return;
+        if (!Alive) return;
     }
     PlaceCompanions();
 }
@@ -659,9 +653,9 @@ void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
 // Z-order
 
 // Pending messages run after each handle; one of them may free the object (checked
-// through FAlive), a handle (cleared by Notification) or the companion (watched).
+// through a weak reference), a handle (cleared by Notification) or the companion (watched).
 void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     TControl::BringToFront();
     if (AControl) AControl->BringToFront();
     if (FLayerLink) return;  // no frame or handle controls to restack
@@ -669,12 +663,12 @@ void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
     for (int I = 0; I < 8; ++I) {
         if (FGrabHandle[I]) FGrabHandle[I]->BringToFront();
         Application->ProcessMessages();
-        if (!*Alive) return;
+        if (!Alive) return;
     }
 }
 
 void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     const TControlWatch Companion(AControl);
     if (FLayerLink) {  // no frame or handle controls to restack
         if (AControl) AControl->SendToBack();
@@ -684,7 +678,7 @@ void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
     for (int I = 7; I >= 0; --I) {
         if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
         Application->ProcessMessages();
-        if (!*Alive) return;
+        if (!Alive) return;
     }
     if (TControl* C = Companion.Control()) C->SendToBack();
     if (FRubberBand) FRubberBand->SendToBack();
@@ -761,9 +755,9 @@ void TdzBaseDragResize::EndMouseOperation() {
 }
 
 void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (!*Alive) return;  // freed by the host's OnMouseDown
+    if (!Alive) return;  // freed by the host's OnMouseDown
     if (FDispOnly || Button != mbLeft) return;
     TWinControl* P = Parent();
     if (!P) return;
@@ -771,7 +765,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     FOperateMouse = true;
     if (TCustomForm* Form = GetParentForm(this)) {
         Form->SetActiveControl(P);
-        if (!*Alive) return;  // a focus handler freed the object
+        if (!Alive) return;  // a focus handler freed the object
     }
 
     FGrabIndex = -1;
@@ -848,9 +842,9 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     TGraphicControl::MouseMove(Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     if (FDispOnly) return;
 
     if (FGrabIndex != -1) {
@@ -870,7 +864,7 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         }
         if (TdzContainerPanel* Panel = GuidePanel()) {
             const TRect Snapped = Panel->GuideDrag(this, TRect(L, T, R, B), FGrabIndex, Shift);
-            if (!*Alive) return;
+            if (!Alive) return;
             L = Snapped.Left, T = Snapped.Top, R = Snapped.Right, B = Snapped.Bottom;
         }
         SetBounds(L, T, Sub32(R, L), Sub32(B, T));
@@ -909,7 +903,7 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
     if (TdzContainerPanel* Panel = GuidePanel()) {
         const TRect Snapped = Panel->GuideDrag(
             this, TRect(NewLeft, NewTop, Add32(NewLeft, Width()), Add32(NewTop, Height())), -1, Shift);
-        if (!*Alive) return;
+        if (!Alive) return;
         NewLeft = Snapped.Left;
         NewTop = Snapped.Top;
     }
@@ -919,9 +913,9 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TdzBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     if (FDispOnly) return;
 
     int Z = FZoomValue / 100;

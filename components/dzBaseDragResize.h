@@ -38,11 +38,6 @@ protected:
     TdzBaseDragResize* FResizeBase;
 
 private:
-    // The token below, created by the first forwarding that needs it.
-    const std::shared_ptr<bool>& AliveToken();
-    // Cleared by the destructor: the forwarding learns whether the handle survived
-    // the event handler that ran before it.
-    std::shared_ptr<bool> FAlive;
     // The owner's mouse operation started with a press on this handle and has not
     // been released yet.
     bool FCarriesDrag = false;
@@ -275,10 +270,6 @@ private:
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.
     bool FCompanionsCreated = false;
-
-    // Cleared by the destructor: a walk that lets messages run part-way (the z-order
-    // moves) checks it to learn whether the object survived.
-    std::shared_ptr<bool> FAlive;
 
     // The control list that follows this object's selection (the first that enrolled
     // it), and the object's place among that list's selected objects (-1: none).

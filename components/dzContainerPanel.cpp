@@ -26,7 +26,6 @@ using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
-using dzpanel::TCtrlRef;
 
 
 // ---------------------------------------------------------------------------
@@ -64,7 +63,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
 }
 
 TdzContainerPanel::~TdzContainerPanel() {
-    *FAlive = false;
+    ExpireWeakRefs();
     // The history frees the objects it keeps while their handles still stand here, and
     // lets go first, so that ending a drag below records nothing.
     if (FRecorder) FRecorder->LetGoOfPanel();
@@ -177,9 +176,9 @@ bool TdzContainerPanel::PtInResizeCtrl(int X, int Y, TdzBaseDragResize* ACtrl) c
 }
 
 void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
     vcl::TCustomPanel::DoContextPopup(MousePos, Handled);
-    if (!*Alive) return;  // freed by the host's OnContextPopup
+    if (!Alive) return;  // freed by the host's OnContextPopup
     vcl::TPopupMenu* Menu = PopupMenu();
     if (!Menu) return;
     Menu->SetAutoPopup(false);

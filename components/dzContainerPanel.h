@@ -209,16 +209,12 @@ private:
     int FZoomCurrensValue = 100;
     int FZoomValue = 100;
 
-    // Cleared by the destructor: a handler that raises the host's events checks it to
-    // learn whether the panel survived them.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
-
     bool FSnapToObjects = false;
     int FSnapDistance = 6;
     std::unique_ptr<TdzGuideDrag> FGuideDrag;
     // Whose drag FGuideDrag follows: an object (with its alive token), or the group.
     const TdzBaseDragResize* FGuideMover = nullptr;
-    std::weak_ptr<bool> FGuideMoverAlive;
+    vcl::TWeakRef<const TdzBaseDragResize> FGuideMoverAlive;
     vcl::TRect FGuideGroupRect;
     TdzGuideOverlay* FGuideOverlay = nullptr;
     bool FUseSelectionLayer = false;

@@ -14,7 +14,6 @@ using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
-using dzpanel::TCtrlRef;
 
 
 // Export of the selection

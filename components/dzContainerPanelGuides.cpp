@@ -28,9 +28,8 @@ void TdzContainerPanel::SetSnapToObjects(bool Value) {
 
 vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
                                         vcl::TShiftState AShift) {
-    const std::shared_ptr<bool> MoverAlive = FGuideMoverAlive.lock();
     const bool SameDrag = FGuideDrag && FGuideDrag->GrabIndex() == AGrabIndex && FGuideMover == AMover &&
-                          (!AMover || (MoverAlive && *MoverAlive));
+                          (!AMover || FGuideMoverAlive);
     if (!SameDrag) {
         // Targets are taken once a drag: the other visible objects stay where they are
         // while it runs. A resize that mirrors the object changes its handle and starts
@@ -51,7 +50,7 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
         }
         FGuideDrag = std::make_unique<TdzGuideDrag>(Targets, ClientRect(), AGrabIndex, Inset);
         FGuideMover = AMover;
-        FGuideMoverAlive = AMover ? std::weak_ptr<bool>(AMover->FAlive) : std::weak_ptr<bool>();
+        FGuideMoverAlive = vcl::TWeakRef<const TdzBaseDragResize>(AMover);
     }
     const TdzSnapResult Result = FGuideDrag->Drag(AProposed, FSnapDistance, AShift.Contains(vcl::ssAlt));
     if (!Result.Guides.empty() && !FGuideOverlay) {
@@ -81,6 +80,6 @@ void TdzContainerPanel::EndGuidesOf(const TdzBaseDragResize* AMover) {
 void TdzContainerPanel::EndGuides() {
     FGuideDrag.reset();
     FGuideMover = nullptr;
-    FGuideMoverAlive.reset();
+    FGuideMoverAlive.Reset();
     if (FGuideOverlay) FGuideOverlay->SetGuides({});
 }

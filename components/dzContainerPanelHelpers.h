@@ -1,6 +1,5 @@
 // Small helpers the panel's units share: the right and bottom edges of an object, the
-// scroll-range lock over the listed objects' parents, and the guarded reference a walk
-// that lets messages run keeps to each object.
+// scroll-range lock over the listed objects' parents.
 #pragma once
 
 #include <algorithm>
@@ -36,13 +35,5 @@ inline void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AL
 }
 
 inline TdzGPResizeLine* AsLine(TdzBaseDragResize* ACtrl) { return dynamic_cast<TdzGPResizeLine*>(ACtrl); }
-
-// An object taken at the start of a walk that lets messages run, with the token that
-// tells whether it is still alive when the walk comes to it.
-struct TCtrlRef {
-    TdzBaseDragResize* Ctrl;
-    std::shared_ptr<bool> Alive;
-    bool Live() const { return Alive && *Alive; }
-};
 
 }  // namespace dzpanel

@@ -16,7 +16,6 @@ using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
-using dzpanel::TCtrlRef;
 
 // ---------------------------------------------------------------------------
 // Mouse and keyboard
@@ -58,9 +57,9 @@ void TdzContainerPanel::MakeActiveControl() {
 int TdzContainerPanel::KeyStep() const { return std::max(1, FZoomCurrensValue / 100); }
 
 void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
     vcl::TCustomPanel::MouseDown(Button, Shift, X, Y);
-    if (!*Alive) return;  // freed by the host's OnMouseDown
+    if (!Alive) return;  // freed by the host's OnMouseDown
     if (Button != vcl::mbLeft) return;
     // A left press during a drag (its release was lost, or this is a double click)
     // starts something new: the old drag's frame goes first.
@@ -68,7 +67,7 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     FDragFlag = false;
     FreeRubberShape();
     MakeActiveControl();
-    if (!*Alive) return;  // freed by a focus handler
+    if (!Alive) return;  // freed by a focus handler
     // A group move is one step from press to release (selection changes included).
     if (FRecorder) FRecorder->BeginMouseStep(this, "Move");
     bool AnyMousethrough = false;
@@ -113,9 +112,9 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
 }
 
 void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
     vcl::TCustomPanel::MouseMove(Shift, X, Y);
-    if (!*Alive || !FDragFlag) return;
+    if (!Alive || !FDragFlag) return;
     const int DX = Wrap32(std::int64_t(X) - FDragStartX);
     const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
     if (FPtInAnyCtrlRect) {
@@ -147,11 +146,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
 }
 
 void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
     vcl::TCustomPanel::MouseUp(Button, Shift, X, Y);
-    if (!*Alive) return;  // freed by the host's OnMouseUp
+    if (!Alive) return;  // freed by the host's OnMouseUp
     MakeActiveControl();
-    if (!*Alive || !FDragFlag) return;
+    if (!Alive || !FDragFlag) return;
     const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
     FDragFlag = false;
     vcl::TScrollRangeLock Ranges;
@@ -196,9 +195,9 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
 }
 
 void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
     vcl::TCustomPanel::KeyDown(Key, Shift);
-    if (!*Alive) return;  // freed by the host's OnKeyDown
+    if (!Alive) return;  // freed by the host's OnKeyDown
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo (also after everything was deleted).
     if (FRecorder && Shift.Contains(vcl::ssCtrl) && (Key == 'Z' || Key == 'Y')) {
         const bool Redo = Key == 'Y' || Shift.Contains(vcl::ssShift);

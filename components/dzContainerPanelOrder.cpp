@@ -13,7 +13,6 @@ using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
-using dzpanel::TCtrlRef;
 
 // ---------------------------------------------------------------------------
 // Selection bounds, arrangement and z-order
@@ -101,14 +100,15 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     }
     // The right-edge pass lets messages run after each object, and a handler may free
     // objects meanwhile: walk the objects present at the start and skip freed ones.
-    std::vector<TCtrlRef> Ctrls;
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
     Ctrls.reserve(std::size_t(FCtrlList->Count()));
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+        Ctrls.emplace_back(Ctrl);
     }
-    for (const TCtrlRef& Ref : Ctrls) {
-        if (Ref.Live() && Ref.Ctrl->Selected() && Ref.Ctrl->Visible()) AlignCtrl(Ref.Ctrl, AType, S, W);
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Ctrls) {
+        TdzBaseDragResize* Ctrl = Ref.Get();
+        if (Ctrl && Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
         vcl::Application->ProcessMessages();
         winapi::Sleep(1);
     }
@@ -150,10 +150,10 @@ void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
     if (Index < 0) return;
     const TdzRecordStep Step(FRecorder, "Bring to Front");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);
-    const std::shared_ptr<bool> Alive = Target->FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(Target);
     Target->BringToFront(nullptr);
     // Messages ran meanwhile: the target may be gone or have moved in the list.
-    if (!Alive || !*Alive) return;
+    if (!Alive) return;
     const int Cur = FCtrlList->IndexOf(Target);
     if (Cur < 0) return;
     FCtrlList->Move(Cur, FCtrlList->Count() - 1);
@@ -165,9 +165,9 @@ void TdzContainerPanel::SendToBackCtrl(int AIndex) {
     if (Index < 0) return;
     const TdzRecordStep Step(FRecorder, "Send to Back");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);
-    const std::shared_ptr<bool> Alive = Target->FAlive;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(Target);
     Target->SendToBack(nullptr);
-    if (!Alive || !*Alive) return;
+    if (!Alive) return;
     const int Cur = FCtrlList->IndexOf(Target);
     if (Cur < 0) return;
     FCtrlList->Move(Cur, 0);
@@ -178,14 +178,14 @@ void TdzContainerPanel::RestackAllCtrls() {
     // Each BringToFront lets messages run; a handler may free objects meanwhile.
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
-    std::vector<TCtrlRef> Ctrls;
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
     Ctrls.reserve(std::size_t(FCtrlList->Count()));
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        Ctrls.push_back({Ctrl, Ctrl->FAlive});
+        Ctrls.emplace_back(Ctrl);
     }
-    for (const TCtrlRef& Ref : Ctrls)
-        if (Ref.Live()) Ref.Ctrl->BringToFront(nullptr);
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Ctrls)
+        if (TdzBaseDragResize* Ctrl = Ref.Get()) Ctrl->BringToFront(nullptr);
 }
 
 void TdzContainerPanel::SetZOrderCtrl(TdzBaseDragResize* ACtrl, int NewIndex) {

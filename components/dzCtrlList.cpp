@@ -13,7 +13,6 @@ using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
-using dzpanel::TCtrlRef;
 
 // ---------------------------------------------------------------------------
 // The control list

@@ -18,10 +18,10 @@ const void* Address(const vcl::TComponent* AComponent) { return static_cast<cons
 }  // namespace
 
 TdzDesignHistory::TdzDesignHistory(vcl::TComponent* AOwner)
-    : vcl::TComponent(AOwner), FAlive(std::make_shared<bool>(true)) {}
+    : vcl::TComponent(AOwner) {}
 
 TdzDesignHistory::~TdzDesignHistory() {
-    *FAlive = false;
+    ExpireWeakRefs();
     DetachFromPanel();
 }
 
@@ -487,12 +487,12 @@ bool TdzDesignHistory::Redo() {
 }
 
 bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzDesignHistory> Alive(this);
     TdzContainerPanel* const Panel = FPanel;
     FApplying = true;
     FFreedWhileApplying.clear();
     // The host's handlers may free objects, the panel or the history itself.
-    auto Stopped = [&] { return !*Alive || FPanel != Panel; };
+    auto Stopped = [&] { return !Alive || FPanel != Panel; };
     auto Gone = [this](const TdzBaseDragResize* ACtrl) {
         return FFreedWhileApplying.count(Address(ACtrl)) > 0;
     };
@@ -533,7 +533,7 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             Done = !Stopped();
         }
     }
-    if (!*Alive) return false;
+    if (!Alive) return false;
     if (Done && Restack != INT_MAX) RestackFrom(Restack);
     if (Done && !Stopped()) {
         TSelection Selection = AForward ? AStep.After() : AStep.SelectionBefore;
@@ -544,7 +544,7 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
         }
         RestoreSelection(Selection);
     }
-    if (!*Alive) return false;
+    if (!Alive) return false;
     FApplying = false;
     FFreedWhileApplying.clear();
     return true;

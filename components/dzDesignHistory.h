@@ -127,7 +127,7 @@ private:
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;
-    std::shared_ptr<bool> AliveToken() const override { return FAlive; }
+    vcl::TWeakRefBase AliveToken() const override { return vcl::TWeakRefBase(this); }
 
     bool Recording() const { return FOpenSteps > 0 || FMouseOwner != nullptr; }
     bool Busy() const { return Recording() || FApplying; }
@@ -202,6 +202,4 @@ private:
     // While a step is applied: every component freed meanwhile, by address.
     bool FApplying = false;
     std::unordered_set<const void*> FFreedWhileApplying;
-
-    std::shared_ptr<bool> FAlive;
 };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "vcl/Classes.h"
+
 class TdzBaseDragResize;
 
 namespace vcl {
@@ -44,7 +46,7 @@ public:
     virtual void LetGoOfPanel() = 0;
     // Cleared when the recorder is destroyed: an operation that lets messages run
     // looks at it before telling the recorder that its step ends.
-    virtual std::shared_ptr<bool> AliveToken() const = 0;
+    virtual vcl::TWeakRefBase AliveToken() const = 0;
 
 protected:
     ~TdzDesignRecorder() = default;
@@ -61,16 +63,16 @@ TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
 class TdzRecordStep {
 public:
     TdzRecordStep(TdzDesignRecorder* ARecorder, const char* ACaption, int AMergeKind = TdzDesignRecorder::mkNone)
-        : FRecorder(ARecorder), FAlive(ARecorder ? ARecorder->AliveToken() : nullptr) {
+        : FRecorder(ARecorder), FAlive(ARecorder ? ARecorder->AliveToken() : vcl::TWeakRefBase()) {
         if (FRecorder) FRecorder->BeginStep(ACaption, AMergeKind);
     }
     ~TdzRecordStep() {
-        if (FRecorder && *FAlive) FRecorder->EndStep();
+        if (FRecorder && FAlive.Alive()) FRecorder->EndStep();
     }
     TdzRecordStep(const TdzRecordStep&) = delete;
     TdzRecordStep& operator=(const TdzRecordStep&) = delete;
 
 private:
     TdzDesignRecorder* FRecorder;
-    std::shared_ptr<bool> FAlive;
+    vcl::TWeakRefBase FAlive;
 };

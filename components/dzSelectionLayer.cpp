@@ -74,7 +74,7 @@ TdzSelectionLayer::TdzSelectionLayer(TdzContainerPanel* AOwner)
 }
 
 TdzSelectionLayer::~TdzSelectionLayer() {
-    *FAlive = false;
+    ExpireWeakRefs();
     FLink->Layer = nullptr;
     for (TdzBaseDragResize* Ctrl : FShown) Ctrl->FLayerSlot = -1;
 }
@@ -126,8 +126,7 @@ void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea)
 }
 
 TdzBaseDragResize* TdzSelectionLayer::CarriedCtrl() const {
-    const std::shared_ptr<bool> Alive = FCarriedAlive.lock();
-    return Alive && *Alive ? FCarried.Ctrl : nullptr;
+    return FCarriedAlive.Get();
 }
 
 void TdzSelectionLayer::HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) {
@@ -261,9 +260,9 @@ void TdzSelectionLayer::WndProc(TMessage& Message) {
 // The forwarders run the layer's own handler first (which raises its events); a
 // handler may free the layer or the object, so they check before going on.
 void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzSelectionLayer> Alive(this);
     TGraphicControl::MouseDown(Button, Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     const int PX = Add32(X, Left()), PY = Add32(Y, Top());
     // A press while the layer still holds the mouse (the release of the last one was
     // lost) goes to the object of that press, as it would reach the handle pressed.
@@ -272,16 +271,16 @@ void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (!Hit.Ctrl) Hit = HandleAt(PX, PY);
     if (!Hit.Ctrl || !Hit.Ctrl->FSelected) return;
     FCarried = Hit;
-    FCarriedAlive = Hit.Ctrl->FAlive;
+    FCarriedAlive = vcl::TWeakRef<TdzBaseDragResize>(Hit.Ctrl);
     Hit.Ctrl->MouseDown(Button, Shift, PX, PY);
-    if (!*Alive) return;
+    if (!Alive) return;
     if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = Ctrl->FOperateMouse;
 }
 
 void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzSelectionLayer> Alive(this);
     TGraphicControl::MouseMove(Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     const int PX = Add32(X, Left()), PY = Add32(Y, Top());
     TdzBaseDragResize* Ctrl = nullptr;
     if (FCarried.Ctrl) {
@@ -298,12 +297,12 @@ void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    const std::shared_ptr<bool> Alive = FAlive;
+    const vcl::TWeakRef<TdzSelectionLayer> Alive(this);
     TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (!*Alive) return;
+    if (!Alive) return;
     TdzBaseDragResize* Ctrl = CarriedCtrl();
     FCarried = THit();
-    FCarriedAlive.reset();
+    FCarriedAlive.Reset();
     FCarriesDrag = false;
     if (!Ctrl || !Ctrl->FSelected) return;
     Ctrl->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));

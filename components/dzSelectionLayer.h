@@ -85,7 +85,7 @@ private:
     std::vector<vcl::TRect> FShownArea;
     // The handle that the press of the running drag landed on, and its object's token.
     THit FCarried;
-    std::weak_ptr<bool> FCarriedAlive;
+    vcl::TWeakRef<TdzBaseDragResize> FCarriedAlive;
     bool FCarriesDrag = false;
     // Pictures of handles, by size and fill, each painted once as a handle is painted.
     struct THandleStamp {
@@ -94,6 +94,4 @@ private:
         std::unique_ptr<vcl::TBitmap> Picture;
     };
     std::vector<THandleStamp> FStamps;
-    // Cleared by the destructor: a forwarding learns whether the layer survived it.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -59,8 +59,6 @@ struct TWinControl::TState {
     bool RunningDeferred = false;
     // Set while the deferred work runs: the control learns there whether it was freed.
     bool* FreedWhileRunning = nullptr;
-    // Cleared when the control is destroyed; guards hold it (made by the first guard).
-    std::shared_ptr<bool> Alive;
 
     int AlignDisableCount = 0;
     bool AlignPending = false;

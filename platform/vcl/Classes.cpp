@@ -94,10 +94,45 @@ TDestructionWatch::TDestructionWatch(const TComponent* AComponent)
 
 TDestructionWatch::~TDestructionWatch() { gInnermostWatch = FOuter; }
 
+void TComponent::ExpireWeakRefs() {
+    FComponentState |= WeakRefsExpired;
+    TLife* Life = FLife;
+    if (!Life) return;
+    FLife = nullptr;
+    Life->Alive = false;
+    if (Life->Refs == 0) delete Life;
+}
+
+TWeakRefBase::TWeakRefBase(const TComponent* AComponent) {
+    if (!AComponent) return;
+    // A component whose references have expired gets no new block: it is going away.
+    if (!AComponent->FLife) {
+        if (AComponent->FComponentState & TComponent::WeakRefsExpired) return;
+        AComponent->FLife = new TComponent::TLife();
+    }
+    FLife = AComponent->FLife;
+    ++FLife->Refs;
+}
+
+TWeakRefBase& TWeakRefBase::operator=(const TWeakRefBase& AOther) {
+    if (FLife == AOther.FLife) return *this;
+    Release();
+    FLife = AOther.FLife;
+    if (FLife) ++FLife->Refs;
+    return *this;
+}
+
+void TWeakRefBase::Release() {
+    TComponent::TLife* Life = FLife;
+    FLife = nullptr;
+    if (Life && --Life->Refs == 0 && !Life->Alive) delete Life;
+}
+
 TComponent::~TComponent() {
     for (TDestructionWatch* Watch = gInnermostWatch; Watch; Watch = Watch->FOuter)
         if (Watch->FComponent == this) Watch->FDestroyed = true;
     MarkDestroying();
+    ExpireWeakRefs();
     // Partners first: they forget this component before anything else goes.
     while (FExtras && !FExtras->Partners.empty()) {
         TComponent* Partner = FExtras->Partners.Take();

@@ -62,6 +62,10 @@ protected:
     virtual void Notification(TComponent* AComponent, TOperation AOperation);
     // Marks the component as being destroyed (idempotent).
     void MarkDestroying() { FComponentState |= csDestroying; }
+    // Every TWeakRef to this component reads null from now on (idempotent). The base
+    // destructor does it last; a class whose destructor runs handlers or frees what
+    // could look back at it does it first.
+    void ExpireWeakRefs();
 
 private:
     TComponent* FOwner = nullptr;
@@ -75,6 +79,55 @@ private:
     TExtras& Extras();
     int FTag = 0;
     int FComponentState = 0;
+    // Shared with the weak references to this component; made by the first of them.
+    friend class TWeakRefBase;
+    struct TLife {
+        int Refs = 0;
+        bool Alive = true;
+    };
+    mutable TLife* FLife = nullptr;
+    // In FComponentState beside the public states: ExpireWeakRefs has run.
+    static constexpr int WeakRefsExpired = 0x100;
+};
+
+// The untyped half of TWeakRef: a counted share of a component's life block.
+class TWeakRefBase {
+public:
+    TWeakRefBase() = default;
+    explicit TWeakRefBase(const TComponent* AComponent);
+    TWeakRefBase(const TWeakRefBase& AOther) : FLife(AOther.FLife) { if (FLife) ++FLife->Refs; }
+    TWeakRefBase& operator=(const TWeakRefBase& AOther);
+    ~TWeakRefBase() { Release(); }
+    // Whether the component referred to is neither destroyed nor being destroyed.
+    bool Alive() const { return FLife && FLife->Alive; }
+
+protected:
+    void Release();
+
+private:
+    TComponent::TLife* FLife = nullptr;
+};
+
+// A reference to a component that reads as null once the component's destruction has
+// begun, for code that keeps a component across handlers that may free it: a walk over
+// objects that lets messages run, a drag that outlives a click. Copying is cheap; many
+// references to one component share one small block, and a component nobody refers to
+// carries only a null pointer for it.
+template <class T>
+class TWeakRef : public TWeakRefBase {
+public:
+    TWeakRef() = default;
+    TWeakRef(T* AComponent) : TWeakRefBase(AComponent), FComponent(AComponent) {}
+    T* Get() const { return Alive() ? FComponent : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Alive(); }
+    void Reset() {
+        Release();
+        FComponent = nullptr;
+    }
+
+private:
+    T* FComponent = nullptr;
 };
 
 // Learns whether a component is destroyed while the watch lives, without asking the

@@ -471,7 +471,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FState(std::mak
 
 TWinControl::~TWinControl() {
     MarkDestroying();
-    if (FState->Alive) *FState->Alive = false;
+    ExpireWeakRefs();
     if (FState->FreedWhileRunning) *FState->FreedWhileRunning = true;
     dzqt::ForgetControl(this);
     detail::FormsForgetControl(this);
@@ -996,14 +996,12 @@ void TWinControl::RunDeferred(bool& Freed) {
 
 TUpdateGuard::TUpdateGuard(TWinControl* AControl) : FControl(AControl), FUncaught(std::uncaught_exceptions()) {
     if (!FControl) return;
-    auto& S = *FControl->FState;
-    if (!S.Alive) S.Alive = std::make_shared<bool>(true);
-    FAlive = S.Alive;
+    FAlive = TWeakRef<TWinControl>(FControl);
     FControl->BeginUpdate();
 }
 
 TUpdateGuard::~TUpdateGuard() noexcept(false) {
-    if (!FControl || !*FAlive) return;
+    if (!FControl || !FAlive) return;
     if (std::uncaught_exceptions() > FUncaught) {
         try {
             FControl->EndUpdate();

@@ -369,7 +369,7 @@ public:
 
 private:
     TWinControl* FControl;
-    std::shared_ptr<bool> FAlive;
+    TWeakRef<TWinControl> FAlive;
     int FUncaught;
 };
 

@@ -1,6 +1,7 @@
 // Ownership, free notification and the generic list's notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,48 @@ protected:
         Log.push_back(std::to_string(Item) + (Action == cnAdded ? "+" : Action == cnRemoved ? "-" : "x"));
     }
 };
+
+// A component whose destructor runs code that looks back at it through weak references
+// (as the design objects' do), and one that takes a new reference to itself while dying.
+class Watched : public TComponent {
+public:
+    using TComponent::TComponent;
+    ~Watched() override {
+        ExpireWeakRefs();
+        if (OnDying) OnDying(this);
+    }
+    std::function<void(Watched*)> OnDying;
+};
+
+TEST(WeakRef, ReadsNullFromTheStartOfDestructionWhateverItsCopiesAndOrder) {
+    TWeakRef<Watched> Kept, Copy;
+    {
+        auto* W = new Watched(nullptr);
+        Kept = W;
+        Copy = Kept;
+        EXPECT_EQ(Kept.Get(), W);
+        bool SeenAliveWhileDying = true, NewRefAliveWhileDying = true;
+        W->OnDying = [&](Watched* Self) {
+            SeenAliveWhileDying = bool(Kept);
+            NewRefAliveWhileDying = bool(TWeakRef<Watched>(Self));
+        };
+        delete W;
+        EXPECT_FALSE(SeenAliveWhileDying);
+        EXPECT_FALSE(NewRefAliveWhileDying);
+    }
+    EXPECT_EQ(Kept.Get(), nullptr);
+    EXPECT_EQ(Copy.Get(), nullptr);
+    Kept.Reset();  // the last references give the shared block back (LeakSanitizer)
+    Copy = TWeakRef<Watched>();
+    EXPECT_FALSE(TWeakRef<Watched>(nullptr));
+
+    // A component without a destructor of its own expires at the base destructor.
+    auto* Plain = new TComponent(nullptr);
+    const TWeakRef<TComponent> P(Plain);
+    EXPECT_EQ(P.Get(), Plain);
+    delete Plain;
+    EXPECT_EQ(P.Get(), nullptr);
+}
 
 TEST(GenericList, NotifiesAfterEachChangeInListOrder) {
     RecordingList L;
