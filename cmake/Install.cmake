@@ -14,12 +14,12 @@ install(TARGETS platform dzcomponents EXPORT dzdesignTargets
   INCLUDES DESTINATION ${DZ_INSTALL_INCLUDEDIR})
 
 # Public headers by folder, so that a new header is installed without a new rule:
-# every folder of platform/ but qt/ (the glue to Qt, private to the layer), and
+# every folder of platform/ but private/ (the glue to Qt, the layer's own), and
 # components/.
 file(GLOB dz_platform_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/*)
 foreach(dir ${dz_platform_dirs})
   get_filename_component(name ${dir} NAME)
-  if(IS_DIRECTORY ${dir} AND NOT name STREQUAL "qt")
+  if(IS_DIRECTORY ${dir} AND NOT name STREQUAL "private")
     install(DIRECTORY ${dir} DESTINATION ${DZ_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
   endif()
 endforeach()

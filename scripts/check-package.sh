@@ -21,7 +21,7 @@ done
 
 expected=$(
   {
-    find platform -name '*.h' -not -path 'platform/qt/*' | sed 's|^platform/|usr/include/dzdesign/|'
+    find platform -name '*.h' -not -path 'platform/private/*' | sed 's|^platform/|usr/include/dzdesign/|'
     find components -name '*.h' | sed 's|^|usr/include/dzdesign/|'
     printf '%s\n' usr/lib/libdzplatform.a usr/lib/libdzcomponents.a \
       usr/lib/cmake/dzdesign/dzdesignConfig.cmake usr/lib/cmake/dzdesign/dzdesignConfigVersion.cmake \

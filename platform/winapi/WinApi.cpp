@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -14,7 +13,6 @@
 #include "qt/CursorClip.h"
 #include "qt/HandleTable.h"
 #include "qt/MessageQueue.h"
-#include "vcl/Controls.h"
 #include "vcl/SysUtils.h"
 
 namespace winapi {
@@ -30,8 +28,7 @@ bool PostMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
 }
 
 LRESULT SendMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
-    vcl::TWinControl* Control = dzqt::FindControl(AWnd);
-    return Control ? Control->Perform(AMsg, AWParam, ALParam) : 0;
+    return dzqt::PerformOnWindow(AWnd, AMsg, AWParam, ALParam);
 }
 
 bool IsWindow(HWND AWnd) { return dzqt::FindControl(AWnd) != nullptr; }
@@ -70,19 +67,7 @@ bool SetCursorPos(int AX, int AY) {
     return true;
 }
 
-bool GetWindowRect(HWND AWnd, TRect* ARect) {
-    vcl::TWinControl* Control = dzqt::FindControl(AWnd);
-    if (!Control || !ARect) return false;
-    QWidget* Widget = Control->NativeWidget();
-    if (Widget->isWindow()) {
-        QRect F = Widget->frameGeometry();
-        *ARect = TRect(F.left(), F.top(), F.left() + F.width(), F.top() + F.height());
-        return true;
-    }
-    TPoint Origin = Control->ClientToScreen(TPoint(0, 0));
-    *ARect = vcl::Bounds(Origin.X, Origin.Y, std::max(0, Control->Width()), std::max(0, Control->Height()));
-    return true;
-}
+bool GetWindowRect(HWND AWnd, TRect* ARect) { return dzqt::WindowScreenRect(AWnd, ARect); }
 
 bool IntersectRect(TRect* ADst, const TRect* ASrc1, const TRect* ASrc2) {
     if (!ADst || !ASrc1 || !ASrc2) return false;

@@ -2,8 +2,11 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+
+#include "vcl/Controls.h"
 
 namespace dzqt {
 
@@ -44,6 +47,26 @@ vcl::TWinControl* ControlOfWidget(const QWidget* AWidget) {
 
 void TagWidget(QWidget* AWidget, winapi::HWND AHandle) {
     AWidget->setProperty(kHandleProperty, QVariant::fromValue<qulonglong>(IdOf(AHandle)));
+}
+
+winapi::LRESULT PerformOnWindow(winapi::HWND AHandle, winapi::UINT AMsg, winapi::WPARAM AWParam,
+                                winapi::LPARAM ALParam) {
+    vcl::TWinControl* Control = FindControl(AHandle);
+    return Control ? Control->Perform(AMsg, AWParam, ALParam) : 0;
+}
+
+bool WindowScreenRect(winapi::HWND AHandle, vcl::TRect* ARect) {
+    vcl::TWinControl* Control = FindControl(AHandle);
+    if (!Control || !ARect) return false;
+    QWidget* Widget = Control->NativeWidget();
+    if (Widget->isWindow()) {
+        const QRect F = Widget->frameGeometry();
+        *ARect = vcl::TRect(F.left(), F.top(), F.left() + F.width(), F.top() + F.height());
+        return true;
+    }
+    const vcl::TPoint Origin = Control->ClientToScreen(vcl::TPoint(0, 0));
+    *ARect = vcl::Bounds(Origin.X, Origin.Y, std::max(0, Control->Width()), std::max(0, Control->Height()));
+    return true;
 }
 
 }  // namespace dzqt

@@ -21,4 +21,11 @@ vcl::TWinControl* ControlOfWidget(const QWidget* AWidget);
 // Marks AWidget as the native widget of the handle.
 void TagWidget(QWidget* AWidget, winapi::HWND AHandle);
 
+// What the OS services ask of a window by its handle, so that they need not know the
+// control classes: a message performed by its control (0 for an unknown handle), and
+// the window's rectangle on the screen (its frame for a top-level window).
+winapi::LRESULT PerformOnWindow(winapi::HWND AHandle, winapi::UINT AMsg, winapi::WPARAM AWParam,
+                                winapi::LPARAM ALParam);
+bool WindowScreenRect(winapi::HWND AHandle, vcl::TRect* ARect);
+
 }  // namespace dzqt
