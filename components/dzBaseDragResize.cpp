@@ -733,6 +733,13 @@ void TdzBaseDragResize::ResetInverseDisp() {
     FInverseVert = false;
 }
 
+void TdzBaseDragResize::SetInverseFlips(bool AHolz, bool AVert) {
+    if (AHolz == FInverseHolz && AVert == FInverseVert) return;
+    FInverseHolz = AHolz;
+    FInverseVert = AVert;
+    Invalidate();
+}
+
 // ---------------------------------------------------------------------------
 // Mouse interaction
 

@@ -17,6 +17,7 @@ class TdzContainerPanel;
 class TdzCtrlList;
 class TdzSelectionLayer;
 struct TdzSelectionLayerLink;
+class TdzPropertyFiler;
 
 // The registration message an object posts once to its first parent's window
 // (WParam = the object, LParam = 0).
@@ -88,6 +89,11 @@ public:
     // The single drawing entry point: exactly one of ACanvas and AGPBitmap is given.
     // The base computes the drawing rectangle; descendants call it, then draw.
     virtual void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY);
+    // Names the object's properties for the design stream (components/dzDesignStream.h),
+    // one routine for writing and reading: the base files its geometry at 100 %, Name,
+    // Visible, MoveOnly, DispOnly, the grab options, handle size and colour. A
+    // descendant calls the inherited routine, then files its own.
+    virtual void DefineProperties(TdzPropertyFiler& AFiler);
 
     // The dotted selection frame, nullptr before the first parent, and nullptr when the
     // first parent is a panel that draws frames and handles itself (SelectionLayer).
@@ -167,6 +173,9 @@ protected:
     bool IsInSelfRect() const { return FIsInSelfRect; }
     bool InverseHolz() const { return FInverseHolz; }
     bool InverseVert() const { return FInverseVert; }
+    // Sets the flips that resizes past an opposite edge leave (see ResetInverseDisp),
+    // as a loaded design or an undo gives them back, and repaints.
+    void SetInverseFlips(bool AHolz, bool AVert);
     vcl::TPoint GrabPoint(int AIndex) const;
     bool ParentIsScrBox() const { return FParentIsScrBox; }
     bool ParentAutoScr() const { return FParentAutoScr; }

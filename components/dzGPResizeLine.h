@@ -35,6 +35,9 @@ public:
     ~TdzGPResizeLine() override;
 
     void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override;
+    // Files the pen (PenColor, PenWidth) and the direction the line is drawn in
+    // ("down": top-left to bottom-right, "up": bottom-left to top-right).
+    void DefineProperties(TdzPropertyFiler& AFiler) override;
 
     // The bounding rectangle of the pixels the line draws, in the coordinates of the
     // reference control's Left and Top (the panel's client coordinates). When the pixels
