@@ -29,32 +29,15 @@ using dzint32::Clamp32;
 // A / B rounded to the nearest integer, halves away from zero (B > 0), as MulDiv rounds.
 std::int64_t RoundDiv(std::int64_t A, std::int64_t B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
 
-constexpr TCursor GrabCursors[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
-                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+// Grab index after a horizontal (vertical) mirror of the object; -1 (no handle) stays.
+int MirrorHorz(int AIndex) { return IsGrabIndex(AIndex) ? GrabHandleKind(AIndex).MirrorHorz : AIndex; }
+int MirrorVert(int AIndex) { return IsGrabIndex(AIndex) ? GrabHandleKind(AIndex).MirrorVert : AIndex; }
 
-// Grab index after a horizontal (vertical) mirror of the object.
-int MirrorHorz(int AIndex) {
-    switch (AIndex) {
-        case 0: return 2;
-        case 2: return 0;
-        case 3: return 7;
-        case 7: return 3;
-        case 4: return 6;
-        case 6: return 4;
-        default: return AIndex;
-    }
-}
-
-int MirrorVert(int AIndex) {
-    switch (AIndex) {
-        case 0: return 6;
-        case 6: return 0;
-        case 1: return 5;
-        case 5: return 1;
-        case 2: return 4;
-        case 4: return 2;
-        default: return AIndex;
-    }
+// The coordinate on one axis at which a handle of side 2 * AHalf sits: ASit -1 on ALow,
+// 0 in the middle, 1 on AHigh (the handle's low edge, AHalf before its centre).
+int HandleEdge(int ASit, int ALow, int AHigh, int AHalf) {
+    const int Centre = ASit < 0 ? ALow : ASit > 0 ? AHigh : Add32(ALow, Sub32(AHigh, ALow) / 2);
+    return Sub32(Centre, AHalf);
 }
 
 // Learns whether a control is freed while it is watched. A watcher of its own leaves
@@ -173,10 +156,8 @@ TdzBaseDragResize::~TdzBaseDragResize() {
     }
 }
 
-TCursor TdzBaseDragResize::GrabCursor(int AIndex) { return GrabCursors[AIndex]; }
-
 TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
-    return (AIndex >= 0 && AIndex < 8) ? FGrabHandle[AIndex] : nullptr;
+    return IsGrabIndex(AIndex) ? FGrabHandle[AIndex] : nullptr;
 }
 
 bool TdzBaseDragResize::RubberBandShown() const {
@@ -184,8 +165,8 @@ bool TdzBaseDragResize::RubberBandShown() const {
 }
 
 bool TdzBaseDragResize::GrabHandleShown(int AIndex) const {
-    if (AIndex < 0 || AIndex >= 8) return false;
-    if (FLayerLink) return (FDrawnHandles >> AIndex) & 1u;
+    if (!IsGrabIndex(AIndex)) return false;
+    if (FLayerLink) return FDrawnHandles.Contains(AIndex);
     return FGrabHandle[AIndex] && FGrabHandle[AIndex]->Visible();
 }
 
@@ -206,14 +187,14 @@ TRect TdzBaseDragResize::DrawnArea() const {
         L = std::min(L, X1), T = std::min(T, Y1), R = std::max(R, X2), B = std::max(B, Y2);
     };
     if (FDrawnBandShown) Take(FDrawnBand);
-    for (int I = 0; I < 8; ++I)
-        if (FDrawnHandles & (1u << I)) Take(DrawnHandleRect(I));
+    for (int I = 0; I < kGrabHandleCount; ++I)
+        if (FDrawnHandles.Contains(I)) Take(DrawnHandleRect(I));
     if (L > R) return TRect();
     return TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
 }
 
 TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
-    return (AIndex >= 0 && AIndex < 8) ? FGrabPoints[AIndex] : TPoint();
+    return IsGrabIndex(AIndex) ? FGrabPoints[AIndex] : TPoint();
 }
 
 void TdzBaseDragResize::SetParent(TWinControl* AParent) {
@@ -248,13 +229,13 @@ void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
     FRubberBand->SetVisible(false);
     FRubberBand->SetParent(AParent);
 
-    for (int I = 0; I < 8; ++I) {
+    for (int I = 0; I < kGrabHandleCount; ++I) {
         auto* Handle = new TdzBaseGrabHandle(this);
         Handle->SetVisible(false);
         Handle->SetParent(AParent);
         Handle->SetWidth(FGrabHandleSize);
         Handle->SetHeight(FGrabHandleSize);
-        Handle->SetCursor(GrabCursors[I]);
+        Handle->SetCursor(GrabHandleKind(I).Cursor);
         FGrabHandle[I] = Handle;
     }
 }
@@ -349,19 +330,10 @@ void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
 
 void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
     const int H = FGrabHandleSize / 2;
-    const int CX = Add32(R.Left, Sub32(R.Right, R.Left) / 2);
-    const int CY = Add32(R.Top, Sub32(R.Bottom, R.Top) / 2);
-    const int L = Sub32(R.Left, H), T = Sub32(R.Top, H);
-    const int Rt = Sub32(R.Right, H), B = Sub32(R.Bottom, H);
-    const int MX = Sub32(CX, H), MY = Sub32(CY, H);
-    FGrabPoints[0] = {L, T};
-    FGrabPoints[1] = {MX, T};
-    FGrabPoints[2] = {Rt, T};
-    FGrabPoints[3] = {Rt, MY};
-    FGrabPoints[4] = {Rt, B};
-    FGrabPoints[5] = {MX, B};
-    FGrabPoints[6] = {L, B};
-    FGrabPoints[7] = {L, MY};
+    for (int I = 0; I < kGrabHandleCount; ++I) {
+        const TdzGrabHandleKind& Kind = GrabHandleKind(I);
+        FGrabPoints[I] = {HandleEdge(Kind.SitX, R.Left, R.Right, H), HandleEdge(Kind.SitY, R.Top, R.Bottom, H)};
+    }
 }
 
 void TdzBaseDragResize::PlaceCompanions() {
@@ -386,7 +358,7 @@ void TdzBaseDragResize::UpdateGrabHandles() {
 
     if (!FSelected) {
         if (FRubberBand) FRubberBand->SetVisible(false);
-        for (int I = 0; I < 8; ++I) ShowHandle(I, false);
+        for (int I = 0; I < kGrabHandleCount; ++I) ShowHandle(I, false);
         return;
     }
 
@@ -398,28 +370,21 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     if (FMoveOnly) return;
 
     CalcGrabPoints(Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())));
-    for (int I = 0; I < 8; ++I) {
+    for (int I = 0; I < kGrabHandleCount; ++I) {
         if (TdzBaseGrabHandle* Handle = FGrabHandle[I]) {
             // One bounds change per handle: a group move places thousands of them.
             Handle->SetBounds(FGrabPoints[I].X, FGrabPoints[I].Y, Handle->Width(), Handle->Height());
             Handle->SetVisible(Shown);
         }
     }
-    if (!Shown) return;
+    if (!Shown || FGrabHandleSet == TdzGrabHandleSet::All()) return;
 
-    auto Repaint = [this](int AIndex) {
-        if (FGrabHandle[AIndex]) FGrabHandle[AIndex]->Invalidate();
-    };
-    if (FGrabCornerOnly) {
-        for (int I : {1, 3, 5, 7}) ShowHandle(I, false);
-    } else if (FGrabHorzOnly) {
-        for (int I : {0, 1, 2, 4, 5, 6}) ShowHandle(I, false);
-        Repaint(3);
-        Repaint(7);
-    } else if (FGrabVertOnly) {
-        for (int I : {0, 2, 3, 4, 6, 7}) ShowHandle(I, false);
-        Repaint(1);
-        Repaint(5);
+    // Restricted to one class: the others go, and the side handles that stay repaint.
+    for (int I = 0; I < kGrabHandleCount; ++I) {
+        if (!FGrabHandleSet.Contains(I))
+            ShowHandle(I, false);
+        else if (GrabHandleKind(I).Class != hcCorner && FGrabHandle[I])
+            FGrabHandle[I]->Invalidate();
     }
 }
 
@@ -429,48 +394,39 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
     const TRect OldArea = Layer ? Layer->ShownArea(this) : DrawnArea();
     const bool OldBandShown = FDrawnBandShown;
     const TRect OldBand = FDrawnBand;
-    const std::uint8_t OldHandles = FDrawnHandles;
-    TPoint OldPoints[8];
+    const TdzGrabHandleSet OldHandles = FDrawnHandles;
+    TPoint OldPoints[kGrabHandleCount];
     std::copy(std::begin(FGrabPoints), std::end(FGrabPoints), OldPoints);
 
     if (!FSelected) {
         FDrawnBandShown = false;
-        FDrawnHandles = 0;
+        FDrawnHandles = TdzGrabHandleSet::None();
     } else {
         const bool Shown = Visible() && !FDispOnly;
         FDrawnBand = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
         FDrawnBandShown = Shown;
         if (!FMoveOnly) {
             CalcGrabPoints(FDrawnBand);
-            std::uint8_t Handles = Shown ? 0xFF : 0;
-            if (Shown) {
-                if (FGrabCornerOnly)
-                    Handles = (1u << 0) | (1u << 2) | (1u << 4) | (1u << 6);
-                else if (FGrabHorzOnly)
-                    Handles = (1u << 3) | (1u << 7);
-                else if (FGrabVertOnly)
-                    Handles = (1u << 1) | (1u << 5);
-            }
-            FDrawnHandles = Handles;
+            FDrawnHandles = Shown ? FGrabHandleSet : TdzGrabHandleSet::None();
         }
     }
     DrawnCompanionsChanged(OldArea, OldBandShown, OldBand, OldHandles, OldPoints);
 }
 
 void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldBandShown, const TRect& AOldBand,
-                                               std::uint8_t AOldHandles, const TPoint* AOldPoints) {
+                                               TdzGrabHandleSet AOldHandles, const TPoint* AOldPoints) {
     TdzSelectionLayer* Layer = SelectionLayer();
     if (!Layer) return;
     const bool Same = FDrawnBandShown == AOldBandShown && FDrawnHandles == AOldHandles &&
                       (!FDrawnBandShown || FDrawnBand == AOldBand) &&
-                      (!FDrawnHandles || std::equal(AOldPoints, AOldPoints + 8, FGrabPoints));
+                      (FDrawnHandles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FGrabPoints));
     if (!Same) Layer->Changed(this, AOldArea);
     // A handle that went away ends the drag its press started; that may free this object.
-    const std::uint8_t Hidden = AOldHandles & ~FDrawnHandles;
-    if (!Hidden) return;
+    const TdzGrabHandleSet Hidden = AOldHandles.Minus(FDrawnHandles);
+    if (Hidden.Empty()) return;
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
-    for (int I = 0; I < 8 && Alive; ++I)
-        if (Hidden & (1u << I))
+    for (int I = 0; I < kGrabHandleCount && Alive; ++I)
+        if (Hidden.Contains(I))
             if (TdzSelectionLayer* L = SelectionLayer()) L->HandleHidden(this, I);
 }
 
@@ -482,14 +438,14 @@ void TdzBaseDragResize::SetGrabBrushColor(TColor Value) {
     FGrabBrushColor = Value;
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->Brush()->SetColor(Value);
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && FDrawnHandles) Layer->Changed(this, DrawnArea());
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FDrawnHandles.Empty()) Layer->Changed(this, DrawnArea());
 }
 
 void TdzBaseDragResize::SetGrabHandleSize(int Value) {
     if (!FCompanionsCreated || Value == FGrabHandleSize) return;  // no handles to size yet
     const TRect OldArea = DrawnArea();
     FGrabHandleSize = Value;
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && FDrawnHandles) Layer->Changed(this, OldArea);
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FDrawnHandles.Empty()) Layer->Changed(this, OldArea);
     // The handles are re-placed by the next handle update.
     for (TdzBaseGrabHandle* Handle : FGrabHandle) {
         if (Handle) {
@@ -499,27 +455,10 @@ void TdzBaseDragResize::SetGrabHandleSize(int Value) {
     }
 }
 
-void TdzBaseDragResize::SetGrabCornerOnly(bool Value) {
-    if (Value == FGrabCornerOnly) return;
-    FGrabCornerOnly = Value;
-    FGrabHorzOnly = false;
-    FGrabVertOnly = false;
-    UpdateGrabHandles();
-}
-
-void TdzBaseDragResize::SetGrabHorzOnly(bool Value) {
-    if (Value == FGrabHorzOnly) return;
-    FGrabHorzOnly = Value;
-    FGrabCornerOnly = false;
-    FGrabVertOnly = false;
-    UpdateGrabHandles();
-}
-
-void TdzBaseDragResize::SetGrabVertOnly(bool Value) {
-    if (Value == FGrabVertOnly) return;
-    FGrabVertOnly = Value;
-    FGrabCornerOnly = false;
-    FGrabHorzOnly = false;
+void TdzBaseDragResize::SetGrabClassOnly(TdzGrabHandleClass AClass, bool AOnly) {
+    const TdzGrabHandleSet ClassOnly = TdzGrabHandleSet::Of(AClass);
+    if (AOnly == (FGrabHandleSet == ClassOnly)) return;
+    FGrabHandleSet = AOnly ? ClassOnly : TdzGrabHandleSet::All();
     UpdateGrabHandles();
 }
 
@@ -545,8 +484,8 @@ void TdzBaseDragResize::SetMoveOnly(bool Value) {
         if (Handle) Handle->SetVisible(!Value);
     if (FLayerLink) {
         const TRect OldArea = DrawnArea();
-        const std::uint8_t OldHandles = FDrawnHandles;
-        FDrawnHandles = Value ? 0 : 0xFF;
+        const TdzGrabHandleSet OldHandles = FDrawnHandles;
+        FDrawnHandles = Value ? TdzGrabHandleSet::None() : TdzGrabHandleSet::All();
         DrawnCompanionsChanged(OldArea, FDrawnBandShown, FDrawnBand, OldHandles, FGrabPoints);
     }
     Invalidate();
@@ -652,37 +591,47 @@ void TdzBaseDragResize::DoContextPopup(TPoint MousePos, bool& Handled) {
 // ---------------------------------------------------------------------------
 // Z-order
 
-// Pending messages run after each handle; one of them may free the object (checked
-// through a weak reference), a handle (cleared by Notification) or the companion (watched).
-void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) {
-    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
-    TControl::BringToFront();
-    if (AControl) AControl->BringToFront();
-    if (FLayerLink) return;  // no frame or handle controls to restack
-    if (FRubberBand) FRubberBand->BringToFront();
-    for (int I = 0; I < 8; ++I) {
-        if (FGrabHandle[I]) FGrabHandle[I]->BringToFront();
-        Application->ProcessMessages();
-        if (!Alive) return;
-    }
-}
+void TdzBaseDragResize::BringToFront(TGraphicControl* AControl) { RestackWithCompanions(true, AControl, true); }
 
-void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) {
+void TdzBaseDragResize::SendToBack(TGraphicControl* AControl) { RestackWithCompanions(false, AControl, true); }
+
+// Pending messages may run after each handle; one of them may free the object (checked
+// through a weak reference), a handle (cleared by Notification) or the companion (watched).
+bool TdzBaseDragResize::RestackWithCompanions(bool AToFront, TGraphicControl* AControl, bool ALetMessagesRun) {
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     const TControlWatch Companion(AControl);
-    if (FLayerLink) {  // no frame or handle controls to restack
-        if (AControl) AControl->SendToBack();
-        TControl::SendToBack();
-        return;
+    auto Restack = [AToFront](TControl* AOne) {
+        if (!AOne) return;
+        if (AToFront)
+            AOne->BringToFront();
+        else
+            AOne->SendToBack();
+    };
+    auto RestackHandles = [&]() {
+        for (int N = 0; N < kGrabHandleCount; ++N) {
+            const int I = AToFront ? N : kGrabHandleCount - 1 - N;
+            Restack(FGrabHandle[I]);
+            if (!ALetMessagesRun) continue;
+            Application->ProcessMessages();
+            if (!Alive) return false;
+        }
+        return true;
+    };
+    // Without frame and handle controls (a selection layer draws them) only the object
+    // and its companion move.
+    const bool HasControls = !FLayerLink;
+    if (AToFront) {
+        TControl::BringToFront();
+        Restack(Companion.Control());
+        if (!HasControls) return true;
+        Restack(FRubberBand);
+        return RestackHandles();
     }
-    for (int I = 7; I >= 0; --I) {
-        if (FGrabHandle[I]) FGrabHandle[I]->SendToBack();
-        Application->ProcessMessages();
-        if (!Alive) return;
-    }
-    if (TControl* C = Companion.Control()) C->SendToBack();
-    if (FRubberBand) FRubberBand->SendToBack();
+    if (HasControls && !RestackHandles()) return false;
+    Restack(Companion.Control());
+    if (HasControls) Restack(FRubberBand);
     TControl::SendToBack();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -780,7 +729,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         // Hit squares: the handle plus one pixel before it and size + 1 pixels after it;
         // the lower grab index wins where squares overlap.
         const int Side = Mul32(2, Add32(FGrabHandleSize, 1));
-        for (int I = 0; I < 8; ++I) {
+        for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!GrabHandleShown(I)) continue;
             const int HL = Sub32(FGrabPoints[I].X, 1), HT = Sub32(FGrabPoints[I].Y, 1);
             if (HL <= X && X < Add32(HL, Side) && HT <= Y && Y < Add32(HT, Side)) {
@@ -858,17 +807,11 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         // Resize: move the edges the dragged handle carries.
         const int DX = Sub32(X, FCurrentX), DY = Sub32(Y, FCurrentY);
         int L = Left(), T = Top(), R = Add32(Left(), Width()), B = Add32(Top(), Height());
-        switch (FGrabIndex) {
-            case 0: L = Add32(L, DX); T = Add32(T, DY); break;
-            case 1: T = Add32(T, DY); break;
-            case 2: R = Add32(R, DX); T = Add32(T, DY); break;
-            case 3: R = Add32(R, DX); break;
-            case 4: R = Add32(R, DX); B = Add32(B, DY); break;
-            case 5: B = Add32(B, DY); break;
-            case 6: L = Add32(L, DX); B = Add32(B, DY); break;
-            case 7: L = Add32(L, DX); break;
-            default: break;
-        }
+        const TdzGrabHandleKind& Kind = GrabHandleKind(FGrabIndex);
+        if (Kind.MoveX < 0) L = Add32(L, DX);
+        if (Kind.MoveX > 0) R = Add32(R, DX);
+        if (Kind.MoveY < 0) T = Add32(T, DY);
+        if (Kind.MoveY > 0) B = Add32(B, DY);
         if (TdzContainerPanel* Panel = GuidePanel()) {
             const TRect Snapped = Panel->GuideDrag(this, TRect(L, T, R, B), FGrabIndex, Shift);
             if (!Alive) return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "components/dzGrabHandles.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Controls.h"
 #include "vcl/ExtCtrls.h"
@@ -63,7 +64,7 @@ public:
     // Releases a cursor confinement left by a drag that the object did not live to end.
     ~TdzBaseDragResize() override;
 
-    // The first non-nil parent also receives the rubber band and the eight handles,
+    // The first non-nil parent also receives the rubber band and the grab handles,
     // and the registration message.
     void SetParent(vcl::TWinControl* AParent) override;
     // A bounds change while zoomed also updates the base geometry, by the inverse scale.
@@ -82,6 +83,11 @@ public:
     // processing pending messages after each handle.
     void BringToFront(vcl::TGraphicControl* AControl);
     void SendToBack(vcl::TGraphicControl* AControl);
+    // The one restacking of an object with its companions: to the front the object, then
+    // AControl (optional), the rubber band and the handles in grab-index order; to the
+    // back the same in reverse. With ALetMessagesRun pending messages are processed after
+    // each handle. Returns false when one of them freed the object.
+    bool RestackWithCompanions(bool AToFront, vcl::TGraphicControl* AControl, bool ALetMessagesRun);
 
     // Forgets the flips that resizes past an opposite edge left (the mirror state that
     // InverseDisp makes the drawing rectangle follow). Repaints nothing.
@@ -98,24 +104,28 @@ public:
     // The dotted selection frame, nullptr before the first parent, and nullptr when the
     // first parent is a panel that draws frames and handles itself (SelectionLayer).
     TdzBaseRubberBand* RubberBand() const { return FRubberBand; }
-    // The handle of grab index AIndex (0..7), nullptr as the frame.
+    // The handle of grab index AIndex (components/dzGrabHandles.h), nullptr as the frame.
     TdzBaseGrabHandle* GrabHandle(int AIndex) const;
     // Whether the frame (the handle AIndex) shows, whichever draws it.
     bool RubberBandShown() const;
     bool GrabHandleShown(int AIndex) const;
 
     // The handles' fill colour (white), their size in pixels (8), and which of them
-    // show: all eight, the corners only, 3 and 7 only (Horz) or 1 and 5 only (Vert).
+    // show: all, the corners only, the left and right middles only (Horz) or the top
+    // and bottom middles only (Vert).
     vcl::TColor GrabBrushColor() const { return FGrabBrushColor; }
     void SetGrabBrushColor(vcl::TColor Value);
     int GrabHandleSize() const { return FGrabHandleSize; }
     void SetGrabHandleSize(int Value);
-    bool GrabCornerOnly() const { return FGrabCornerOnly; }
-    void SetGrabCornerOnly(bool Value);
-    bool GrabHorzOnly() const { return FGrabHorzOnly; }
-    void SetGrabHorzOnly(bool Value);
-    bool GrabVertOnly() const { return FGrabVertOnly; }
-    void SetGrabVertOnly(bool Value);
+    bool GrabCornerOnly() const { return FGrabHandleSet == TdzGrabHandleSet::Of(hcCorner); }
+    void SetGrabCornerOnly(bool Value) { SetGrabClassOnly(hcCorner, Value); }
+    bool GrabHorzOnly() const { return FGrabHandleSet == TdzGrabHandleSet::Of(hcHorizontal); }
+    void SetGrabHorzOnly(bool Value) { SetGrabClassOnly(hcHorizontal, Value); }
+    bool GrabVertOnly() const { return FGrabHandleSet == TdzGrabHandleSet::Of(hcVertical); }
+    void SetGrabVertOnly(bool Value) { SetGrabClassOnly(hcVertical, Value); }
+    // The handles that a selected object shows (unless MoveOnly): all of them, or the
+    // handles of one class.
+    TdzGrabHandleSet GrabHandleSet() const { return FGrabHandleSet; }
 
     // The rectangle DrawRoutine computed for its target, and its edges and size one by
     // one; mirrored (a negative width or height) while InverseDisp follows a flip.
@@ -187,16 +197,17 @@ private:
     friend class TdzCtrlList;
     friend class TdzSelectionLayer;
 
-    // The cursor of the handle of grab index AIndex (0..7).
-    static vcl::TCursor GrabCursor(int AIndex);
-    // The rubber band and the eight handles as sibling controls on AParent.
+    // Restricts the shown handles to AClass (AOnly) or lifts that restriction; writing
+    // the value the restriction already has changes nothing.
+    void SetGrabClassOnly(TdzGrabHandleClass AClass, bool AOnly);
+    // The rubber band and the grab handles as sibling controls on AParent.
     void CreateCompanionControls(vcl::TWinControl* AParent);
     void UpdateGrabHandles();
     // The handle update for frame and handles that the panel's selection layer draws.
     void UpdateDrawnCompanions();
     // What the layer draws changed from AOld* to the present state: it repaints.
     void DrawnCompanionsChanged(const vcl::TRect& AOldArea, bool AOldBandShown, const vcl::TRect& AOldBand,
-                                std::uint8_t AOldHandles, const vcl::TPoint* AOldPoints);
+                                TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints);
     // The layer that draws the frame and handles, nullptr without one (or once it went).
     TdzSelectionLayer* SelectionLayer() const;
     // Where the layer draws handle AIndex, and everything it draws for this object
@@ -223,14 +234,12 @@ private:
     // Takes the guides of this object's drag off the screen.
     void EndGuides();
 
-    vcl::TPoint FGrabPoints[8];
-    TdzBaseGrabHandle* FGrabHandle[8] = {};
+    vcl::TPoint FGrabPoints[kGrabHandleCount];
+    TdzBaseGrabHandle* FGrabHandle[kGrabHandleCount] = {};
     TdzBaseRubberBand* FRubberBand = nullptr;
     int FGrabHandleSize = 8;
     vcl::TColor FGrabBrushColor = vcl::clWhite;
-    bool FGrabCornerOnly = false;
-    bool FGrabHorzOnly = false;
-    bool FGrabVertOnly = false;
+    TdzGrabHandleSet FGrabHandleSet = TdzGrabHandleSet::All();
     int FGrabIndex = -1;
     bool FOperateMouse = false;
     bool FIsInSelfRect = false;
@@ -274,7 +283,7 @@ private:
     int FLayerSlot = -1;
     vcl::TRect FDrawnBand;
     bool FDrawnBandShown = false;
-    std::uint8_t FDrawnHandles = 0;  // bit i: handle i shows
+    TdzGrabHandleSet FDrawnHandles;
 
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.

@@ -595,13 +595,8 @@ void TdzDesignHistory::RestackFrom(int AIndex) {
     // Raising the objects from AIndex up in list order, each with its frame and
     // handles above it, makes the stacking follow the list again; those below stay.
     TdzCtrlList* List = FPanel->CtrlList();
-    for (int I = std::max(AIndex, 0); I < List->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = List->Items(I);
-        static_cast<vcl::TControl*>(Ctrl)->BringToFront();
-        if (vcl::TControl* Band = Ctrl->RubberBand()) Band->BringToFront();
-        for (int H = 0; H < 8; ++H)
-            if (vcl::TControl* Handle = Ctrl->GrabHandle(H)) Handle->BringToFront();
-    }
+    for (int I = std::max(AIndex, 0); I < List->Count(); ++I)
+        List->Items(I)->RestackWithCompanions(true, nullptr, false);
 }
 
 void TdzDesignHistory::RestoreSelection(const TSelection& ASelection) {

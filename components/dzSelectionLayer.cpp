@@ -119,7 +119,7 @@ void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea)
     const TRect Area = ACtrl->DrawnArea();
     Repaint(AOldArea);
     if (Area != AOldArea) Repaint(Area);
-    if (ACtrl->FDrawnBandShown || ACtrl->FDrawnHandles)
+    if (ACtrl->FDrawnBandShown || !ACtrl->FDrawnHandles.Empty())
         Show(ACtrl, Area);
     else
         Unshow(ACtrl);
@@ -164,15 +164,15 @@ void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFi
 }
 
 TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
-    // Later objects first; within an object the handle stacked highest (7) first, as
-    // handle controls stack.
+    // Later objects first; within an object the handle stacked highest (the last grab
+    // index) first, as handle controls stack.
     for (std::size_t Slot = FShown.size(); Slot-- > 0;) {
         const TRect& Area = FShownArea[Slot];
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
         TdzBaseDragResize* Ctrl = FShown[Slot];
-        if (!Ctrl->FDrawnHandles) continue;
-        for (int I = 7; I >= 0; --I) {
-            if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
+        if (Ctrl->FDrawnHandles.Empty()) continue;
+        for (int I = kGrabHandleCount - 1; I >= 0; --I) {
+            if (!Ctrl->FDrawnHandles.Contains(I)) continue;
             if (Ctrl->DrawnHandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
         }
     }
@@ -189,12 +189,12 @@ void TdzSelectionLayer::Paint() {
     for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
         if (!Meets(FShownArea[Slot], Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
-        std::uint8_t Handles = 0;
-        for (int I = 0; I < 8; ++I) {
-            if (!(Ctrl->FDrawnHandles & (1u << I))) continue;
+        TdzGrabHandleSet Handles;
+        for (int I = 0; I < kGrabHandleCount; ++I) {
+            if (!Ctrl->FDrawnHandles.Contains(I)) continue;
             const TRect Handle = Ctrl->DrawnHandleRect(I);
             if (!Meets(Handle, Clip)) continue;
-            Handles |= std::uint8_t(1u << I);
+            Handles = Handles.With(I);
             HandlePixels += PixelsWithin(Handle, Clip);
         }
         Items.push_back({Slot, Handles});
@@ -204,8 +204,8 @@ void TdzSelectionLayer::Paint() {
     for (const TPaintItem& Item : Items) {
         const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
         if (Ctrl->FDrawnBandShown && Meets(Ctrl->FDrawnBand, Clip)) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
-        for (int I = 0; I < 8; ++I)
-            if (Item.Handles & (1u << I))
+        for (int I = 0; I < kGrabHandleCount; ++I)
+            if (Item.Handles.Contains(I))
                 PaintHandle(C, Offset(Ctrl->DrawnHandleRect(I), DX, DY), Ctrl->FGrabBrushColor);
     }
 }
@@ -219,8 +219,8 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
     std::vector<std::uint8_t> Covered(std::size_t(W) * std::size_t(H), 0);
     for (auto Item = AItems.rbegin(); Item != AItems.rend(); ++Item) {
         const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
-        for (int I = 7; I >= 0; --I) {
-            if (!(Item->Handles & (1u << I))) continue;
+        for (int I = kGrabHandleCount - 1; I >= 0; --I) {
+            if (!Item->Handles.Contains(I)) continue;
             const TRect R = Ctrl->DrawnHandleRect(I);
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
@@ -230,7 +230,7 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
                 Hidden = std::find(Row + X1, Row + X2, std::uint8_t(0)) == Row + X2;
             }
             if (Hidden) {
-                Item->Handles &= std::uint8_t(~(1u << I));
+                Item->Handles = Item->Handles.Without(I);
                 continue;
             }
             for (int Y = Y1; Y < Y2; ++Y) {
@@ -253,7 +253,7 @@ void TdzSelectionLayer::WndProc(TMessage& Message) {
         Message.Result = HTNOWHERE;
         return;
     }
-    SetCursor(TdzBaseDragResize::GrabCursor(Hit.Index));
+    SetCursor(GrabHandleKind(Hit.Index).Cursor);
     Message.Result = HTCLIENT;
 }
 
@@ -289,7 +289,7 @@ void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
         // Hovering: the move goes to the object of the handle under the mouse, and the
         // cursor follows from one handle to another.
         const THit Hit = HandleAt(PX, PY);
-        if (Hit.Ctrl) SetCursor(TdzBaseDragResize::GrabCursor(Hit.Index));
+        if (Hit.Ctrl) SetCursor(GrabHandleKind(Hit.Index).Cursor);
         Ctrl = Hit.Ctrl;
     }
     if (!Ctrl || !Ctrl->FSelected) return;

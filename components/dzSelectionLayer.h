@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "components/dzGrabHandles.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
@@ -68,10 +69,10 @@ private:
     TdzBaseDragResize* CarriedCtrl() const;
     // Draws the handle R filled with AFill, from a picture of such a handle made once.
     void PaintHandle(vcl::TCanvas* ACanvas, const vcl::TRect& R, vcl::TColor AFill);
-    // An object that a paint draws, and which of its handles it draws (bit i: handle i).
+    // An object that a paint draws, and which of its handles it draws.
     struct TPaintItem {
         std::size_t Slot;
-        std::uint8_t Handles;
+        TdzGrabHandleSet Handles;
     };
     // Takes out of AItems (in paint order) each handle that the handles painted after it
     // cover entirely within AClip.

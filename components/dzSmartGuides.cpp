@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "components/dzGrabHandles.h"
 #include "components/dzInt32.h"
 
 using vcl::TRect;
@@ -281,13 +282,12 @@ TdzSnapResult TdzSmartGuides::SnapMove(const TRect& ARect, int ADistance) const 
 TdzSnapResult TdzSmartGuides::SnapResize(const TRect& ARect, int AGrabIndex, int ADistance) const {
     TdzSnapResult Result;
     Result.Rect = ARect;
-    if (Inverted(ARect) || AGrabIndex < 0 || AGrabIndex > 7) return Result;
+    if (Inverted(ARect) || !IsGrabIndex(AGrabIndex)) return Result;
     const I64 D = std::max(0, ADistance);
     const TAxisIndex* Axes[2] = {&FX, &FY};
-    // Which edge each handle carries on each axis: -1 the low edge, 1 the high one, 0 none.
-    static constexpr int EdgeX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-    static constexpr int EdgeY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
-    const int Moving[2] = {EdgeX[AGrabIndex], EdgeY[AGrabIndex]};
+    // Which edge the handle carries on each axis: -1 the low edge, 1 the high one, 0 none.
+    const TdzGrabHandleKind& Kind = GrabHandleKind(AGrabIndex);
+    const int Moving[2] = {Kind.MoveX, Kind.MoveY};
 
     for (int A = 0; A < 2; ++A) {
         if (Moving[A] == 0) continue;

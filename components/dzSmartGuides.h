@@ -44,8 +44,8 @@ public:
     // each axis on its own; the size never changes.
     TdzSnapResult SnapMove(const vcl::TRect& ARect, int ADistance) const;
 
-    // A rectangle resized by the handle AGrabIndex (0 top-left, clockwise to 7 left
-    // middle): only the edges that handle carries move; each snaps to the targets'
+    // A rectangle resized by the handle AGrabIndex (a row of components/dzGrabHandles.h):
+    // only the edges that handle carries move; each snaps to the targets'
     // edges, or to the position that gives the rectangle a target's width (height).
     TdzSnapResult SnapResize(const vcl::TRect& ARect, int AGrabIndex, int ADistance) const;
 
@@ -75,7 +75,7 @@ private:
 // next move starts from where the mouse put the rectangle, not from where it snapped.
 class TdzGuideDrag {
 public:
-    // AGrabIndex -1 for a move, 0..7 for a resize by that handle. AInset is how far
+    // AGrabIndex -1 for a move, a grab index for a resize by that handle. AInset is how far
     // the edges that line up (a line's drawn pixels) lie inside the dragged bounds.
     TdzGuideDrag(const std::vector<vcl::TRect>& ATargets, const vcl::TRect& AArea, int AGrabIndex,
                  const vcl::TRect& AInset = vcl::TRect(0, 0, 0, 0));
