@@ -280,12 +280,25 @@ TPoint TControl::ClientOrigin() const {
     return TPoint(Wrap32(std::int64_t(Origin.X) + FLeft), Wrap32(std::int64_t(Origin.Y) + FTop));
 }
 
+bool TControl::ScaledByParent() const {
+    return FParent && !FWindowed && !(FControlStyle & csScreenSpace) && !FParent->FState->ChildScale.IsIdentity();
+}
+
 TPoint TControl::ClientToScreen(const TPoint& APoint) const {
+    if (ScaledByParent()) {
+        // Design units of the parent's children, shown scaled on its screen.
+        const TPoint Design(Wrap32(std::int64_t(APoint.X) + FLeft), Wrap32(std::int64_t(APoint.Y) + FTop));
+        return FParent->ClientToScreen(FParent->FState->ChildScale.PointToScreen(Design));
+    }
     TPoint Origin = ClientOrigin();
     return TPoint(Wrap32(std::int64_t(APoint.X) + Origin.X), Wrap32(std::int64_t(APoint.Y) + Origin.Y));
 }
 
 TPoint TControl::ScreenToClient(const TPoint& APoint) const {
+    if (ScaledByParent()) {
+        const TPoint Design = FParent->FState->ChildScale.PointToDesign(FParent->ScreenToClient(APoint));
+        return TPoint(Wrap32(std::int64_t(Design.X) - FLeft), Wrap32(std::int64_t(Design.Y) - FTop));
+    }
     TPoint Origin = ClientOrigin();
     return TPoint(Wrap32(std::int64_t(APoint.X) - Origin.X), Wrap32(std::int64_t(APoint.Y) - Origin.Y));
 }
@@ -642,13 +655,28 @@ bool TWinControl::ContainsControl(const TControl* AControl) const {
 
 TControl* TWinControl::ControlAtPos(const TPoint& APos, bool AAllowDisabled) const {
     const TState& S = *FState;
-    if (TControl* Graphic = dzqt::GraphicChildAt(const_cast<TWinControl*>(this), APos, AAllowDisabled)) return Graphic;
+    // APos is in the children's units; screen-space children and windowed ones are
+    // asked at the pixel where it lies.
+    const TPoint OnScreen = S.ChildScale.PointToScreen(APos);
+    if (TControl* Graphic = dzqt::GraphicChildAt(const_cast<TWinControl*>(this), OnScreen, APos, AAllowDisabled))
+        return Graphic;
     for (auto It = S.Windowed.rbegin(); It != S.Windowed.rend(); ++It) {
         TWinControl* W = *It;
         if (!W->FVisible || (!W->FEnabled && !AAllowDisabled)) continue;
-        if (W->NormalisedBounds().Contains(APos)) return W;
+        if (W->NormalisedBounds().Contains(OnScreen)) return W;
     }
     return nullptr;
+}
+
+const TViewScale& TWinControl::ChildScale() const { return FState->ChildScale; }
+
+void TWinControl::SetChildScale(const TViewScale& AValue) {
+    TState& S = *FState;
+    if (S.ChildScale == AValue) return;
+    S.ChildScale = AValue;
+    // Screen-space children are filed in design units too: they move in the index.
+    S.Index.SetScale(AValue);
+    Invalidate();
 }
 
 winapi::HWND TWinControl::Handle() {
@@ -759,7 +787,7 @@ void TWinControl::PropagateFont() {
 void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) {
     TState& S = *FState;
     if (!S.Own) return;
-    const QRect R = dzqt::ToQRect(ARect);
+    const QRect R = dzqt::ToQRect(AControl && AControl->ScaledByParent() ? S.ChildScale.RectToScreen(ARect) : ARect);
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.

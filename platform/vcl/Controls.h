@@ -14,6 +14,7 @@
 #include "vcl/Graphics.h"
 #include "vcl/Messages.h"
 #include "vcl/Types.h"
+#include "vcl/ViewScale.h"
 
 class QWidget;
 class QPainter;
@@ -39,6 +40,10 @@ enum TControlStyleItem : unsigned {
     // A graphic control that stays above its graphic siblings without the flag (an
     // overlay): they are stacked beneath it, wherever they are added or raised to.
     csStayOnTop = 1u << 7,
+    // A graphic control whose bounds and painting stay in its parent's screen pixels
+    // when the parent shows its children scaled (SetChildScale): an overlay that keeps
+    // its size at every scale. Without a scale it changes nothing.
+    csScreenSpace = 1u << 8,
 };
 using TControlStyle = unsigned;
 
@@ -208,6 +213,8 @@ private:
 
     // The bounds with a negative width or height flipped, so that the rectangle is ordered.
     TRect NormalisedBounds() const;
+    // A graphic child, without csScreenSpace, of a parent that shows its children scaled.
+    bool ScaledByParent() const;
     void FontChanged();
     void AdoptParentFont();
 
@@ -261,6 +268,16 @@ public:
     // The frontmost visible graphic child at APos (client coordinates) that does not
     // answer CM_HITTEST with 0, else the frontmost visible windowed child there.
     TControl* ControlAtPos(const TPoint& APos, bool AAllowDisabled = false) const;
+
+    // How the graphic children are shown (1 / 1 at the start): with another scale their
+    // bounds are design units, which the control's paint, hit tests, damage and mouse
+    // routing turn into its screen pixels and back, and the children paint in their own
+    // unscaled coordinates through a scaling painter. Children with csScreenSpace and
+    // windowed children stay in screen pixels. While scaled, the control's own mouse
+    // handlers and ControlAtPos take design units, as do the children's ClientToScreen
+    // and ScreenToClient; InvalidateRect and ClientRect stay in screen pixels.
+    const TViewScale& ChildScale() const;
+    void SetChildScale(const TViewScale& AValue);
 
     // The window handle (the native widget is created on demand).
     winapi::HWND Handle();

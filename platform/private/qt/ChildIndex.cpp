@@ -49,8 +49,9 @@ void ChildIndex::Erase(vcl::TControl* AControl) {
     Slot = 0;
 }
 
-ChildIndex::Area ChildIndex::AreaOf(vcl::TControl* AControl) {
-    const vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
+ChildIndex::Area ChildIndex::AreaOf(vcl::TControl* AControl) const {
+    vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
+    if (!FScale.IsIdentity() && (AControl->ControlStyle() & vcl::csScreenSpace)) R = FScale.RectToDesign(R);
     // The edges are ordered, so Right - 1 cannot overflow once the extent is not zero.
     const bool Zero = R.Right == R.Left || R.Bottom == R.Top;
     return Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
@@ -79,6 +80,14 @@ void ChildIndex::Changed(vcl::TControl* AControl) {
     }
     E.Pending = true;
     FPending.push_back(Slot);
+}
+
+void ChildIndex::SetScale(const vcl::TViewScale& AScale) {
+    FilePending();
+    FScale = AScale;
+    const std::vector<std::uint32_t> Slots = FScreenSpace;
+    for (std::uint32_t Slot : Slots)
+        if (vcl::TControl* Control = FEntries[Slot].Control) File(Control);
 }
 
 void ChildIndex::Release() {
@@ -171,6 +180,8 @@ void ChildIndex::File(vcl::TControl* AControl) {
     E.Graphic = dynamic_cast<vcl::TGraphicControl*>(AControl);
     E.Key = ControlAccess::StackKey(AControl);
     E.Filed = A;
+    E.ScreenSpace = (AControl->ControlStyle() & vcl::csScreenSpace) != 0;
+    if (E.ScreenSpace) FScreenSpace.push_back(Slot);
     AddToCells(Slot);
 }
 
@@ -184,7 +195,18 @@ void ChildIndex::Unfile(vcl::TControl* AControl) {
     Slot = 0;
 }
 
-void ChildIndex::ReleaseSlot(std::uint32_t ASlot) { (FWalks > 0 ? FFreedInWalk : FFree).push_back(ASlot); }
+void ChildIndex::ReleaseSlot(std::uint32_t ASlot) {
+    Entry& E = FEntries[ASlot];
+    if (E.ScreenSpace) {
+        E.ScreenSpace = false;
+        const auto It = std::find(FScreenSpace.begin(), FScreenSpace.end(), ASlot);
+        if (It != FScreenSpace.end()) {
+            *It = FScreenSpace.back();
+            FScreenSpace.pop_back();
+        }
+    }
+    (FWalks > 0 ? FFreedInWalk : FFree).push_back(ASlot);
+}
 
 void ChildIndex::TrimSlots() {
     // With no walk running every free slot is in FFree: the free ones at the end go,

@@ -25,6 +25,7 @@
 
 #include "qt/CellTable.h"
 #include "vcl/Types.h"
+#include "vcl/ViewScale.h"
 
 namespace vcl {
 class TControl;
@@ -49,10 +50,14 @@ public:
     // A batched update of the control begins or ends (nestable).
     void Hold() { ++FHolds; }
     void Release();
+    // The control shows its children at another scale. Children are filed in their own
+    // (design) units, so only the few in screen space (csScreenSpace), filed by the
+    // design area they cover, are filed again.
+    void SetScale(const vcl::TViewScale& AScale);
 
-    // The visible children whose filed rectangle meets ARegion, back to front.
+    // The visible children whose filed rectangle meets ARegion (design units), back to front.
     void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut);
-    // The visible children whose filed rectangle holds APoint, front to back.
+    // The visible children whose filed rectangle holds APoint (design units), front to back.
     void Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut);
     // The child a query returned, or nullptr once it left the index since (freed,
     // moved to another parent, restacked or hidden).
@@ -87,6 +92,8 @@ private:
         std::int64_t Key = 0;  // stacking: larger is nearer the front
         Area Filed{};
         bool Large = false;
+        // Filed by the design area its screen rectangle covers (csScreenSpace).
+        bool ScreenSpace = false;
         // Changed or left (Control null) during a batch, not filed again yet: the
         // cells still hold the slot where Filed says.
         bool Pending = false;
@@ -95,7 +102,7 @@ private:
         std::uint32_t CellPos[kKeptPositions] = {};
     };
 
-    static Area AreaOf(vcl::TControl* AControl);
+    Area AreaOf(vcl::TControl* AControl) const;
     // Whether two filed rectangles lie in the same cells.
     static bool SameCells(const Area& A, const Area& B);
     void File(vcl::TControl* AControl);
@@ -124,6 +131,9 @@ private:
     // Cells in the map that hold nothing.
     std::size_t FEmptyCells = 0;
     std::vector<std::uint32_t> FLarge;
+    // The slots of screen-space children, and the scale their areas are filed at.
+    std::vector<std::uint32_t> FScreenSpace;
+    vcl::TViewScale FScale;
     std::vector<std::uint32_t> FPending;
     int FHolds = 0;
     std::int64_t FFrontKey = 0;

@@ -39,6 +39,8 @@ struct TWinControl::TState {
     std::vector<TWinControl*> Windowed;
     // Where the visible graphic children lie, for painting and hit testing.
     dzqt::ChildIndex Index;
+    // How the graphic children are shown on the control's screen (SetChildScale).
+    TViewScale ChildScale;
     // Cursor of the last Controls(i) lookup among the graphic children.
     mutable int CursorIndex = -1;
     mutable TControl* CursorNode = nullptr;
@@ -81,6 +83,8 @@ struct ControlAccess {
     static std::int64_t& StackKey(TControl* AControl) { return AControl->FStackKey; }
     static std::uint32_t& IndexSlot(TControl* AControl) { return AControl->FIndexSlot; }
     static TRect NormalisedBounds(const TControl* AControl) { return AControl->NormalisedBounds(); }
+    // Whether the control's bounds are design units of a parent that shows them scaled.
+    static bool ScaledByParent(const TControl* AControl) { return AControl->ScaledByParent(); }
     static bool IsWindowed(const TControl* AControl) { return AControl->FWindowed; }
     static void MarkTopLevel(TWinControl* AControl) { AControl->FState->TopLevel = true; }
 

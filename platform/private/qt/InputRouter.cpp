@@ -34,8 +34,17 @@ vcl::LPARAM PackPoint(int AX, int AY) {
 // The frontmost visible, enabled graphic child of ASource under APoint that takes the
 // hit test, else ASource itself.
 vcl::TControl* TargetAt(vcl::TWinControl* ASource, vcl::TPoint APoint) {
-    vcl::TControl* Hit = GraphicChildAt(ASource, APoint, false);
+    const vcl::TViewScale& Scale = ControlAccess::State(ASource).ChildScale;
+    vcl::TControl* Hit = GraphicChildAt(ASource, APoint, Scale.PointToDesign(APoint), false);
     return Hit ? Hit : ASource;
+}
+
+// A screen point in AControl's client coordinates as its mouse handlers take them: a
+// windowed control that scales its children gets the design units they live in.
+vcl::TPoint ClientPointOf(vcl::TControl* AControl, vcl::TPoint AScreen) {
+    const vcl::TPoint P = AControl->ScreenToClient(AScreen);
+    if (!ControlAccess::IsWindowed(AControl)) return P;
+    return ControlAccess::State(static_cast<vcl::TWinControl*>(AControl)).ChildScale.PointToDesign(P);
 }
 
 vcl::TShiftState ShiftOf(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons) {
@@ -81,7 +90,7 @@ void ContextPopup(vcl::TControl* AControl, vcl::TPoint AScreen) {
     for (vcl::TControl* C = AControl; C; C = C->Parent()) {
         bool Handled = false;
         vcl::TWinControl* Parent = C->Parent();
-        ControlAccess::DoContextPopup(C, C->ScreenToClient(AScreen), Handled);
+        ControlAccess::DoContextPopup(C, ClientPointOf(C, AScreen), Handled);
         if (Handled) return;
         // The handler may have freed the control; its parent answers then.
         if (Parent && !Parent->ContainsControl(C)) {
@@ -101,19 +110,25 @@ bool Alive(vcl::TControl* AControl) { return AControl && (AControl == gCapture |
 
 }  // namespace
 
-vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint APoint, bool AAllowDisabled) {
-    ChildIndex& Index = ControlAccess::State(AParent).Index;
+vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint AScreen, vcl::TPoint ADesign,
+                              bool AAllowDisabled) {
+    auto& S = ControlAccess::State(AParent);
+    ChildIndex& Index = S.Index;
+    const bool Scaled = !S.ChildScale.IsIdentity();
+    if (!Scaled) ADesign = AScreen;
     // A hit-test handler may free or hide children still to be asked.
     ChildIndex::Walk Walk(Index);
     std::vector<std::uint32_t> Hits;
-    Index.Holding(APoint, Hits);
+    // The index files every child in design units (screen-space ones by the design area
+    // they cover).
+    Index.Holding(ADesign, Hits);
     for (std::uint32_t Slot : Hits) {
         vcl::TControl* Node = Index.At(Slot);
         if (!Node || !Node->Visible() || (!Node->Enabled() && !AAllowDisabled)) continue;
+        const vcl::TPoint P = Scaled && !ControlAccess::ScaledByParent(Node) ? AScreen : ADesign;
         vcl::TRect R = ControlAccess::NormalisedBounds(Node);
-        if (!R.Contains(APoint)) continue;
-        if (Node->Perform(vcl::CM_HITTEST, 0, PackPoint(APoint.X - Node->Left(), APoint.Y - Node->Top())) != 0)
-            return Node;
+        if (!R.Contains(P)) continue;
+        if (Node->Perform(vcl::CM_HITTEST, 0, PackPoint(P.X - Node->Left(), P.Y - Node->Top())) != 0) return Node;
     }
     return nullptr;
 }
@@ -137,7 +152,7 @@ void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind)
             SetHover(ASource, Target);
             if (gHover != Target) return;
         }
-        vcl::TPoint P = Target->ScreenToClient(Screen);
+        vcl::TPoint P = ClientPointOf(Target, Screen);
         ControlAccess::MouseMove(Target, Shift, P.X, P.Y);
         return;
     }
@@ -156,7 +171,7 @@ void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind)
                 if (!Alive(Target)) return;
             }
         }
-        vcl::TPoint P = Target->ScreenToClient(Screen);
+        vcl::TPoint P = ClientPointOf(Target, Screen);
         ControlAccess::MouseDown(Target, Button, Shift, P.X, P.Y);
         return;
     }
@@ -164,7 +179,7 @@ void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind)
     // Release.
     const winapi::HWND SourceHandle = ASource->Handle();
     vcl::TControl* Target = gCapture ? gCapture : TargetAt(ASource, Local);
-    vcl::TPoint P = Target->ScreenToClient(Screen);
+    vcl::TPoint P = ClientPointOf(Target, Screen);
     if (AEvent->buttons() == Qt::NoButton) gCapture = nullptr;
     if (Button == vcl::mbLeft && gClickTarget == Target) {
         if ((Target->ControlStyle() & vcl::csClickEvents) && Target->ClientRect().Contains(P)) {

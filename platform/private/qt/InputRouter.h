@@ -17,10 +17,12 @@ namespace dzqt {
 
 enum class MouseKind { Press, DoubleClick, Move, Release };
 
-// The frontmost visible graphic child of AParent whose rectangle holds APoint (client
-// coordinates) and that does not answer CM_HITTEST with 0; disabled children only
-// when asked for. nullptr when there is none.
-vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint APoint, bool AAllowDisabled);
+// The frontmost visible graphic child of AParent whose rectangle holds the point and that
+// does not answer CM_HITTEST with 0; disabled children only when asked for. nullptr when
+// there is none. AScreen is the point in AParent's client pixels, ADesign the same point
+// in the units of the children it scales (ChildScale); the two are equal without a scale.
+vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint AScreen, vcl::TPoint ADesign,
+                              bool AAllowDisabled);
 
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind);
 void RouteMouseLeave(vcl::TWinControl* ASource);

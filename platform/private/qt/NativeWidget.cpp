@@ -51,7 +51,17 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
     ChildIndex& Index = S.Index;
     ChildIndex::Walk Walk(Index);
     std::vector<std::uint32_t> Order;
-    Index.Meeting(ARegion, Order);
+    const vcl::TViewScale& Scale = S.ChildScale;
+    const bool Scaled = !Scale.IsIdentity();
+    if (Scaled) {
+        // The index files the children in design units.
+        QRegion Design;
+        for (const QRect& R : ARegion) Design += ToQRect(Scale.RectToDesign(ToTRect(R)));
+        Index.Meeting(Design, Order);
+    } else {
+        Index.Meeting(ARegion, Order);
+    }
+    const qreal Factor = qreal(Scale.Numerator()) / Scale.Denominator();
     S.Painting = true;
     S.PaintPass = ++gPaintPass;
     S.PaintRegion = ARegion;
@@ -65,12 +75,33 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         if (!Node) continue;
         ControlAccess::PaintStamp(Node) = 0;
         if (!Node->Visible()) continue;
-        QRect R = ToQRect(ControlAccess::NormalisedBounds(Node));
+        const vcl::TRect Bounds = ControlAccess::NormalisedBounds(Node);
+        const bool Mapped = Scaled && ControlAccess::ScaledByParent(Node);
+        QRect R = ToQRect(Mapped ? Scale.RectToScreen(Bounds) : Bounds);
         // A control of zero extent still gets its Paint (it may repair its size).
         QRect Probe = R.isEmpty() ? QRect(R.x(), R.y(), 1, 1) : R;
         if (!ARegion.intersects(Probe)) continue;
         vcl::TGraphicControl* Graphic = Index.GraphicAt(Slot);
         if (!Graphic) continue;
+        if (Mapped) {
+            // The child paints in its own design units; the painter scales them.
+            const QTransform ToPainter(Factor, 0, 0, Factor, Bounds.Left * Factor, Bounds.Top * Factor);
+            if (OneRect) {
+                Shared.EnterMapped(Bounding & Probe, nullptr, ToPainter);
+            } else {
+                const QRegion Clip = ARegion.intersected(Probe);
+                Shared.EnterMapped(Clip.boundingRect(), Clip.rectCount() == 1 ? nullptr : &Clip, ToPainter);
+            }
+            Graphic->Canvas()->BindPainter(&APainter, vcl::TRect(0, 0, Bounds.Width(), Bounds.Height()));
+            try {
+                ControlAccess::Paint(Graphic);
+            } catch (...) {
+                vcl::Application->HandleException(Graphic);
+            }
+            if (Index.At(Slot) == Node || S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
+            Shared.Leave();
+            continue;
+        }
         bool ClipDue;
         if (OneRect) {
             ClipDue = Shared.Enter(Bounding & R, nullptr, R.topLeft());

@@ -61,6 +61,18 @@ bool PainterBaseline::Enter(const QRect& AClip, const QRegion* ARegionClip, cons
     return true;
 }
 
+void PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter) {
+    if (!FDirect) {
+        FPainter.save();
+    } else {
+        FPainter.setWorldTransform(FWorld);
+    }
+    // Given before the mapping, so that the clip lies on whole pixels of the device.
+    if (ARegionClip) FPainter.setClipRegion(*ARegionClip);
+    else FPainter.setClipRect(AClip);
+    FPainter.setWorldTransform(AChildToPainter, true);
+}
+
 void PainterBaseline::Leave() {
     if (!FDirect) {
         FPainter.restore();

@@ -32,6 +32,10 @@ public:
     // the rectangle is left for the child's canvas to set (DueClip, in the child's
     // coordinates), the painter then clipping to nothing but the paint's own area.
     bool Enter(const QRect& AClip, const QRegion* ARegionClip, const QPoint& AOrigin);
+    // The same for a child that paints in units of its own: clips to AClip (or
+    // ARegionClip) in the painter's coordinates before the walk, then maps the child's
+    // coordinates through AChildToPainter. The clip is always set on the painter.
+    void EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter);
     const QRect& DueClip() const { return FDueClip; }
     // Undoes what the child painted with changed, before the next one enters.
     void Leave();
