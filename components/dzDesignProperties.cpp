@@ -52,7 +52,7 @@ void TdzBaseDragResize::DefineProperties(TdzPropertyFiler& AFiler) {
         SetDispOnly(Disp);
     }
 
-    bool Corner = FGrabCornerOnly, Horz = FGrabHorzOnly, Vert = FGrabVertOnly;
+    bool Corner = GrabCornerOnly(), Horz = GrabHorzOnly(), Vert = GrabVertOnly();
     AFiler.Property("GrabCornerOnly", Corner);
     AFiler.Property("GrabHorzOnly", Horz);
     AFiler.Property("GrabVertOnly", Vert);
