@@ -267,7 +267,18 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
 
 void TdzDesignHistory::OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) {
     if (FApplying || !FPendingOpen || !ACtrl || AFrom == ATo) return;
-    FPending.Structure.push_back({ACtrl, AFrom, ATo, skOrder, true});
+    // Told after the move: the neighbours it had come from the list without it.
+    TdzCtrlList* List = FPanel->CtrlList();
+    auto At = [List](int AIndex) { return AIndex >= 0 && AIndex < List->Count() ? List->Items(AIndex) : nullptr; };
+    auto Without = [&At, ATo](int AIndex) { return At(AIndex < ATo ? AIndex : AIndex + 1); };
+    TStructureChange Change{ACtrl, AFrom, ATo, skOrder, true};
+    if (At(ATo) == ACtrl) {
+        Change.Below = AFrom > 0 ? Without(AFrom - 1) : nullptr;
+        Change.Above = Without(AFrom);
+        Change.BelowAfter = At(ATo - 1);
+        Change.AboveAfter = At(ATo + 1);
+    }
+    FPending.Structure.push_back(Change);
     Ref(ACtrl);
 }
 
@@ -507,7 +518,7 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             else if (C.Kind == skAdd)
                 Detach(C.Ctrl);
             else
-                MoveInList(C.Ctrl, C.From, Restack);
+                MoveInList(C.Ctrl, C.Below, C.Above, C.From, Restack);
             Done = !Stopped();
         }
         for (std::size_t I = 0; Done && I < AStep.Bounds.size(); ++I) {
@@ -529,7 +540,7 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             else if (C.Kind == skAdd)
                 Reattach(C, Restack);
             else
-                MoveInList(C.Ctrl, C.To, Restack);
+                MoveInList(C.Ctrl, C.BelowAfter, C.AboveAfter, C.To, Restack);
             Done = !Stopped();
         }
     }
@@ -550,12 +561,29 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
     return true;
 }
 
-void TdzDesignHistory::MoveInList(TdzBaseDragResize* ACtrl, int AIndex, int& ARestackFrom) {
+int TdzDesignHistory::PlaceAmong(const TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow,
+                                  const TdzBaseDragResize* AAbove, int AIndex) const {
+    TdzCtrlList* List = FPanel->CtrlList();
+    const int Own = List->IndexOf(const_cast<TdzBaseDragResize*>(ACtrl));
+    // Indexes in the list without ACtrl, which is where it is inserted.
+    auto IndexWithout = [&](const TdzBaseDragResize* AOther) {
+        if (!AOther || AOther == ACtrl) return -1;
+        const int I = List->IndexOf(const_cast<TdzBaseDragResize*>(AOther));
+        return I < 0 || Own < 0 || I < Own ? I : I - 1;
+    };
+    const int Count = List->Count() - (Own >= 0 ? 1 : 0);
+    if (const int Below = IndexWithout(ABelow); Below >= 0) return Below + 1;
+    if (const int Above = IndexWithout(AAbove); Above >= 0) return Above;
+    // Objects freed by the host meanwhile may have shortened the list.
+    return std::clamp(AIndex, 0, Count);
+}
+
+void TdzDesignHistory::MoveInList(TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow,
+                                  const TdzBaseDragResize* AAbove, int AIndex, int& ARestackFrom) {
     TdzCtrlList* List = FPanel->CtrlList();
     const int Cur = List->IndexOf(ACtrl);
     if (Cur < 0) return;
-    // Objects freed by the host meanwhile may have shortened the list.
-    const int Target = std::clamp(AIndex, 0, List->Count() - 1);
+    const int Target = PlaceAmong(ACtrl, ABelow, AAbove, AIndex);
     List->Move(Cur, Target);
     ARestackFrom = std::min({ARestackFrom, Cur, Target});
 }
@@ -564,19 +592,12 @@ void TdzDesignHistory::Reattach(const TStructureChange& AChange, int& ARestackFr
     TdzBaseDragResize* Ctrl = AChange.Ctrl;
     TdzCtrlList* List = FPanel->CtrlList();
     if (List->IndexOf(Ctrl) >= 0) return;  // the host has put it back already
-    // Right above the neighbour below it, else right under the one above it, else at
-    // its old index: objects freed meanwhile do not push it out of place.
-    int Target = -1;
-    if (AChange.Below) {
-        const int I = List->IndexOf(AChange.Below);
-        if (I >= 0) Target = I + 1;
-    }
-    if (Target < 0 && AChange.Above) Target = List->IndexOf(AChange.Above);
-    if (Target < 0) Target = AChange.From;
+    // Between the neighbours it had: objects freed meanwhile do not push it out of place.
+    int Target = PlaceAmong(Ctrl, AChange.Below, AChange.Above, AChange.From);
     Ctrl->SetParent(FPanel);
+    Target = std::clamp(Target, 0, List->Count());
     // Enrolled as a new object is: made the selected one (until the selection is
     // restored) and brought from the base scale to the current zoom.
-    Target = std::clamp(Target, 0, List->Count());
     List->Insert(Target, Ctrl);
     Ctrl->SetVisible(AChange.Visible);
     ARestackFrom = std::min(ARestackFrom, Target);

@@ -92,11 +92,13 @@ private:
         TStructureKind Kind;
         bool Visible;  // skDelete: the object's visibility before it was hidden (skAdd:
                        // its visibility when added)
-        // skDelete, skAdd: its neighbours in the list, compared by address only (they
-        // may be freed meanwhile), so that it returns to its place among those still
-        // there.
+        // Its neighbours in the list before the change (skOrder: and after it),
+        // compared by address only (they may be freed meanwhile), so that undo (redo)
+        // puts it back among those still there rather than at a bare index.
         TdzBaseDragResize* Below = nullptr;
         TdzBaseDragResize* Above = nullptr;
+        TdzBaseDragResize* BelowAfter = nullptr;
+        TdzBaseDragResize* AboveAfter = nullptr;
     };
     // The selected objects and their mouse-through flags, in list order.
     struct TSelection {
@@ -145,7 +147,12 @@ private:
     // handlers, run by the changes, may change the history meanwhile. False when they
     // freed the history.
     bool Apply(TStep AStep, bool AForward);
-    void MoveInList(TdzBaseDragResize* ACtrl, int AIndex, int& ARestackFrom);
+    // The index at which ACtrl, not in the list or about to leave it, goes back between
+    // its old neighbours: right above ABelow, else right under AAbove, else at AIndex.
+    int PlaceAmong(const TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow, const TdzBaseDragResize* AAbove,
+                   int AIndex) const;
+    void MoveInList(TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow, const TdzBaseDragResize* AAbove,
+                    int AIndex, int& ARestackFrom);
     void Reattach(const TStructureChange& AChange, int& ARestackFrom);
     void Detach(TdzBaseDragResize* ACtrl);
     void RestackFrom(int AIndex);

@@ -510,6 +510,47 @@ TEST_F(HistoryTest, AGroupMoveEndedByEscapeIsAStepToo) {
     EXPECT_TRUE(History->CanRedo()) << "the release after Escape records nothing";
 }
 
+// A z-order change undone or redone after the host freed an object: the moved object
+// goes back among the neighbours it had, not to its bare old index.
+TEST_F(HistoryTest, ZOrderUndoAndRedoPutTheObjectBetweenItsOldNeighbours) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TdzContainerPanel*)> Change;
+        const char* Freed;  // by the host after the change; "" for none
+        Names Undone, Redone;
+    };
+    const TCase Cases[] = {
+        {"C to the back", [](TdzContainerPanel* P) { P->SendToBackCtrl(2); }, "A", {"B", "C", "D"}, {"C", "B", "D"}},
+        {"B to the front", [](TdzContainerPanel* P) { P->BringToFrontCtrl(1); }, "C", {"A", "B", "D"}, {"A", "D", "B"}},
+        {"D to index 1", [](TdzContainerPanel* P) { P->SetZOrderCtrl(3, 1); }, "B", {"A", "C", "D"}, {"A", "D", "C"}},
+        {"A to index 2", [](TdzContainerPanel* P) { P->SetZOrderCtrl(P->CtrlList()->Items(0), 2); }, "D",
+         {"A", "B", "C"}, {"B", "C", "A"}},
+        {"C to the back, nothing freed", [](TdzContainerPanel* P) { P->SendToBackCtrl(2); }, "",
+         {"A", "B", "C", "D"}, {"C", "A", "B", "D"}},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Panel->DeleteAllCtrls();
+        History->Clear();
+        AddObject("A", 20, 20, 60, 40);
+        AddObject("B", 120, 20, 60, 40);
+        AddObject("C", 220, 20, 60, 40);
+        AddObject("D", 320, 20, 60, 40);
+        C.Change(Panel);
+        for (TdzBaseDragResize* O : *Panel->CtrlList())
+            if (O->Name() == C.Freed) {
+                vcl::Free(O);
+                break;
+            }
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), C.Undone);
+        EXPECT_EQ(Stacking(), C.Undone) << "the stacking follows the list";
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(ListNames(), C.Redone);
+        EXPECT_EQ(Stacking(), C.Redone);
+    }
+}
+
 TEST_F(HistoryTest, ASecondHistoryTakesThePanelOver) {
     AddThree();
     Panel->SelectAllCtrls();
