@@ -31,7 +31,7 @@ enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCent
 // moves and resizes them with mouse and keyboard, and the host arranges, restacks,
 // zooms and exports the selection. Out-of-range indexes, unknown objects and
 // unsupported requests are ignored.
-class TdzContainerPanel : public vcl::TCustomPanel {
+class TdzContainerPanel : public vcl::TCustomPanel, private TdzCtrlListHost {
 public:
     // Reads the background picture "backTexture_01.bmp" from the current directory
     // when it is there (an unreadable one raises a vcl::Exception).
@@ -141,6 +141,16 @@ protected:
     void CMColorChanged(vcl::TMessage& Message);
     void Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) override;
 
+private:
+    // What the control list asks of its panel.
+    vcl::TWinControl* ListControl() override { return this; }
+    void ListResetZoom() override { SetZoomValue(100); }
+    void ListEnrolled(TdzBaseDragResize* AItem) override {
+        FreeNotification(AItem);
+        SetZoomValue(-1);
+    }
+
+protected:
     // Read access to the panel's state, for descendants.
     const std::string& BackImagePath() const { return FBackImagePath; }
     vcl::TBitmap* BackBitmap() const { return FBackBitmap; }

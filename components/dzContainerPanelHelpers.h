@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "components/dzContainerPanel.h"
+#include "components/dzCtrlList.h"
 #include "components/dzGPResizeLine.h"
 #include "components/dzInt32.h"
 #include "vcl/Forms.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/dzContainerPanel.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "vcl/Forms.h"
 
@@ -24,8 +23,8 @@ TdzCtrlList::~TdzCtrlList() {
 }
 
 void TdzCtrlList::Clear() {
-    const vcl::TUpdateGuard Batch(FPanel);
-    if (FPanel) FPanel->SetZoomValue(100);
+    const vcl::TUpdateGuard Batch(FPanel ? FPanel->ListControl() : nullptr);
+    if (FPanel) FPanel->ListResetZoom();
     RemoveAll();
     SetCapacity(0);
 }
@@ -175,17 +174,15 @@ void TdzCtrlList::EnrolNew(TdzBaseDragResize* AItem, int AIndex) {
     AItem->SetSelected(true);
     if (!FPanel) return;
     // However the object joined (registration or a host's own Add or Insert), its panel
-    // learns of its destruction and takes it out of the list.
-    FPanel->FreeNotification(AItem);
-    // The panel's zoom step for a new object acts on the last entry: an entry put
-    // elsewhere stands there for that step.
+    // learns of its destruction and takes it out of the list, and brings it to the
+    // zoom. That step acts on the last entry: an entry put elsewhere stands there for it.
     const int Last = Count() - 1;
     if (AIndex == Last || AIndex < 0 || AIndex > Last) {
-        FPanel->SetZoomValue(-1);
+        FPanel->ListEnrolled(AItem);
         return;
     }
     Move(AIndex, Last);
-    FPanel->SetZoomValue(-1);
+    FPanel->ListEnrolled(AItem);
     const int Now = IndexOf(AItem);
     if (Now >= 0 && Now != AIndex && AIndex < Count()) Move(Now, AIndex);
 }

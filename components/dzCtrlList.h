@@ -11,6 +11,21 @@
 
 class TdzContainerPanel;
 
+// What a control list asks of the surface it belongs to.
+class TdzCtrlListHost {
+public:
+    // The control whose update batch holds a change of the whole list.
+    virtual vcl::TWinControl* ListControl() = 0;
+    // Takes the surface back to zoom 100 before the list is emptied.
+    virtual void ListResetZoom() = 0;
+    // A new entry (the last one): the surface watches for its destruction, so that it
+    // leaves the list, and brings it to the current zoom.
+    virtual void ListEnrolled(TdzBaseDragResize* AItem) = 0;
+
+protected:
+    ~TdzCtrlListHost() = default;
+};
+
 // The registered objects in stacking order (index 0 backmost). The list owns them:
 // removing an object frees it, extracting does not.
 class TdzCtrlList : public vcl::TList<TdzBaseDragResize*> {
@@ -63,7 +78,7 @@ private:
 
     // The panel that owns this list, told of every object that joins it so that an
     // object freed by other means leaves the list; nullptr for a list of no panel.
-    TdzContainerPanel* FPanel = nullptr;
+    TdzCtrlListHost* FPanel = nullptr;
     // While RemoveAll runs: the objects freed meanwhile (by their panel's free
     // notification), compared by address only.
     bool FRemovingAll = false;

@@ -1,23 +1,12 @@
-// 32-bit integer results of arithmetic done in 64 bits, without signed-overflow
-// undefined behaviour: wrapped like the machine does, or clamped to the range.
+// The components' name for the layer's 32-bit arithmetic (vcl/Int32.h).
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "vcl/Int32.h"
 
 namespace dzint32 {
 
-// Reduced modulo 2^32, as arithmetic on 32-bit integers behaves.
-inline int Wrap32(std::int64_t AValue) { return static_cast<int>(static_cast<std::int32_t>(AValue)); }
-
-// The sum of two 32-bit integers, wrapped.
-inline int Add32(int A, int B) { return Wrap32(std::int64_t(A) + B); }
-
-// Beyond the 32-bit range: its nearest end.
-inline int Clamp32(std::int64_t AValue) {
-    return int(std::clamp<std::int64_t>(AValue, std::numeric_limits<std::int32_t>::min(),
-                                        std::numeric_limits<std::int32_t>::max()));
-}
+using vcl::Add32;
+using vcl::Clamp32;
+using vcl::Wrap32;
 
 }  // namespace dzint32

@@ -1,4 +1,5 @@
 #include "vcl/Controls.h"
+#include "vcl/Int32.h"
 
 #include <QFont>
 #include <QPainter>
@@ -19,8 +20,6 @@
 namespace vcl {
 
 namespace {
-
-int Wrap32(std::int64_t AValue) { return int(std::int32_t(std::uint32_t(std::uint64_t(AValue) & 0xFFFFFFFFu))); }
 
 QColor ToQColor(TColor AColor) {
     TColor C = ColorToRGB(AColor);

@@ -1,27 +1,16 @@
 #include "vcl/Types.h"
 
+#include "vcl/Int32.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
 namespace vcl {
 
-namespace {
+int TRect::Width() const { return Clamp32(std::int64_t(Right) - Left); }
 
-int ClampToInt(std::int64_t AValue) {
-    return int(std::clamp<std::int64_t>(AValue, INT_MIN, INT_MAX));
-}
-
-// Two's-complement wrap of a 64-bit value into 32 bits, without undefined behaviour.
-int Wrap32(std::int64_t AValue) {
-    return int(std::int32_t(std::uint32_t(std::uint64_t(AValue) & 0xFFFFFFFFu)));
-}
-
-}  // namespace
-
-int TRect::Width() const { return ClampToInt(std::int64_t(Right) - Left); }
-
-int TRect::Height() const { return ClampToInt(std::int64_t(Bottom) - Top); }
+int TRect::Height() const { return Clamp32(std::int64_t(Bottom) - Top); }
 
 TRect Bounds(int ALeft, int ATop, int AWidth, int AHeight) {
     return TRect(ALeft, ATop, Wrap32(std::int64_t(ALeft) + AWidth), Wrap32(std::int64_t(ATop) + AHeight));
