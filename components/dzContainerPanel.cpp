@@ -25,6 +25,7 @@ using dzint32::Wrap32;
 using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
+using dzpanel::TPanelOperation;
 using dzpanel::Right;
 
 
@@ -200,9 +201,7 @@ void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
 // The whole-selection operations run as one batched update of the panel: every
 // object's frame and handles are placed once, when the operation ends.
 void TdzContainerPanel::SelectAllCtrls() {
-    vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(true);
@@ -211,9 +210,7 @@ void TdzContainerPanel::SelectAllCtrls() {
 }
 
 void TdzContainerPanel::DeSelectAllCtrls() {
-    vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         Ctrl->SetSelected(false);
@@ -223,10 +220,7 @@ void TdzContainerPanel::DeSelectAllCtrls() {
 
 void TdzContainerPanel::DeleteCtrl(int AIndex) {
     if (FCtrlList->Count() == 0) return;
-    vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
-    const TdzRecordStep Step(FRecorder, "Delete");
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, "Delete");
     bool Deleted = false;
     if (AIndex < 0 && !FRecorder) {
         // From the last index down to the first, each freed at its deletion; taken out

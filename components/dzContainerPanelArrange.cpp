@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzContainerPanelHelpers.h"
 #include "components/dzCtrlExtent.h"
 #include "components/dzInt32.h"
 
@@ -13,6 +14,7 @@ namespace {
 using I64 = std::int64_t;
 
 using dzint32::Clamp32;
+using dzpanel::TPanelOperation;
 
 // An object of the arrangement with the extent it lines up by.
 struct TPlaced {
@@ -50,8 +52,7 @@ I64 Share(I64 ATotal, I64 ACount, I64 AI) {
 }  // namespace
 
 void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
-    const TdzRecordStep Step(FRecorder, "Distribute");
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, "Distribute");
     std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
     if (Items.size() < 3) return;
     const bool Vert = AKind == dkVertSpacing || AKind == dkVertCentres;
@@ -87,8 +88,7 @@ void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
 }
 
 void TdzContainerPanel::CentreSelectedCtrlsVertically() {
-    const TdzRecordStep Step(FRecorder, "Centre");
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, "Centre");
     const vcl::TRect S = SelectedCtrlsRect();
     const I64 H = I64(S.Bottom) - S.Top;
     for (const TPlaced& P : SelectedVisible(FCtrlList))
@@ -96,8 +96,7 @@ void TdzContainerPanel::CentreSelectedCtrlsVertically() {
 }
 
 void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
-    const TdzRecordStep Step(FRecorder, "Same Size");
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, "Same Size");
     if (!AWidth && !AHeight) return;
     const std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
     I64 W = std::numeric_limits<I64>::min(), H = W;

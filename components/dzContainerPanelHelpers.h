@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "components/dzCtrlList.h"
+#include "components/dzDesignRecorder.h"
 #include "components/dzGPResizeLine.h"
 #include "components/dzInt32.h"
 #include "vcl/Forms.h"
@@ -35,5 +36,28 @@ inline void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AL
 }
 
 inline TdzGPResizeLine* AsLine(TdzBaseDragResize* ACtrl) { return dynamic_cast<TdzGPResizeLine*>(ACtrl); }
+
+// One operation of the panel over its objects, for the guard's lifetime: one undoable
+// step on the history (when a caption is given and a history is attached), the scroll
+// ranges of the objects' parents held, and one batched update of the panel, so that
+// frames, handles and ranges are placed once when the operation ends. The step ends
+// last, so it records whatever the end of the batch still moves.
+class TPanelOperation {
+public:
+    TPanelOperation(vcl::TWinControl* APanel, TdzDesignRecorder* ARecorder, const TdzCtrlList* AList,
+                    const char* ACaption, int AMergeKind = TdzDesignRecorder::mkNone)
+        : FStep(ACaption ? ARecorder : nullptr, ACaption ? ACaption : "", AMergeKind), FRanges(AList), FBatch(APanel) {}
+    TPanelOperation(const TPanelOperation&) = delete;
+    TPanelOperation& operator=(const TPanelOperation&) = delete;
+
+private:
+    struct TLockedRanges {
+        explicit TLockedRanges(const TdzCtrlList* AList) { LockScrollRanges(Lock, AList); }
+        vcl::TScrollRangeLock Lock;
+    };
+    TdzRecordStep FStep;
+    TLockedRanges FRanges;
+    vcl::TUpdateGuard FBatch;
+};
 
 }  // namespace dzpanel

@@ -15,6 +15,7 @@ using dzint32::Wrap32;
 using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
+using dzpanel::TPanelOperation;
 using dzpanel::Right;
 
 // ---------------------------------------------------------------------------
@@ -253,9 +254,7 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
 void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, int dY, int dW, int dH) {
     using I64 = std::int64_t;
     const int M = KeyStep();
-    vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;

@@ -12,6 +12,7 @@ using dzint32::Wrap32;
 using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
+using dzpanel::TPanelOperation;
 using dzpanel::Right;
 
 // ---------------------------------------------------------------------------
@@ -115,10 +116,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 }
 
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
-    const TdzRecordStep Step(FRecorder, "Cascade");
-    vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
-    const vcl::TUpdateGuard Batch(this);
+    const TPanelOperation Operation(this, FRecorder, FCtrlList, "Cascade");
     int K = 0;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
