@@ -12,7 +12,7 @@
 # make consumer       install into a temporary prefix, build examples/consumer there and run it
 # make package        the Debian package libdzdesign-dev, in build/package
 # make docs           the API reference (Doxygen), in build/docs/html; warnings fail it
-# make fuzz           fuzz the bitmap reader for SECONDS seconds (FUZZ_JOBS processes)
+# make fuzz           fuzz the bitmap and the design reader, SECONDS seconds each (FUZZ_JOBS processes)
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
@@ -94,17 +94,23 @@ bench-peer: bench-build
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/bench_peer --tsv $(BENCH_BUILD)/bench-peer.tsv $(ARGS)
 	QT_QPA_PLATFORM=offscreen $(BENCH_BUILD)/bench/peer_chart $(BENCH_BUILD)/bench-peer.png $(BENCH_BUILD)/bench-peer.tsv
 
-# The corpus grows in $(FUZZ_BUILD)/corpus across runs; the seeds are made afresh each
-# time by the tests' bitmap file builder. A finding is saved in $(FUZZ_BUILD)/findings.
+# Both readers, each for SECONDS seconds (FUZZ_JOBS processes): the bitmap reader and
+# the design reader. Each corpus grows in $(FUZZ_BUILD)/corpus-<reader> across runs;
+# the bitmap seeds are made afresh each time by the tests' bitmap file builder, the
+# design seeds are tests/fuzz/design_seeds. A finding is saved in $(FUZZ_BUILD)/findings.
+FUZZ_RUN = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
+FUZZ_ARGS = -max_total_time=$(SECONDS) $(if $(filter 1,$(FUZZ_JOBS)),,-fork=$(FUZZ_JOBS) -print_funcs=0) -print_final_stats=1 \
+	  -artifact_prefix=$(FUZZ_BUILD)/findings/
+
 fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDZ_BUILD_FUZZ=ON -DDZ_INSTALL=OFF -DBUILD_TESTING=OFF > /dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_reader fuzz_bmp_seeds
-	@rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_bmp_reader fuzz_bmp_seeds fuzz_design_reader
+	@rm -rf $(FUZZ_BUILD)/seeds && mkdir -p $(FUZZ_BUILD)/seeds $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus-design $(FUZZ_BUILD)/findings
 	@$(FUZZ_BUILD)/tests/fuzz/fuzz_bmp_seeds $(FUZZ_BUILD)/seeds
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(FUZZ_BUILD)/tests/fuzz/fuzz_bmp_reader \
-	  -max_total_time=$(SECONDS) $(if $(filter 1,$(FUZZ_JOBS)),,-fork=$(FUZZ_JOBS) -print_funcs=0) -print_final_stats=1 \
-	  -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	$(FUZZ_RUN) $(FUZZ_BUILD)/tests/fuzz/fuzz_bmp_reader $(FUZZ_ARGS) $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	$(FUZZ_RUN) $(FUZZ_BUILD)/tests/fuzz/fuzz_design_reader $(FUZZ_ARGS) -max_len=4096 \
+	  $(FUZZ_BUILD)/corpus-design tests/fuzz/design_seeds
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
