@@ -12,6 +12,7 @@
 #include "components/dzBaseDragResize.h"
 #include "components/dzCtrlList.h"
 #include "components/dzSmartGuides.h"
+#include "components/dzZoomSteps.h"
 #include "components/dzDesignRecorder.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/ExtCtrls.h"
@@ -127,7 +128,20 @@ public:
     bool SelectionLayer() const { return FUseSelectionLayer; }
     void SetSelectionLayer(bool Value);
 
+    // Zooms to AZoomValue (as SetZoomValue) keeping the design point at APoint (client
+    // coordinates) where it is on the screen: the panel's scrolling parent, if it has
+    // one, scrolls by the distance the point moved. OnZoomChanged runs in between, so
+    // that the host can resize the panel for the new zoom first.
+    void ZoomAtPoint(int AZoomValue, vcl::TPoint APoint);
+    // Off by default. On, Ctrl+wheel over the panel zooms one step of NextZoomStep per
+    // notch about the pointer (unless an OnMouseWheel handler took the turn).
+    bool WheelZoom() const { return FWheelZoom; }
+    void SetWheelZoom(bool Value) { FWheelZoom = Value; }
+    // After a zoom made by ZoomAtPoint (and so by the wheel).
+    vcl::TNotifyEvent OnZoomChanged;
+
 protected:
+    bool DoMouseWheel(vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos) override;
     void Paint() override;
     void Resize() override;
     void KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) override;
@@ -213,6 +227,9 @@ private:
     vcl::TShape* FRubberShape = nullptr;
     bool FSelectMode = false;
     bool FSelectAfterDelete = true;
+    bool FWheelZoom = false;
+    // Turns of a fine wheel smaller than a notch, added up.
+    int FWheelZoomRest = 0;
     bool FPtInAnyCtrlRect = false;
     int FZoomOriginValue = 100;
     int FZoomBeforeValue = 100;

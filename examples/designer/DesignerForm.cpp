@@ -22,22 +22,10 @@ namespace {
 // Posted to the form to refresh the status once the current input is handled.
 constexpr vcl::UINT WM_DESIGNER_STATUS = vcl::WM_APP + 60;
 
-constexpr int ZoomSteps[] = {20, 25, 33, 50, 67, 75, 100, 150, 200, 300, 400, 600, 800, 1200, 1500};
 constexpr int MinZoom = 20, MaxZoom = 1500;
 // Free room kept right of and below the design, so that it can grow by dragging.
 constexpr int SurfaceMargin = 80;
 constexpr int ToolButtonHeight = 26;
-
-int NextZoom(int ACurrent, bool AIn) {
-    if (AIn) {
-        for (int Z : ZoomSteps)
-            if (Z > ACurrent) return Z;
-        return ZoomSteps[std::size(ZoomSteps) - 1];
-    }
-    for (auto It = std::rbegin(ZoomSteps); It != std::rend(ZoomSteps); ++It)
-        if (*It < ACurrent) return *It;
-    return ZoomSteps[0];
-}
 
 std::string BaseName(const std::string& APath) {
     const std::size_t Slash = APath.find_last_of('/');
@@ -76,6 +64,10 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FScroller->SetParent(this);
     FScroller->SetAlign(vcl::alClient);
     FScroller->OnResize = [this](vcl::TObject*) { RequestStatus(); };
+    // The wheel scrolls (Shift: sideways); a drag held at an edge scrolls on.
+    FScroller->SetScrollWhileDragging(true);
+    FScroller->HorzScrollBar()->SetIncrement(20);
+    FScroller->VertScrollBar()->SetIncrement(20);
 
     FSurface = new TdzContainerPanel(this);
     // Frames and handles drawn above every box by one control: large designs stay light.
@@ -83,6 +75,12 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     // A deletion leaves nothing selected: a second Del must not remove an object the
     // user never chose.
     FSurface->SetSelectAfterDelete(false);
+    // Ctrl+wheel zooms about the pointer; the surface first grows to the new zoom.
+    FSurface->SetWheelZoom(true);
+    FSurface->OnZoomChanged = [this](vcl::TObject*) {
+        UpdateSurfaceExtent();
+        RequestStatus();
+    };
     FSurface->SetParent(FScroller);
     FSurface->SetBounds(0, 0, 1000, 500);
     FSurface->OnMouseDown = [this](vcl::TObject*, vcl::TMouseButton, vcl::TShiftState, int, int) { RequestStatus(); };
@@ -161,6 +159,7 @@ TDesignerForm::~TDesignerForm() {
     FSurface->OnMouseUp = nullptr;
     FSurface->OnKeyDown = nullptr;
     FSurface->OnKeyUp = nullptr;
+    FSurface->OnZoomChanged = nullptr;
     FHistory->SetPanel(nullptr);
     FSurface->DeleteAllCtrls();
 }
@@ -271,10 +270,10 @@ void TDesignerForm::BuildMenu() {
 
     vcl::TMenuItem* View = Menu("&View");
     vcl::TMenuItem* ZoomIn = AddMenuItem(View, "Zoom &In", ShortCut(vcl::VK_OEM_PLUS, {ssCtrl}),
-                                         Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), true)); }));
+                                         Command([this] { ZoomTo(NextZoomStep(FSurface->ZoomValue(), true)); }));
     ZoomIn->AddSecondaryShortCut(ShortCut(vcl::VK_ADD, {ssCtrl}));
     vcl::TMenuItem* ZoomOut = AddMenuItem(View, "Zoom &Out", ShortCut(vcl::VK_OEM_MINUS, {ssCtrl}),
-                                          Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), false)); }));
+                                          Command([this] { ZoomTo(NextZoomStep(FSurface->ZoomValue(), false)); }));
     ZoomOut->AddSecondaryShortCut(ShortCut(vcl::VK_SUBTRACT, {ssCtrl}));
     AddMenuItem(View, "&Actual Size (100 %)", ShortCut('0', {ssCtrl}), Command([this] { ZoomTo(100); }));
     AddMenuItem(View, "Zoom to &Fit", ShortCut('F', {ssCtrl, ssShift}), Command([this] { ZoomToFit(); }));
@@ -322,8 +321,8 @@ void TDesignerForm::BuildToolStrip() {
     NeedsSelection(AddToolButton("Front", 46, SelectionCommand(1, [this] { FSurface->BringToFrontCtrl(-1); })), 1);
     NeedsSelection(AddToolButton("Back", 42, SelectionCommand(1, [this] { FSurface->SendToBackCtrl(-1); })), 1);
     AddToolGap();
-    AddToolButton("Zoom -", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), false)); }));
-    AddToolButton("Zoom +", 54, Command([this] { ZoomTo(NextZoom(FSurface->ZoomValue(), true)); }));
+    AddToolButton("Zoom -", 54, Command([this] { ZoomTo(NextZoomStep(FSurface->ZoomValue(), false)); }));
+    AddToolButton("Zoom +", 54, Command([this] { ZoomTo(NextZoomStep(FSurface->ZoomValue(), true)); }));
     AddToolButton("100 %", 48, Command([this] { ZoomTo(100); }));
     AddToolButton("Fit", 36, Command([this] { ZoomToFit(); }));
     AddToolGap();

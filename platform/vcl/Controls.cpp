@@ -1081,6 +1081,12 @@ void TWinControl::KeyUp(WORD& Key, TShiftState Shift) {
     if (OnKeyUp) OnKeyUp(this, Key, Shift);
 }
 
+bool TWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    bool Handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+    return Handled;
+}
+
 void TWinControl::PaintWindow(QPainter& APainter, const TRect& AClip) {
     if (FParentBackground && FParent) return;
     APainter.fillRect(dzqt::ToQRect(AClip), ToQColor(Color()));

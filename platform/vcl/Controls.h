@@ -54,6 +54,9 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// WheelDelta: 120 per notch, positive away from the user; MousePos in screen coordinates.
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 
 class TControl : public TComponent {
 public:
@@ -325,8 +328,14 @@ public:
     TKeyEvent OnKeyUp;
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
+    // A turn of the wheel over the control (or over a graphic child of it). Not handled
+    // here, it goes on to the parent.
+    TMouseWheelEvent OnMouseWheel;
 
 protected:
+    // Raises OnMouseWheel; true when the turn was used. A horizontal wheel comes with
+    // ssShift, as Shift+wheel does.
+    virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
     // Scales the children (about this control's client origin), then the control itself.
     void ChangeScale(int AM, int AD) override;
     // Told after a child's bounds or visibility changed (scrolling controls follow it).

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unordered_set>
 
 #include "qt/ControlAccess.h"
+#include "qt/CursorClip.h"
 #include "qt/CursorShapes.h"
 #include "qt/HandleTable.h"
 #include "qt/InputRouter.h"
@@ -159,6 +161,63 @@ void TScrollingWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeigh
 }
 
 void TScrollingWinControl::WndProc(TMessage& AMessage) { TWinControl::WndProc(AMessage); }
+
+bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+    if (TWinControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+    if (Shift.Contains(ssCtrl)) return false;
+    TControlScrollBar* Bar = Shift.Contains(ssShift) ? FHorzScrollBar.get() : FVertScrollBar.get();
+    // Turning away from the user scrolls towards the start.
+    const std::int64_t Scaled = -std::int64_t(WheelDelta) * 3 * std::max(1, Bar->Increment()) + FWheelRest;
+    const std::int64_t Pixels = Scaled / 120;
+    FWheelRest = int(Scaled % 120);
+    if (Pixels == 0) return true;
+    Bar->SetPosition(int(std::clamp<std::int64_t>(std::int64_t(Bar->Position()) + Pixels, 0, INT32_MAX)));
+    return true;
+}
+
+void TScrollingWinControl::SetScrollWhileDragging(bool AValue) {
+    FScrollWhileDragging = AValue;
+    if (!AValue && FDragScrollTimer) FDragScrollTimer->stop();
+}
+
+void TScrollingWinControl::DragMoved() {
+    if (!FScrollWhileDragging) return;
+    if (!FDragScrollTimer) {
+        FDragScrollTimer = std::make_unique<QTimer>();
+        FDragScrollTimer->setInterval(30);
+        QObject::connect(FDragScrollTimer.get(), &QTimer::timeout, [this] {
+            try {
+                if (!DragScrollStep()) FDragScrollTimer->stop();
+            } catch (...) {
+                FDragScrollTimer->stop();
+                Application->HandleException(this);
+            }
+        });
+    }
+    // The first step at once: a move into the margin scrolls without waiting.
+    if (!FDragScrollTimer->isActive() && DragScrollStep()) FDragScrollTimer->start();
+}
+
+bool TScrollingWinControl::DragScrollStep() {
+    TControl* Capture = GetCaptureControl();
+    const std::optional<TPoint> Pointer = dzqt::LastPointerPosition();
+    if (!Capture || Capture == this || !ContainsControl(Capture) || !Pointer || !IsVisibleOnScreen()) return false;
+    const TPoint P = ScreenToClient(*Pointer);
+    // How far into the margin along each edge the pointer is; past the edge counts more.
+    static constexpr int Margin = 16, MaxStep = 60;
+    auto Step = [](int AFromStart, int AExtent) {
+        if (AFromStart < Margin) return -std::min(MaxStep, Margin - AFromStart);
+        if (AFromStart >= AExtent - Margin) return std::min(MaxStep, AFromStart - (AExtent - Margin) + 1);
+        return 0;
+    };
+    const int DX = Step(P.X, ClientWidth()), DY = Step(P.Y, ClientHeight());
+    const int OldX = FHorzScrollBar->Position(), OldY = FVertScrollBar->Position();
+    if (DX != 0) FHorzScrollBar->SetPosition(int(std::clamp<std::int64_t>(std::int64_t(OldX) + DX, 0, INT32_MAX)));
+    if (DY != 0) FVertScrollBar->SetPosition(int(std::clamp<std::int64_t>(std::int64_t(OldY) + DY, 0, INT32_MAX)));
+    if (FHorzScrollBar->Position() != OldX || FVertScrollBar->Position() != OldY) dzqt::RepeatCapturedMove();
+    // Held still in the margin, the drag keeps scrolling (and the area may grow meanwhile).
+    return DX != 0 || DY != 0;
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "vcl/Controls.h"
 
+class QTimer;
+
 namespace vcl {
 
 class TScrollingWinControl;
@@ -63,10 +65,21 @@ public:
     void ScrollInView(TControl* AControl);
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void WndProc(TMessage& AMessage) override;
+    // Off by default. On, a drag held by a control inside (a mouse button down since a
+    // press there) near or past an edge of the client area scrolls that way, faster
+    // the farther the pointer is, and the control is given the move again so that
+    // what it drags follows.
+    bool ScrollWhileDragging() const { return FScrollWhileDragging; }
+    void SetScrollWhileDragging(bool AValue);
+    // Layer internals: a drag inside moved (the pointer position is the layer's last).
+    void DragMoved();
 
 protected:
     QWidget* CreateNativeWidget() override;
     void ChildBoundsChanged(TControl* AControl) override;
+    // Unless a handler took it or Ctrl is held: three increments of the vertical bar
+    // per notch, of the horizontal one with Shift.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
     friend class TControlScrollBar;
@@ -82,6 +95,12 @@ private:
     bool FScrolling = false;
     int FRangeLocks = 0;
     bool FRangesStale = false;
+    // One step of the scrolling of a drag; false when the drag is over.
+    bool DragScrollStep();
+    bool FScrollWhileDragging = false;
+    std::unique_ptr<QTimer> FDragScrollTimer;
+    // Wheel turns smaller than a notch (fine wheels) add up until they scroll a pixel.
+    int FWheelRest = 0;
 };
 
 // Holds the scroll ranges of a control's scrolling parents (and of the control itself

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -72,6 +73,15 @@ void MouseMove(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftState AShi
 void MouseRelease(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton, vcl::TShiftState AShift) {
     gHeld &= ~ToQt(AButton);
     SendMouse(AControl, QEvent::MouseButtonRelease, AX, AY, ToQt(AButton), AShift);
+}
+
+void MouseWheel(vcl::TWinControl* AControl, int AX, int AY, int ADelta, vcl::TShiftState AShift, bool AHorizontal) {
+    QWidget* W = AControl->NativeWidget();
+    const QPointF Local(AX, AY);
+    const QPointF Global = W->mapToGlobal(Local);
+    const QPoint Angle = AHorizontal ? QPoint(ADelta, 0) : QPoint(0, ADelta);
+    QWheelEvent Event(Local, Global, QPoint(), Angle, gHeld, ToQt(AShift), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(W, &Event);
 }
 
 void MouseDrag(vcl::TWinControl* AControl, int AX1, int AY1, int AX2, int AY2, int ASteps, vcl::TShiftState AShift) {

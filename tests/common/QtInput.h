@@ -20,6 +20,10 @@ void MouseDrag(vcl::TWinControl* AControl, int AX1, int AY1, int AX2, int AY2, i
 void MouseDoubleClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TShiftState AShift = {});
 void MouseClick(vcl::TWinControl* AControl, int AX, int AY, vcl::TMouseButton AButton = vcl::mbLeft,
                 vcl::TShiftState AShift = {});
+// A turn of the wheel at (AX, AY): ADelta 120 per notch, positive away from the user;
+// AHorizontal for a sideways wheel.
+void MouseWheel(vcl::TWinControl* AControl, int AX, int AY, int ADelta, vcl::TShiftState AShift = {},
+                bool AHorizontal = false);
 // A key press (and its release) with a virtual-key code.
 void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
 // The press alone, for a handler that may free the control before any release, and

@@ -94,6 +94,7 @@ struct ControlAccess {
     static void Click(TControl* C) { C->Click(); }
     static void DblClick(TControl* C) { C->DblClick(); }
     static void DoContextPopup(TControl* C, TPoint P, bool& Handled) { C->DoContextPopup(P, Handled); }
+    static bool DoMouseWheel(TWinControl* C, TShiftState S, int Delta, TPoint P) { return C->DoMouseWheel(S, Delta, P); }
     static void KeyDown(TWinControl* C, WORD& Key, TShiftState S) { C->KeyDown(Key, S); }
     static void KeyUp(TWinControl* C, WORD& Key, TShiftState S) { C->KeyUp(Key, S); }
     static void Paint(TGraphicControl* C) { C->Paint(); }

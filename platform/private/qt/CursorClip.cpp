@@ -16,6 +16,8 @@ std::optional<vcl::TPoint> gLastPointer;
 
 void NotePointerPosition(vcl::TPoint AScreen) { gLastPointer = AScreen; }
 
+std::optional<vcl::TPoint> LastPointerPosition() { return gLastPointer; }
+
 void SetCursorClip(const vcl::TRect* ARect) {
     if (!ARect) {
         gClip.reset();

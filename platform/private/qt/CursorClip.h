@@ -17,5 +17,6 @@ vcl::TPoint ClampToCursorClip(vcl::TPoint APoint);
 void WarpPointerIntoClip();
 // The pointer position (screen coordinates) of the last mouse event delivered.
 void NotePointerPosition(vcl::TPoint AScreen);
+std::optional<vcl::TPoint> LastPointerPosition();
 
 }  // namespace dzqt

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <vector>
 
 #include "qt/ControlAccess.h"
@@ -25,6 +26,8 @@ vcl::TControl* gHover = nullptr;
 // The control that received the left press, for the click on release.
 vcl::TControl* gClickTarget = nullptr;
 vcl::TWinControl* gFocus = nullptr;
+// The buttons and keys of the last move, for a move repeated after a scroll.
+vcl::TShiftState gLastMoveShift;
 
 vcl::LPARAM PackPoint(int AX, int AY) {
     return vcl::LPARAM(std::uint32_t(std::uint16_t(std::int16_t(AX))) |
@@ -105,6 +108,14 @@ void ContextPopup(vcl::TControl* AControl, vcl::TPoint AScreen) {
     }
 }
 
+// A drag (a captured move) over a scrolling control that scrolls while dragging starts
+// its scrolling; the control ends it itself when the drag ends.
+void NoteDragMove(vcl::TControl* ATarget) {
+    for (vcl::TWinControl* P = ATarget->Parent(); P; P = P->Parent())
+        if (auto* Scroller = dynamic_cast<vcl::TScrollingWinControl*>(P); Scroller && Scroller->ScrollWhileDragging())
+            Scroller->DragMoved();
+}
+
 // Freeing a control clears the router's references to it.
 bool Alive(vcl::TControl* AControl) { return AControl && (AControl == gCapture || AControl == gClickTarget); }
 
@@ -152,8 +163,10 @@ void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind)
             SetHover(ASource, Target);
             if (gHover != Target) return;
         }
+        gLastMoveShift = Shift;
         vcl::TPoint P = ClientPointOf(Target, Screen);
         ControlAccess::MouseMove(Target, Shift, P.X, P.Y);
+        if (gCapture && gCapture == Target) NoteDragMove(Target);
         return;
     }
 
@@ -192,6 +205,36 @@ void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind)
     if (Target) ControlAccess::MouseUp(Target, Button, Shift, P.X, P.Y);
     // The source may have gone with the handlers above.
     if (Button == vcl::mbRight && FindControl(SourceHandle) == ASource) ContextPopup(TargetAt(ASource, Local), Screen);
+}
+
+void RouteWheel(vcl::TWinControl* ASource, QWheelEvent* AEvent) {
+    const QPoint Angle = AEvent->angleDelta();
+    vcl::TShiftState Shift = ShiftOf(AEvent->modifiers(), AEvent->buttons());
+    int Delta = Angle.y();
+    if (Delta == 0 && Angle.x() != 0) {
+        // A sideways wheel scrolls as Shift+wheel does; turning left scrolls left.
+        Delta = Angle.x();
+        Shift << vcl::ssShift;
+    }
+    if (Delta == 0) return;
+    const QPoint Raw = AEvent->position().toPoint();
+    const vcl::TPoint Screen = ASource->ClientToScreen({Raw.x(), Raw.y()});
+    for (vcl::TWinControl* C = ASource; C;) {
+        const winapi::HWND Handle = C->Handle();
+        vcl::TWinControl* Parent = C->Parent();
+        const winapi::HWND ParentHandle = Parent ? Parent->Handle() : nullptr;
+        if (ControlAccess::DoMouseWheel(C, Shift, Delta, Screen)) return;
+        // A handler that freed the control (or its parent) ends the walk.
+        if (FindControl(Handle) != C || !Parent || FindControl(ParentHandle) != Parent) return;
+        C = Parent;
+    }
+}
+
+void RepeatCapturedMove() {
+    const std::optional<vcl::TPoint> Screen = LastPointerPosition();
+    if (!gCapture || !Screen) return;
+    const vcl::TPoint P = ClientPointOf(gCapture, *Screen);
+    ControlAccess::MouseMove(gCapture, gLastMoveShift, P.X, P.Y);
 }
 
 void RouteMouseLeave(vcl::TWinControl* ASource) {

@@ -4,6 +4,7 @@
 
 class QMouseEvent;
 class QKeyEvent;
+class QWheelEvent;
 class QWidget;
 
 #include "vcl/Types.h"
@@ -26,6 +27,11 @@ vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint AScreen, vc
 
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind);
 void RouteMouseLeave(vcl::TWinControl* ASource);
+// Offers a wheel turn to ASource and then to its parents, until one uses it.
+void RouteWheel(vcl::TWinControl* ASource, QWheelEvent* AEvent);
+// Gives the capture control the last pointer move again, where the pointer is now: what
+// lies under it has scrolled.
+void RepeatCapturedMove();
 // True when the key was taken (delivered or used for navigation).
 bool RouteKey(vcl::TWinControl* ASource, QKeyEvent* AEvent, bool APress);
 

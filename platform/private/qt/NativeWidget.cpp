@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cstdlib>
@@ -230,6 +231,12 @@ void NativeWidget::mouseMoveEvent(QMouseEvent* AEvent) {
 
 void NativeWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
     if (FControl) Guarded(FControl, [&] { RouteMouse(FControl, AEvent, MouseKind::Release); });
+}
+
+void NativeWidget::wheelEvent(QWheelEvent* AEvent) {
+    // Taken here whether used or not: the router offers it to the parents itself.
+    AEvent->accept();
+    if (FControl) Guarded(FControl, [&] { RouteWheel(FControl, AEvent); });
 }
 
 void NativeWidget::leaveEvent(QEvent* AEvent) {

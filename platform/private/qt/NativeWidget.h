@@ -43,6 +43,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
     void leaveEvent(QEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void keyReleaseEvent(QKeyEvent* AEvent) override;
