@@ -26,7 +26,7 @@ CMAKE_GEN  := -G Ninja
 # ctest without the padding that makes every line as wide as the longest test name.
 CTEST      := $(CURDIR)/scripts/ctest-brief.sh --output-on-failure
 
-.PHONY: deps configure build test test-sanitize install consumer package docs run designer bench bench-build bench-peer fuzz clean
+.PHONY: deps configure build test test-sanitize install consumer package docs run designer bench bench-build bench-peer fuzz clean soak
 
 deps:
 	@scripts/install-deps.sh
@@ -61,7 +61,6 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(CTEST) -j $(JOBS)
 
-SECONDS    ?= 60
 FIRST_SEED ?= 1000
 SEEDS      ?= $(shell seq $(FIRST_SEED) $$(( $(FIRST_SEED) + $(JOBS) - 1 )))
 

@@ -103,6 +103,16 @@ void TdzContainerPanel::SetSelectionLayer(bool Value) {
     if (Value && !FSelectionLayer) FSelectionLayer = new TdzSelectionLayer(this);
 }
 
+void TdzContainerPanel::LoadBackImageFile(const std::string& AFileName) {
+    auto Picture = std::make_unique<vcl::TBitmap>();
+    const std::string Path = AFileName.empty() ? std::string() : vcl::ExpandFileName(AFileName);
+    if (!Path.empty()) Picture->LoadFromFile(Path);
+    delete FBackBitmap;
+    FBackBitmap = Picture.release();
+    FBackImagePath = Path;
+    if (FBackImage) Invalidate();
+}
+
 void TdzContainerPanel::SetBackImage(bool Value) {
     if (Value == FBackImage) return;
     FBackImage = Value;

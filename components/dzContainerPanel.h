@@ -99,6 +99,10 @@ public:
     // switches it off.
     bool BackImage() const { return FBackImage; }
     void SetBackImage(bool Value);
+    // The background picture from a bitmap file the host names, in place of the one
+    // the constructor found in the current directory; an empty name leaves no picture.
+    // A file that cannot be read raises a vcl::Exception and changes nothing.
+    void LoadBackImageFile(const std::string& AFileName);
     // A press on free space starts a selection rectangle even without Ctrl.
     bool SelectMode() const { return FSelectMode; }
     void SetSelectMode(bool Value) { FSelectMode = Value; }

@@ -10,6 +10,7 @@
 #include "common/QtInput.h"
 #include "components/dzContainerPanel.h"
 #include "vcl/Forms.h"
+#include "winapi/WinApi.h"
 
 namespace paneltest {
 
@@ -84,7 +85,10 @@ protected:
         Panel->SetParent(Form);
         Panel->SetBounds(0, 0, 640, 480);
     }
+    // A test that ends mid-drag leaves neither the pointer confined nor the cursor set.
     void TearDown() override {
+        winapi::ClipCursor(nullptr);
+        vcl::Screen->SetCursor(vcl::crDefault);
         vcl::Free(Form);
         dztest::ResetInput();
     }
@@ -118,6 +122,26 @@ protected:
         std::vector<bool> Flags;
         for (TdzBaseDragResize* C : *Panel->CtrlList()) Flags.push_back(C->Mousethrough());
         return Flags;
+    }
+    // Three objects in a row, none selected: A (20,20) B (120,20) C (220,20), 60 x 40.
+    void AddThree() {
+        AddObject("A", 20, 20, 60, 40);
+        AddObject("B", 120, 20, 60, 40);
+        AddObject("C", 220, 20, 60, 40);
+        Panel->DeSelectAllCtrls();
+    }
+    // The objects in on-screen stacking order, back to front. An object whose rubber
+    // band and eight handles do not lie directly above it is marked with '*'.
+    std::vector<std::string> Stacking() const {
+        std::vector<std::string> Result;
+        for (int I = 0; I < Panel->ControlCount(); ++I) {
+            auto* O = dynamic_cast<TdzBaseDragResize*>(Panel->Controls(I));
+            if (!O) continue;
+            bool Grouped = I + 9 < Panel->ControlCount() && Panel->Controls(I + 1) == O->RubberBand();
+            for (int K = 0; Grouped && K < 8; ++K) Grouped = Panel->Controls(I + 2 + K) == O->GrabHandle(K);
+            Result.push_back(O->Name() + (Grouped ? "" : "*"));
+        }
+        return Result;
     }
 
     vcl::TForm* Form = nullptr;

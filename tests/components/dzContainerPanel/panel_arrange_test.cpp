@@ -22,19 +22,6 @@ protected:
         for (int I = 0; I < 4; ++I) AddObject(N[I], 10 + 60 * I, 10 + 5 * I, 40 + 5 * I, 20);
         Panel->DeSelectAllCtrls();
     }
-    // The objects in on-screen stacking order, back to front. An object whose rubber
-    // band and eight handles do not lie directly above it is marked with '*'.
-    Names Stacking() const {
-        Names Result;
-        for (int I = 0; I < Panel->ControlCount(); ++I) {
-            auto* O = dynamic_cast<TdzBaseDragResize*>(Panel->Controls(I));
-            if (!O) continue;
-            bool Grouped = I + 9 < Panel->ControlCount() && Panel->Controls(I + 1) == O->RubberBand();
-            for (int K = 0; Grouped && K < 8; ++K) Grouped = Panel->Controls(I + 2 + K) == O->GrabHandle(K);
-            Result.push_back(O->Name() + (Grouped ? "" : "*"));
-        }
-        return Result;
-    }
     std::vector<int> Lefts() const {
         std::vector<int> V;
         for (TdzBaseDragResize* C : *Panel->CtrlList()) V.push_back(C->Left());

@@ -96,6 +96,28 @@ TEST_F(BackgroundTest, PictureTilesFromTheTopLeftCornerOverTheBevel) {
     }
 }
 
+TEST_F(BackgroundTest, AHostNamesThePictureFileAndABadOneChangesNothing) {
+    TTestPanel* P = NewPanel();
+    ASSERT_TRUE(P->BackBitmap()->Empty());
+    WriteTile();
+    fs::create_directory(Dir / "pictures");
+    fs::rename(Dir / "backTexture_01.bmp", Dir / "pictures" / "tile.bmp");
+    P->LoadBackImageFile("pictures/tile.bmp");
+    EXPECT_EQ(P->BackImagePath(), (Dir / "pictures" / "tile.bmp").string());
+    P->SetBackImage(true);
+    EXPECT_EQ(PixelAt(P, 5, 6), TileColor(1, 2));
+    {
+        std::ofstream Bad(Dir / "bad.bmp");
+        Bad << "this is not a bitmap";
+    }
+    EXPECT_THROW(P->LoadBackImageFile("bad.bmp"), vcl::Exception);
+    EXPECT_EQ(P->BackImagePath(), (Dir / "pictures" / "tile.bmp").string());
+    EXPECT_EQ(PixelAt(P, 5, 6), TileColor(1, 2));
+    P->LoadBackImageFile("");
+    EXPECT_TRUE(P->BackBitmap()->Empty());
+    EXPECT_EQ(PixelAt(P, 5, 6), vcl::clWhite);
+}
+
 TEST_F(BackgroundTest, UnreadablePictureFailsTheConstructionCleanly) {
     // A failed construction must not leave the current-panel reference pointing at
     // the half-built panel: the panel constructed before stays the current one, so

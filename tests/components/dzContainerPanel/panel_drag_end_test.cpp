@@ -24,11 +24,6 @@ protected:
         B = AddObject("B", 120, 20, 60, 40);
         Panel->DeSelectAllCtrls();
     }
-    void TearDown() override {
-        winapi::ClipCursor(nullptr);
-        vcl::Screen->SetCursor(vcl::crDefault);
-        PanelTest::TearDown();
-    }
     bool PointerFree() const {
         vcl::TRect Clip;
         winapi::GetClipCursor(&Clip);

@@ -40,10 +40,6 @@ protected:
         Panel->DeSelectAllCtrls();
         dztest::ProcessMessages();
     }
-    void TearDown() override {
-        winapi::ClipCursor(nullptr);
-        PanelTest::TearDown();
-    }
     bool GuidesShown() const {
         const TdzGuideOverlay* O = GuidesPanel->GuideOverlay();
         return O && O->Visible() && !O->Guides().empty();

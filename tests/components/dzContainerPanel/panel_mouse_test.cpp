@@ -27,18 +27,6 @@ protected:
         PanelTest::SetUp();
         winapi::GetClipCursor(&FreeCursor);
     }
-    void TearDown() override {
-        winapi::ClipCursor(nullptr);
-        vcl::Screen->SetCursor(vcl::crDefault);
-        PanelTest::TearDown();
-    }
-    // Three objects in a row, none selected: A (20,20) B (120,20) C (220,20), 60 x 40.
-    void AddThree() {
-        AddObject("A", 20, 20, 60, 40);
-        AddObject("B", 120, 20, 60, 40);
-        AddObject("C", 220, 20, 60, 40);
-        Panel->DeSelectAllCtrls();
-    }
     void ExpectDragEnded() {
         EXPECT_FALSE(Panel->DragFlag());
         EXPECT_EQ(Panel->RubberShape(), nullptr);

@@ -25,10 +25,6 @@ protected:
         Panel->SetColor(vcl::clWhite);
         Panel->SetSelectionLayer(true);
     }
-    void TearDown() override {
-        winapi::ClipCursor(nullptr);
-        PanelTest::TearDown();
-    }
     vcl::TControl* Layer() const { return Panel->Controls(Panel->ControlCount() - 1); }
     void Show() {
         Form->Show();

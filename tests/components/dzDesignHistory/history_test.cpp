@@ -33,35 +33,10 @@ protected:
         History->OnChange = [this](vcl::TObject*) { ++Changes; };
         Changes = 0;
     }
-    void TearDown() override {
-        winapi::ClipCursor(nullptr);
-        vcl::Screen->SetCursor(vcl::crDefault);
-        PanelTest::TearDown();
-    }
-    // A (20,20) B (120,20) C (220,20), 60 x 40, none selected.
-    void AddThree() {
-        AddObject("A", 20, 20, 60, 40);
-        AddObject("B", 120, 20, 60, 40);
-        AddObject("C", 220, 20, 60, 40);
-        Panel->DeSelectAllCtrls();
-    }
     std::vector<Geometry> Geometries() const {
         std::vector<Geometry> G;
         for (TdzBaseDragResize* C : *Panel->CtrlList()) G.push_back(GeometryOf(C));
         return G;
-    }
-    // The objects in on-screen stacking order, back to front; '*' marks one whose frame
-    // and handles do not lie directly above it.
-    Names Stacking() const {
-        Names Result;
-        for (int I = 0; I < Panel->ControlCount(); ++I) {
-            auto* O = dynamic_cast<TdzBaseDragResize*>(Panel->Controls(I));
-            if (!O) continue;
-            bool Grouped = I + 9 < Panel->ControlCount() && Panel->Controls(I + 1) == O->RubberBand();
-            for (int K = 0; Grouped && K < 8; ++K) Grouped = Panel->Controls(I + 2 + K) == O->GrabHandle(K);
-            Result.push_back(O->Name() + (Grouped ? "" : "*"));
-        }
-        return Result;
     }
     // A drag of the object's body from its centre by (DX, DY).
     void DragBody(TdzBaseDragResize* O, int DX, int DY) {

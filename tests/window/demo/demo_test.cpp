@@ -40,32 +40,6 @@ constexpr Box IndicatorBox{96, 10, 16, 17};
 // hover highlight is in the screenshots.
 constexpr int RestX = ClientW - 20, RestY = StripH / 2;
 
-std::set<std::string> VisibleWindows() {
-    std::set<std::string> Ids;
-    std::istringstream In(Xdo("search --onlyvisible --name ''"));
-    for (std::string Line; std::getline(In, Line);)
-        if (!Line.empty()) Ids.insert(Line);
-    return Ids;
-}
-
-// A visible window that is not in ABefore, "" after ATimeoutMs.
-std::string WaitForNewWindow(const std::set<std::string>& ABefore, int ATimeoutMs = 10000) {
-    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
-        for (const std::string& Id : VisibleWindows())
-            if (!ABefore.count(Id)) return Id;
-        Pause(100);
-    }
-    return "";
-}
-
-bool WaitUntilGone(const std::string& AId, int ATimeoutMs = 5000) {
-    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
-        if (!VisibleWindows().count(AId)) return true;
-        Pause(100);
-    }
-    return false;
-}
-
 bool Near(QRgb A, QRgb B, int ATolerance = 2) {
     return std::abs(qRed(A) - qRed(B)) <= ATolerance && std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&
            std::abs(qBlue(A) - qBlue(B)) <= ATolerance;

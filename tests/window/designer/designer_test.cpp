@@ -34,31 +34,6 @@ struct Button { int Left, Width; };
 constexpr Button ZoomInButton{764, 54}, ActualSizeButton{820, 48};
 constexpr int StripButtonOffset = 17;  // a button's centre line above the surface's top
 
-std::set<std::string> VisibleWindows() {
-    std::set<std::string> Ids;
-    std::istringstream In(Xdo("search --onlyvisible --name ''"));
-    for (std::string Line; std::getline(In, Line);)
-        if (!Line.empty()) Ids.insert(Line);
-    return Ids;
-}
-
-std::string WaitForNewWindow(const std::set<std::string>& ABefore, int ATimeoutMs = 10000) {
-    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
-        for (const std::string& Id : VisibleWindows())
-            if (!ABefore.count(Id)) return Id;
-        Pause(100);
-    }
-    return "";
-}
-
-bool WaitUntilGone(const std::string& AId, int ATimeoutMs = 10000) {
-    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
-        if (!VisibleWindows().count(AId)) return true;
-        Pause(100);
-    }
-    return false;
-}
-
 std::string ReadFile(const fs::path& APath) {
     std::ifstream In(APath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());

@@ -177,6 +177,31 @@ std::string WaitForWindow(const std::string& ATitle, int ATimeoutMs) {
     return "";
 }
 
+std::set<std::string> VisibleWindows() {
+    std::set<std::string> Ids;
+    std::istringstream In(Xdo("search --onlyvisible --name ''"));
+    for (std::string Line; std::getline(In, Line);)
+        if (!Line.empty()) Ids.insert(Line);
+    return Ids;
+}
+
+std::string WaitForNewWindow(const std::set<std::string>& ABefore, int ATimeoutMs) {
+    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
+        for (const std::string& Id : VisibleWindows())
+            if (!ABefore.count(Id)) return Id;
+        Pause(100);
+    }
+    return "";
+}
+
+bool WaitUntilGone(const std::string& AId, int ATimeoutMs) {
+    for (int Waited = 0; Waited < ATimeoutMs; Waited += 100) {
+        if (!VisibleWindows().count(AId)) return true;
+        Pause(100);
+    }
+    return false;
+}
+
 Geometry WindowGeometry(const std::string& AWindowId) {
     Geometry G;
     std::string Out = Xdo("getwindowgeometry --shell " + AWindowId);

@@ -2,6 +2,7 @@
 // xdotool input and screenshots.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ int Shell(const std::string& ACommand, std::string* AOut = nullptr);
 std::string Xdo(const std::string& AArgs);
 // The id of the first visible window whose name matches ATitle, "" after ATimeoutMs.
 std::string WaitForWindow(const std::string& ATitle, int ATimeoutMs = 15000);
+// The ids of every visible window.
+std::set<std::string> VisibleWindows();
+// A visible window that is not in ABefore (a dialog just opened), "" after ATimeoutMs.
+std::string WaitForNewWindow(const std::set<std::string>& ABefore, int ATimeoutMs = 10000);
+// Whether the window AId is gone from the visible ones within ATimeoutMs.
+bool WaitUntilGone(const std::string& AId, int ATimeoutMs = 10000);
 // Window geometry in screen coordinates (the client area: no window manager runs).
 struct Geometry { int X = 0, Y = 0, Width = 0, Height = 0; };
 Geometry WindowGeometry(const std::string& AWindowId);
