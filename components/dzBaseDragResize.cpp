@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
 #include "components/dzInt32.h"
 #include "components/dzSelectionLayer.h"
@@ -147,6 +148,7 @@ TdzBaseDragResize::~TdzBaseDragResize() {
     // from here on they see the object as gone.
     ExpireWeakRefs();
     if (FSelectionList) FSelectionList->Untrack(this);
+    if (FGroup) FGroup->MemberGone(this);
     if (TdzSelectionLayer* Layer = SelectionLayer()) Layer->Forget(this);
     // A drag that the object does not live to finish must not leave the pointer confined,
     // nor its guides on screen.
@@ -245,6 +247,7 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
     if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->BoundsChanging(this);
     TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!FPlacingAtZoom) UpdateBaseBounds(OldLeft, OldTop, OldWidth, OldHeight);
+    if (FGroup) FGroup->MembersMoved();
     TWinControl* P = Parent();
     if (!P) return;
 
@@ -356,7 +359,7 @@ void TdzBaseDragResize::UpdateGrabHandles() {
         if (FGrabHandle[AIndex]) FGrabHandle[AIndex]->SetVisible(AShow);
     };
 
-    if (!FSelected) {
+    if (!FSelected || CompanionsHiddenByGroup()) {
         if (FRubberBand) FRubberBand->SetVisible(false);
         for (int I = 0; I < kGrabHandleCount; ++I) ShowHandle(I, false);
         return;
@@ -398,7 +401,7 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
     TPoint OldPoints[kGrabHandleCount];
     std::copy(std::begin(FGrabPoints), std::end(FGrabPoints), OldPoints);
 
-    if (!FSelected) {
+    if (!FSelected || CompanionsHiddenByGroup()) {
         FDrawnBandShown = false;
         FDrawnHandles = TdzGrabHandleSet::None();
     } else {
@@ -463,9 +466,10 @@ void TdzBaseDragResize::SetGrabClassOnly(TdzGrabHandleClass AClass, bool AOnly) 
 }
 
 void TdzBaseDragResize::SetSelected(bool Value) {
-    if (Value == FSelected) return;
+    if (Value == FSelected || (Value && FLocked)) return;
     FSelected = Value;
     if (FSelectionList) FSelectionList->SelectionChanged(this);
+    if (FGroup) FGroup->MemberSelectionChanged(Value);
     if (!Value || FDispOnly) {
         if (FOperateMouse) EndGuides();
         FGrabIndex = -1;
@@ -474,6 +478,20 @@ void TdzBaseDragResize::SetSelected(bool Value) {
     PlaceCompanions();
     Invalidate();
 }
+
+void TdzBaseDragResize::SetLocked(bool Value) {
+    if (Value == FLocked) return;
+    const TdzRecordStep Step(DesignRecorderOf(this), Value ? "Lock" : "Unlock");
+    FLocked = Value;
+    if (!Value) return;
+    FMousethrough = false;
+    // The user's drag of it ends, and it leaves the selection.
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    if (FOperateMouse) EndMouseOperation();
+    if (Alive) SetSelected(false);
+}
+
+bool TdzBaseDragResize::CompanionsHiddenByGroup() const { return FGroup && FGroup->HidesMemberCompanions(); }
 
 void TdzBaseDragResize::SetMoveOnly(bool Value) {
     if (Value == FMoveOnly) return;
@@ -546,7 +564,9 @@ void TdzBaseDragResize::NoteBaseFontSize() {
 }
 
 void TdzBaseDragResize::CMHitTest(TMessage& Message) {
-    if (FMousethrough)
+    // The panel takes presses on group members (it selects their group) and on locked
+    // objects (they count as free space).
+    if (FMousethrough || FLocked || FGroup)
         Message.Result = HTNOWHERE;  // let the mouse reach what lies beneath
     else
         TGraphicControl::WndProc(Message);
@@ -714,7 +734,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (!Alive) return;  // freed by the host's OnMouseDown
-    if (FDispOnly || Button != mbLeft) return;
+    if (FDispOnly || FLocked || Button != mbLeft) return;
     TWinControl* P = Parent();
     if (!P) return;
 
@@ -760,6 +780,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     const bool WasSelected = FSelected;
     FSelected = FGrabIndex != -1 || FIsInSelfRect;
     if (FSelected != WasSelected && FSelectionList) FSelectionList->SelectionChanged(this);
+    if (FSelected != WasSelected && FGroup) FGroup->MemberSelectionChanged(FSelected);
     if (!FSelected) {
         // A press outside the object (one its capture brings, after a lost release)
         // ends its mouse operation, confinement included: a handle that forwarded this

@@ -16,6 +16,8 @@
 class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzCtrlList;
+class TdzDesignGroup;
+class TdzGroupFrame;
 class TdzSelectionLayer;
 struct TdzSelectionLayerLink;
 class TdzPropertyFiler;
@@ -157,6 +159,14 @@ public:
     // Descendants draw smoothed; the panel's zoom switches it on at 100 % only.
     bool AntiAliasing() const { return FAntiAliasing; }
     void SetAntiAliasing(bool Value);
+    // A locked object stays where it is for the user: clicks, rubber bands and
+    // SelectAllCtrls do not select it, the mouse and keys do not move or resize it, and
+    // a press on it acts as one on free space. The host's SetBounds still moves it.
+    // Locking deselects it; a locked object cannot be selected.
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool Value);
+    // The group the object is a member of, nullptr when none.
+    TdzDesignGroup* Group() const { return FGroup; }
 
 protected:
     void Paint() override;
@@ -195,6 +205,8 @@ private:
     friend class TdzBaseGrabHandle;
     friend class TdzContainerPanel;
     friend class TdzCtrlList;
+    friend class TdzDesignGroup;
+    friend class TdzGroupFrame;
     friend class TdzSelectionLayer;
 
     // Restricts the shown handles to AClass (AOnly) or lifts that restriction; writing
@@ -288,6 +300,13 @@ private:
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.
     bool FCompanionsCreated = false;
+
+    bool FLocked = false;
+    // The group that names this object as a member (it keeps the pointer up to date).
+    TdzDesignGroup* FGroup = nullptr;
+    // A selected member of a group selected as a whole shows no frame or handles of its
+    // own: the group shows them around all its members.
+    bool CompanionsHiddenByGroup() const;
 
     // The control list that follows this object's selection (the first that enrolled
     // it), and the object's place among that list's selected objects (-1: none).

@@ -1,0 +1,90 @@
+// A group of objects on a container panel that the user selects, moves, resizes and
+// arranges as one object. A group names its members (objects or other groups) in
+// stacking order; the panel owns it. Clicking a member selects the outermost group
+// as a whole: every member object selected, one dotted frame and eight grab handles
+// around the group's bounds.
+#pragma once
+
+#include <vector>
+
+#include "vcl/Classes.h"
+#include "vcl/Types.h"
+
+class TdzBaseDragResize;
+class TdzContainerPanel;
+class TdzGroupFrame;
+
+class TdzDesignGroup : public vcl::TComponent {
+public:
+    // Made by the panel (TdzContainerPanel::GroupSelectedCtrls), which owns it.
+    explicit TdzDesignGroup(TdzContainerPanel* APanel);
+    // Freeing a group dissolves it: its members take its place in the enclosing group,
+    // or stand on their own.
+    ~TdzDesignGroup() override;
+
+    // The members, backmost first: objects (TdzBaseDragResize) or groups
+    // (TdzDesignGroup). Items is nullptr outside 0 .. Count() - 1.
+    int Count() const;
+    vcl::TComponent* Items(int AIndex) const;
+    // The group this one is a member of, nullptr when it is outermost.
+    TdzDesignGroup* Group() const { return FGroup; }
+    // The outermost group this one belongs to (itself when it is outermost).
+    TdzDesignGroup* Outermost();
+    // The union of the bounds of every member object, nested ones included, in the
+    // panel's client coordinates; (0, 0, 0, 0) for a group without objects.
+    vcl::TRect BoundsRect() const;
+    TdzContainerPanel* Panel() const { return FPanel; }
+
+    // Every member object, nested groups' ones included.
+    void GetCtrls(std::vector<TdzBaseDragResize*>& ACtrls) const;
+    int CtrlCount() const { return FCtrlCount; }
+    // Every member object is selected.
+    bool AllSelected() const { return FCtrlCount > 0 && FSelectedCount == FCtrlCount; }
+    // Selected as one object: every member selected, and no enclosing group is. Such a
+    // group shows its frame and handles, and its members show none.
+    bool SelectedAsGroup() const;
+    // The group's frame and handles while it is selected as a group, nullptr otherwise.
+    TdzGroupFrame* Frame() const { return FFrame; }
+
+private:
+    friend class TdzBaseDragResize;
+    friend class TdzContainerPanel;
+    friend class TdzGroupFrame;
+
+    struct TMember {
+        TdzBaseDragResize* Ctrl = nullptr;
+        TdzDesignGroup* Group = nullptr;
+        vcl::TComponent* Item() const;
+    };
+
+    // Appends a member that belongs to no group.
+    void Add(TdzBaseDragResize* ACtrl);
+    void Add(TdzDesignGroup* AGroup);
+    // Told by a member object that is being destroyed; the group shrinks, and a group
+    // left with one member (or none) dissolves.
+    void MemberGone(TdzBaseDragResize* ACtrl);
+    // A member object (or one of a nested group) was selected or deselected.
+    void MemberSelectionChanged(bool ASelected);
+    // This group or an enclosing one has every member selected.
+    bool HidesMemberCompanions() const;
+    // The member objects moved or were resized: the frame follows.
+    void MembersMoved();
+    // Shows or hides the frame of each group from this one down and places the frame
+    // and handles of each member object, after the selection as a whole changed.
+    void SelectionShownChanged();
+    void UpdateFrame();
+    void CountChange(int ACtrls, int ASelected);
+    void Compact() const;
+    void DissolveIfTooSmall();
+
+    TdzContainerPanel* FPanel;
+    TdzDesignGroup* FGroup = nullptr;
+    // Members, with gaps left by members that went (compacted when next read).
+    mutable std::vector<TMember> FMembers;
+    mutable int FGaps = 0;
+    // Objects in this group and the nested ones, and how many of them are selected.
+    int FCtrlCount = 0;
+    int FSelectedCount = 0;
+    TdzGroupFrame* FFrame = nullptr;
+    bool FDissolving = false;
+};

@@ -1,0 +1,164 @@
+#include "components/dzGroupFrame.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "components/dzContainerPanel.h"
+#include "components/dzDesignGroup.h"
+#include "components/dzInt32.h"
+
+using namespace vcl;
+
+namespace {
+
+using I64 = std::int64_t;
+using dzint32::Clamp32;
+
+// A / B rounded to the nearest integer, halves away from zero (B > 0).
+I64 RoundDiv(I64 A, I64 B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
+
+// One axis of a group's change of scale: the group spanned [AFrom, AFrom + AFromSize)
+// and now runs from ATo over ASize (negative: mirrored). Maps the span [ALo, AHi).
+void MapSpan(I64 AFrom, I64 AFromSize, I64 ATo, I64 ASize, I64 ALo, I64 AHi, int& ANewLo, int& ANewSize) {
+    I64 A, B;
+    if (AFromSize <= 0) {  // nothing to scale by: moved only
+        A = ATo + (ALo - AFrom);
+        B = A + (AHi - ALo);
+    } else {
+        A = ATo + RoundDiv((ALo - AFrom) * ASize, AFromSize);
+        B = ATo + RoundDiv((AHi - AFrom) * ASize, AFromSize);
+    }
+    ANewLo = Clamp32(std::min(A, B));
+    ANewSize = Clamp32(A < B ? B - A : A - B);
+}
+
+vcl::TRect BoundsOf(const TdzBaseDragResize* ACtrl) {
+    return vcl::TRect(ACtrl->Left(), ACtrl->Top(), Clamp32(I64(ACtrl->Left()) + ACtrl->Width()),
+                      Clamp32(I64(ACtrl->Top()) + ACtrl->Height()));
+}
+
+}  // namespace
+
+void ScaleGroup(TdzDesignGroup* AGroup, const vcl::TRect& AFrom, const vcl::TRect& ATo) {
+    if (!AGroup) return;
+    std::vector<TdzBaseDragResize*> Ctrls;
+    AGroup->GetCtrls(Ctrls);
+    const TUpdateGuard Batch(AGroup->Panel());
+    for (TdzBaseDragResize* Ctrl : Ctrls) {
+        const vcl::TRect B = BoundsOf(Ctrl);
+        int L, T, W, H;
+        MapSpan(AFrom.Left, I64(AFrom.Right) - AFrom.Left, ATo.Left, I64(ATo.Right) - ATo.Left, B.Left, B.Right, L, W);
+        MapSpan(AFrom.Top, I64(AFrom.Bottom) - AFrom.Top, ATo.Top, I64(ATo.Bottom) - ATo.Top, B.Top, B.Bottom, T, H);
+        if (L != Ctrl->Left() || T != Ctrl->Top() || W != Ctrl->Width() || H != Ctrl->Height())
+            Ctrl->SetBounds(L, T, W, H);
+    }
+}
+
+TdzGroupFrame::TdzGroupFrame(TdzDesignGroup* AGroup) : TdzBaseDragResize(AGroup), FDesignGroup(AGroup) {
+    // The frame is no design object: the panel's list never enrols it.
+    FEnabledUseMsg = true;
+    SetMousethrough(true);
+    SetVisible(false);
+    SetParent(AGroup->Panel());
+}
+
+void TdzGroupFrame::WndProc(TMessage& Message) {
+    if (Message.Msg == CM_HITTEST) {
+        Message.Result = HTNOWHERE;  // clicks reach the members beneath; handles are controls of their own
+        return;
+    }
+    TdzBaseDragResize::WndProc(Message);
+}
+
+void TdzGroupFrame::ShowAround(const vcl::TRect& ABounds) {
+    if (Scaling()) return;  // the running drag places the frame
+    const bool WasShown = Visible() && Selected();
+    ResetInverseDisp();
+    SetBounds(ABounds.Left, ABounds.Top, std::max(Clamp32(I64(ABounds.Right) - ABounds.Left), 1),
+              std::max(Clamp32(I64(ABounds.Bottom) - ABounds.Top), 1));
+    if (WasShown) return;
+    SetVisible(true);
+    SetSelected(true);
+    // Above the members, which may have come to the panel after the frame did.
+    if (TdzBaseRubberBand* Band = RubberBand()) Band->TControl::BringToFront();
+    for (int I = 0; I < 8; ++I)
+        if (TdzBaseGrabHandle* Handle = GrabHandle(I)) Handle->TControl::BringToFront();
+}
+
+void TdzGroupFrame::HideFrame() {
+    SetSelected(false);
+    SetVisible(false);
+}
+
+void TdzGroupFrame::FollowGroup() {
+    if (Scaling() || !Selected()) return;
+    if (TWinControl* P = Parent(); P && P->DeferUntilUpdateEnds(this)) return;
+    ShowAround(FDesignGroup->BoundsRect());
+}
+
+void TdzGroupFrame::UpdateEnded() {
+    TdzBaseDragResize::UpdateEnded();
+    if (!Scaling() && Selected()) ShowAround(FDesignGroup->BoundsRect());
+}
+
+void TdzGroupFrame::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const vcl::TWeakRef<TdzGroupFrame> Alive(this);
+    FScaling = false;
+    FPressed.clear();
+    // With Ctrl the press leaves the selection as it is (the members stay selected).
+    TShiftState Kept = Shift;
+    Kept << ssCtrl;
+    TdzBaseDragResize::MouseDown(Button, Kept, X, Y);
+    if (!Alive || !OperateMouse() || GrabIndex() == -1) return;
+    // Each move scales from the press, so that rounding never accumulates.
+    FPressBounds = vcl::TRect(Left(), Top(), Clamp32(I64(Left()) + Width()), Clamp32(I64(Top()) + Height()));
+    ResetInverseDisp();
+    std::vector<TdzBaseDragResize*> Ctrls;
+    FDesignGroup->GetCtrls(Ctrls);
+    FPressed.reserve(Ctrls.size());
+    for (TdzBaseDragResize* Ctrl : Ctrls)
+        FPressed.push_back({vcl::TWeakRef<TdzBaseDragResize>(Ctrl), BoundsOf(Ctrl), Ctrl->InverseHolz(), Ctrl->InverseVert()});
+    FScaling = true;
+}
+
+void TdzGroupFrame::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const vcl::TWeakRef<TdzGroupFrame> Alive(this);
+    TdzBaseDragResize::MouseUp(Button, Shift, X, Y);
+    if (!Alive) return;
+    FScaling = false;
+    FPressed.clear();
+    if (Selected()) ShowAround(FDesignGroup->BoundsRect());
+}
+
+void TdzGroupFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TdzBaseDragResize::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (Scaling() && GrabIndex() != -1) ScaleMembers(ALeft, ATop, AWidth, AHeight);
+}
+
+void TdzGroupFrame::ScaleMembers(int ALeft, int ATop, int AWidth, int AHeight) {
+    // The frame's rectangle as the drag carries it, oriented: a paint that flipped the
+    // frame past its opposite edge left it normalised and its mirror flag set.
+    I64 X0 = ALeft, WX = AWidth, Y0 = ATop, HY = AHeight;
+    if (InverseHolz()) X0 += WX, WX = -WX;
+    if (InverseVert()) Y0 += HY, HY = -HY;
+    const bool MirrorX = WX < 0, MirrorY = HY < 0;
+    const I64 PL = FPressBounds.Left, PT = FPressBounds.Top;
+    const I64 PW = I64(FPressBounds.Right) - PL, PH = I64(FPressBounds.Bottom) - PT;
+    const TUpdateGuard Batch(FDesignGroup->Panel());
+    for (const TPressed& P : FPressed) {
+        TdzBaseDragResize* Ctrl = P.Ctrl.Get();
+        if (!Ctrl) continue;
+        int L, T, W, H;
+        MapSpan(PL, PW, X0, WX, P.Bounds.Left, P.Bounds.Right, L, W);
+        MapSpan(PT, PH, Y0, HY, P.Bounds.Top, P.Bounds.Bottom, T, H);
+        // A member keeps its direction unless the group mirrors.
+        const bool InvH = P.InverseHolz != MirrorX, InvV = P.InverseVert != MirrorY;
+        if (InvH != Ctrl->FInverseHolz || InvV != Ctrl->FInverseVert) {
+            Ctrl->FInverseHolz = InvH;
+            Ctrl->FInverseVert = InvV;
+            Ctrl->Invalidate();
+        }
+        if (L != Ctrl->Left() || T != Ctrl->Top() || W != Ctrl->Width() || H != Ctrl->Height())
+            Ctrl->SetBounds(L, T, W, H);
+    }
+}
