@@ -6,6 +6,7 @@
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
+#include "components/dzGroupFrame.h"
 #include "components/dzInt32.h"
 #include "components/dzSelectionLayer.h"
 #include "vcl/Forms.h"
@@ -27,8 +28,7 @@ int SnapTo(int AValue, int AUnit) { return Wrap32((std::int64_t(AValue) / AUnit)
 
 // Zoom arithmetic: 64-bit, and results beyond the 32-bit range are clamped to it.
 using dzint32::Clamp32;
-// A / B rounded to the nearest integer, halves away from zero (B > 0), as MulDiv rounds.
-std::int64_t RoundDiv(std::int64_t A, std::int64_t B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
+using dzint32::RoundDiv;
 
 // Grab index after a horizontal (vertical) mirror of the object; -1 (no handle) stays.
 int MirrorHorz(int AIndex) { return IsGrabIndex(AIndex) ? GrabHandleKind(AIndex).MirrorHorz : AIndex; }
@@ -737,6 +737,9 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (FDispOnly || FLocked || Button != mbLeft) return;
     TWinControl* P = Parent();
     if (!P) return;
+    // A press on an object outside every group closes the group a double click opened.
+    if (auto* Panel = dynamic_cast<TdzContainerPanel*>(P); Panel && !FGroup && !dynamic_cast<TdzGroupFrame*>(this))
+        Panel->OpenGroup(nullptr);
 
     FOperateMouse = true;
     if (TCustomForm* Form = GetParentForm(this)) {

@@ -8,6 +8,7 @@
 
 #include "components/dzGPResizeLine.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 #include "components/dzGuideOverlay.h"
 #include "components/dzSelectionLayer.h"
@@ -70,6 +71,7 @@ TdzContainerPanel::~TdzContainerPanel() {
     if (FRecorder) FRecorder->LetGoOfPanel();
     // A drag the panel does not live to end must not leave the pointer confined.
     if (FDragFlag) CancelPanelDrag();
+    FreeGroups();
     TdzCtrlList* List = FCtrlList;
     FCtrlList = nullptr;
     FCtrlListBeingFreed = List;
@@ -174,6 +176,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     if (!AComponent->Destroying()) return;
     if (AComponent == FGuideOverlay) FGuideOverlay = nullptr;
     if (AComponent == FSelectionLayer) FSelectionLayer = nullptr;
+    if (FOpenGroup && AComponent == static_cast<vcl::TComponent*>(FOpenGroup)) FOpenGroup = nullptr;
     if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
 }
 
@@ -214,6 +217,7 @@ void TdzContainerPanel::SelectAllCtrls() {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (Ctrl->Locked()) continue;
         Ctrl->SetSelected(true);
         Ctrl->SetMousethrough(true);
     }

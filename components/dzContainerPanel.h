@@ -20,6 +20,7 @@
 #include "vcl/Graphics.h"
 
 class TdzContainerPanel;
+class TdzDesignGroup;
 class TdzGuideOverlay;
 class TdzSelectionLayer;
 
@@ -92,6 +93,15 @@ public:
     // descendant (and leaves ABitmap unchanged) when there is nothing to export or the
     // picture cannot be written or read back.
     void BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap);
+
+    // Makes the selected objects (two or more; a group selected as a whole counts as
+    // one) a new group and returns it; nullptr, with nothing changed, when fewer than
+    // two are selected or they belong to different groups. The members keep their
+    // stacking order and come together directly behind the frontmost of them.
+    TdzDesignGroup* GroupSelectedCtrls();
+    // Dissolves each group selected as a whole, one level: its members stay selected.
+    // False when no group was selected.
+    bool UngroupSelectedCtrls();
 
     // The registered objects in stacking order; the list owns them.
     TdzCtrlList* CtrlList() const { return FCtrlList; }
@@ -183,6 +193,28 @@ private:
     friend class TdzCtrlList;
     friend class TdzBaseDragResize;
     friend class TdzSelectionLayer;
+    friend class TdzDesignGroup;
+
+    // A press on a member of a group (AHit, the frontmost object under the press):
+    // selects the group, or inside an opened group the member, and starts the drag
+    // that moves them (gcDrag), or with Ctrl only adds or takes the group away from the
+    // selection (gcSelectionOnly); gcNone when the press is not a group's to handle.
+    enum TGroupClick { gcNone, gcDrag, gcSelectionOnly };
+    TGroupClick GroupPress(TdzBaseDragResize* AHit, vcl::TShiftState AShift);
+    // The frontmost visible, unlocked listed object under (X, Y), nullptr for none.
+    TdzBaseDragResize* CtrlAt(int X, int Y) const;
+    // Selects or deselects every object of a group (or the one object) AItem.
+    void SelectGroupCtrls(vcl::TComponent* AItem, bool ASelect);
+    // What a click on ACtrl selects: the outermost group it belongs to, or inside the
+    // opened group the member of it that holds ACtrl. Leaves the opened group when
+    // ACtrl lies outside it.
+    vcl::TComponent* ClickUnit(TdzBaseDragResize* ACtrl);
+    void OpenGroup(TdzDesignGroup* AGroup);
+    // After a rubber band: every group with a selected member gets all its members
+    // selected. Returns how many objects that selected.
+    int SelectTouchedGroups();
+    // Frees every group (the panel is going).
+    void FreeGroups();
 
     // The layer that new objects take, nullptr while SelectionLayer is off.
     TdzSelectionLayer* SelectionLayerControl() const { return FUseSelectionLayer ? FSelectionLayer : nullptr; }
@@ -251,6 +283,9 @@ private:
     bool FUseSelectionLayer = false;
     // Made when the layer is first switched on; stays while objects may use it.
     TdzSelectionLayer* FSelectionLayer = nullptr;
+    // The group a double click opened: clicks select its members until a click lands
+    // outside it.
+    TdzDesignGroup* FOpenGroup = nullptr;
     // The attached history (set by it), told what the user changes; nullptr without.
     TdzDesignRecorder* FRecorder = nullptr;
 };

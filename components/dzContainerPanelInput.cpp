@@ -71,18 +71,25 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     if (!Alive) return;  // freed by a focus handler
     // A group move is one step from press to release (selection changes included).
     if (FRecorder) FRecorder->BeginMouseStep(this, "Move");
+    // A press on a group's member selects the group (or toggles it, with Ctrl).
+    const TGroupClick Click = GroupPress(CtrlAt(X, Y), Shift);
+    if (!Alive) return;
+    if (Click == gcSelectionOnly) {
+        if (FRecorder) FRecorder->EndMouseStep(this);
+        return;
+    }
     bool AnyMousethrough = false;
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
+    for (int I = 0; Click == gcNone && I < FCtrlList->Count(); ++I) {
         if (FCtrlList->Items(I)->Mousethrough()) {
             AnyMousethrough = true;
             break;
         }
     }
-    FPtInAnyCtrlRect = false;
+    FPtInAnyCtrlRect = Click == gcDrag;
     if (AnyMousethrough) {
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            if (!PtInResizeCtrl(X, Y, Ctrl)) continue;
+            if (Ctrl->Locked() || !PtInResizeCtrl(X, Y, Ctrl)) continue;
             FPtInAnyCtrlRect = true;
             if (!Ctrl->Selected()) {
                 DeSelectAllCtrls();
@@ -98,6 +105,7 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     } else if (Shift.Contains(vcl::ssCtrl) || FSelectMode) {
         ConfineCursorTo(this);
     } else {
+        FOpenGroup = nullptr;
         DeSelectAllCtrls();
         // Nothing new holds the pointer: the old drag's confinement ends too.
         if (WasDragging) {
@@ -173,7 +181,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
                 TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
                 const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
                 vcl::TRect Common;
-                if (winapi::IntersectRect(&Common, &C, &R)) {
+                if (!Ctrl->Locked() && winapi::IntersectRect(&Common, &C, &R)) {
                     Ctrl->SetSelected(true);
                     ++Caught;
                 } else {
@@ -181,6 +189,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
                     Ctrl->SetMousethrough(false);
                 }
             }
+            Caught += SelectTouchedGroups();
             // A group is moved through the panel: its members let the mouse through.
             if (Caught >= 2) {
                 for (int I = 0; I < FCtrlList->Count(); ++I) {

@@ -39,16 +39,14 @@ TdzDesignGroup::~TdzDesignGroup() {
         if (M.Ctrl) M.Ctrl->FGroup = Outer;
         if (M.Group) M.Group->FGroup = Outer;
     }
-    if (!Outer) {
-        // The members no longer move as one: each shows its own frame and handles.
-        for (const TMember& M : Members) {
-            if (M.Group) M.Group->SelectionShownChanged();
-            if (M.Ctrl) M.Ctrl->PlaceCompanions();
-        }
-        return;
+    // The members no longer move as one: what each shows follows its own selection.
+    for (const TMember& M : Members) {
+        if (M.Group) M.Group->SelectionShownChanged();
+        if (M.Ctrl) M.Ctrl->PlaceCompanions();
     }
-    // The enclosing group's counts are unchanged: the same objects are in it still.
-    if (!Outer->FDissolving && !Outer->Destroying()) Outer->DissolveIfTooSmall();
+    // The enclosing group's counts are unchanged: the same objects are in it still. It
+    // shrinks only when this group had no members left.
+    if (Outer && !Outer->FDissolving && !Outer->Destroying()) Outer->DissolveIfTooSmall();
 }
 
 int TdzDesignGroup::Count() const { return int(FMembers.size()) - FGaps; }

@@ -14,8 +14,7 @@ namespace {
 using I64 = std::int64_t;
 using dzint32::Clamp32;
 
-// A / B rounded to the nearest integer, halves away from zero (B > 0).
-I64 RoundDiv(I64 A, I64 B) { return A >= 0 ? (A + B / 2) / B : -((-A + B / 2) / B); }
+using dzint32::RoundDiv;
 
 // One axis of a group's change of scale: the group spanned [AFrom, AFrom + AFromSize)
 // and now runs from ATo over ASize (negative: mirrored). Maps the span [ALo, AHi).
@@ -123,6 +122,14 @@ void TdzGroupFrame::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 
 void TdzGroupFrame::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const vcl::TWeakRef<TdzGroupFrame> Alive(this);
+    // As a paint would: a frame dragged past its opposite edge is mirrored and
+    // normalised before the release makes it at least one pixel wide and high.
+    if (Scaling() && (Width() < 0 || Height() < 0)) {
+        int L = Left(), T = Top(), W = Width(), H = Height();
+        if (W < 0) FInverseHolz = !FInverseHolz, L = Clamp32(I64(L) + W), W = Clamp32(-I64(W));
+        if (H < 0) FInverseVert = !FInverseVert, T = Clamp32(I64(T) + H), H = Clamp32(-I64(H));
+        SetBounds(L, T, W, H);
+    }
     TdzBaseDragResize::MouseUp(Button, Shift, X, Y);
     if (!Alive) return;
     FScaling = false;

@@ -29,6 +29,8 @@ public:
     }
     int Zoom() const { return ZoomValue(); }
     int GrabIdx() const { return GrabIndex(); }
+    using TdzBaseDragResize::InverseHolz;
+    using TdzBaseDragResize::InverseVert;
     vcl::TPoint GrabPointAt(int AIndex) const { return GrabPoint(AIndex); }
     void CallPaint() { Paint(); }
     // Off by default: the object then draws nothing, as the base class does.

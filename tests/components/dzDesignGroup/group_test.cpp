@@ -1,0 +1,265 @@
+// Groups: made from the selection, dissolved, shrunk by members that go; clicked,
+// dragged, resized and opened as one object.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "components/dzContainerPanel/PanelFixture.h"
+#include "components/dzDesignGroup.h"
+#include "components/dzGroupFrame.h"
+#include "winapi/WinApi.h"
+
+using namespace paneltest;
+using dztest::MouseClick;
+using dztest::MouseDoubleClick;
+using dztest::MouseDrag;
+using dztest::MouseMove;
+using dztest::MousePress;
+using dztest::MouseRelease;
+
+namespace {
+
+using Flags = std::vector<bool>;
+const vcl::TShiftState Ctrl{vcl::ssCtrl};
+
+class GroupTest : public PanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        Panel->SetSelectionLayer(GetParam());
+        // A (20,20) B (120,20) C (220,20) D (20,200), 60 x 40; none selected.
+        AddObject("A", 20, 20, 60, 40);
+        AddObject("B", 120, 20, 60, 40);
+        AddObject("C", 220, 20, 60, 40);
+        AddObject("D", 20, 200, 60, 40);
+        Panel->DeSelectAllCtrls();
+    }
+    void TearDown() override {
+        winapi::ClipCursor(nullptr);
+        vcl::Screen->SetCursor(vcl::crDefault);
+        PanelTest::TearDown();
+    }
+    // A and C grouped (B between them in the stacking), nothing selected.
+    TdzDesignGroup* GroupAC() {
+        Obj(0)->SetSelected(true);
+        Obj(2)->SetSelected(true);
+        TdzDesignGroup* G = Panel->GroupSelectedCtrls();
+        Panel->DeSelectAllCtrls();
+        return G;
+    }
+    TTestObject* Named(const std::string& AName) const {
+        for (TdzBaseDragResize* C : *Panel->CtrlList())
+            if (C->Name() == AName) return static_cast<TTestObject*>(C);
+        return nullptr;
+    }
+    static bool ShowsAnything(const TdzBaseDragResize* C) {
+        bool Any = C->RubberBandShown();
+        for (int I = 0; I < 8; ++I) Any = Any || C->GrabHandleShown(I);
+        return Any;
+    }
+    static bool ShowsFrameAndHandles(const TdzBaseDragResize* C) {
+        bool All = C->RubberBandShown();
+        for (int I = 0; I < 8; ++I) All = All && C->GrabHandleShown(I);
+        return All;
+    }
+};
+
+TEST_P(GroupTest, GroupingNeedsTwoAndComesTogetherBehindTheFrontmost) {
+    EXPECT_EQ(Panel->GroupSelectedCtrls(), nullptr);
+    Obj(1)->SetSelected(true);
+    EXPECT_EQ(Panel->GroupSelectedCtrls(), nullptr);
+    EXPECT_FALSE(Panel->UngroupSelectedCtrls());
+    EXPECT_EQ(Obj(1)->Group(), nullptr);
+    Panel->DeSelectAllCtrls();
+
+    TdzDesignGroup* G = GroupAC();
+    ASSERT_NE(G, nullptr);
+    EXPECT_EQ(G->Owner(), Panel);
+    EXPECT_EQ(G->Count(), 2);
+    EXPECT_EQ(G->Items(0), Named("A"));
+    EXPECT_EQ(G->Items(1), Named("C"));
+    EXPECT_EQ(G->Items(2), nullptr);
+    EXPECT_EQ(G->Items(-1), nullptr);
+    EXPECT_EQ(G->Group(), nullptr);
+    EXPECT_EQ(G->BoundsRect(), vcl::TRect(20, 20, 280, 60));
+    EXPECT_EQ(Named("A")->Group(), G);
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"B", "A", "C", "D"}));
+    // The screen's stacking follows.
+    auto At = [this](const std::string& AName) {
+        for (int I = 0; I < Panel->ControlCount(); ++I)
+            if (Panel->Controls(I) == Named(AName)) return I;
+        return -1;
+    };
+    EXPECT_LT(At("B"), At("A"));
+    EXPECT_LT(At("A"), At("C"));
+    EXPECT_LT(At("C"), At("D"));
+}
+
+TEST_P(GroupTest, GroupsNestAndUngroupOneLevel) {
+    TdzDesignGroup* AC = GroupAC();
+    Named("A")->SetSelected(true);  // selects the whole group: a click would
+    Named("C")->SetSelected(true);
+    Named("D")->SetSelected(true);
+    TdzDesignGroup* Outer = Panel->GroupSelectedCtrls();
+    ASSERT_NE(Outer, nullptr);
+    EXPECT_EQ(Outer->Count(), 2);
+    EXPECT_EQ(Outer->Items(0), AC);
+    EXPECT_EQ(Outer->Items(1), Named("D"));
+    EXPECT_EQ(AC->Group(), Outer);
+    EXPECT_EQ(Outer->CtrlCount(), 3);
+    EXPECT_TRUE(Outer->SelectedAsGroup());
+    EXPECT_FALSE(AC->SelectedAsGroup());
+
+    EXPECT_TRUE(Panel->UngroupSelectedCtrls());
+    EXPECT_EQ(AC->Group(), nullptr);
+    EXPECT_EQ(Named("D")->Group(), nullptr);
+    EXPECT_TRUE(AC->SelectedAsGroup());
+    EXPECT_TRUE(Named("D")->Selected());
+    EXPECT_TRUE(Panel->UngroupSelectedCtrls());
+    EXPECT_EQ(Named("A")->Group(), nullptr);
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, true, true}));
+    EXPECT_FALSE(Panel->UngroupSelectedCtrls());
+}
+
+TEST_P(GroupTest, MembersFreedShrinkTheGroupAndTheLastOneDissolvesIt) {
+    Obj(0)->SetSelected(true);
+    Obj(1)->SetSelected(true);
+    Obj(2)->SetSelected(true);
+    TdzDesignGroup* G = Panel->GroupSelectedCtrls();
+    ASSERT_NE(G, nullptr);
+    vcl::TDestructionWatch Watch(G);
+    vcl::Free(Named("B"));
+    EXPECT_EQ(G->Count(), 2);
+    EXPECT_EQ(G->BoundsRect(), vcl::TRect(20, 20, 280, 60));
+    vcl::Free(Named("A"));
+    EXPECT_TRUE(Watch.Destroyed());
+    EXPECT_EQ(Named("C")->Group(), nullptr);
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"C", "D"}));
+}
+
+TEST_P(GroupTest, DeletingTheSelectedGroupLeavesNoGroup) {
+    TdzDesignGroup* G = GroupAC();
+    vcl::TDestructionWatch Watch(G);
+    MouseClick(Panel, 30, 30);
+    Panel->DeleteCtrl(-1);
+    EXPECT_TRUE(Watch.Destroyed());
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"B", "D"}));
+}
+
+TEST_P(GroupTest, APanelFreedWithItsGroupsFreesEverything) {
+    GroupAC();
+    Named("B")->SetSelected(true);
+    Named("A")->SetSelected(true);
+    Named("C")->SetSelected(true);
+    ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);
+    vcl::Free(Panel);
+    Panel = nullptr;
+    EXPECT_EQ(FreedLog().size(), 4u);
+}
+
+TEST_P(GroupTest, AClickOnAMemberSelectsTheGroupAndADragMovesItWhole) {
+    TdzDesignGroup* G = GroupAC();
+    Named("B")->SetSelected(true);
+    MousePress(Panel, 230, 30);  // on C
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, true, false}));
+    EXPECT_TRUE(Named("A")->Mousethrough());
+    EXPECT_TRUE(G->SelectedAsGroup());
+    MouseMove(Panel, 240, 35);
+    MouseMove(Panel, 250, 40);
+    MouseRelease(Panel, 250, 40);
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{40, 30, 60, 40}));
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{240, 30, 60, 40}));
+    EXPECT_EQ(GeometryOf(Named("B")), (Geometry{120, 20, 60, 40}));
+    // The frame follows the group.
+    ASSERT_NE(G->Frame(), nullptr);
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{40, 30, 260, 40}));
+}
+
+TEST_P(GroupTest, CtrlClickAddsAndTakesAwayTheWholeGroup) {
+    TdzDesignGroup* G = GroupAC();
+    Named("D")->SetSelected(true);
+    MouseClick(Panel, 30, 30, vcl::mbLeft, Ctrl);
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, true, true}));
+    EXPECT_EQ(MousethroughFlags(), Flags({false, true, true, true}));
+    MouseClick(Panel, 230, 30, vcl::mbLeft, Ctrl);
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, false, true}));
+    EXPECT_FALSE(G->AllSelected());
+}
+
+TEST_P(GroupTest, ARubberBandTouchingOneMemberSelectsTheGroup) {
+    GroupAC();
+    Panel->SetSelectMode(true);
+    MouseDrag(Panel, 200, 10, 240, 100);  // touches C only
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, true, false}));
+    EXPECT_EQ(MousethroughFlags(), Flags({false, true, true, false}));
+}
+
+TEST_P(GroupTest, ADoubleClickOpensTheGroupUntilAClickLandsOutside) {
+    TdzDesignGroup* G = GroupAC();
+    MouseDoubleClick(Panel, 230, 30);  // on C
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, true, false}));
+    EXPECT_TRUE(ShowsFrameAndHandles(Named("C")));
+    // Inside: a click selects a member alone, and a drag moves it alone.
+    MouseDrag(Panel, 30, 30, 40, 30);
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, false, false}));
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{30, 20, 60, 40}));
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{220, 20, 60, 40}));
+    // Outside (free space), and the next click selects the group again.
+    MouseClick(Panel, 400, 400);
+    MouseClick(Panel, 30, 30);
+    EXPECT_TRUE(G->SelectedAsGroup());
+}
+
+TEST_P(GroupTest, ASelectedGroupShowsOneFrameAndItsMembersNone) {
+    TdzDesignGroup* G = GroupAC();
+    EXPECT_FALSE(G->Frame() && ShowsAnything(G->Frame()));
+    MouseClick(Panel, 30, 30);
+    ASSERT_NE(G->Frame(), nullptr);
+    EXPECT_TRUE(ShowsFrameAndHandles(G->Frame()));
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{20, 20, 260, 40}));
+    EXPECT_FALSE(ShowsAnything(Named("A")));
+    EXPECT_FALSE(ShowsAnything(Named("C")));
+    EXPECT_EQ(Panel->CtrlList()->Count(), 4) << "the frame is no listed object";
+    // Deselected, the frame goes; ungrouped, the members show their own.
+    MouseClick(Panel, 30, 30);
+    Panel->UngroupSelectedCtrls();
+    EXPECT_TRUE(ShowsFrameAndHandles(Named("A")));
+    EXPECT_TRUE(ShowsFrameAndHandles(Named("C")));
+    MouseClick(Panel, 400, 400);
+    EXPECT_FALSE(ShowsAnything(Named("A")));
+}
+
+TEST_P(GroupTest, DraggingAGroupHandleScalesEveryMemberFromThePress) {
+    TdzDesignGroup* G = GroupAC();
+    MouseClick(Panel, 30, 30);
+    // Bottom-right handle of (20, 20)-(280, 60): twice the width, three times the height.
+    MousePress(Panel, 280, 60);
+    MouseMove(Panel, 400, 90);
+    MouseMove(Panel, 540, 140);
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{20, 20, 120, 120}));
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{420, 20, 120, 120}));
+    MouseRelease(Panel, 540, 140);
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{20, 20, 520, 120}));
+    EXPECT_TRUE(G->SelectedAsGroup());
+    EXPECT_EQ(GeometryOf(Named("B")), (Geometry{120, 20, 60, 40}));
+}
+
+TEST_P(GroupTest, AGroupDraggedPastItsOppositeEdgeMirrorsItsMembers) {
+    GroupAC();
+    MouseClick(Panel, 30, 30);
+    // The left handle of (20, 20)-(280, 60) dragged 260 px past the right edge: the group
+    // spans (280, 20)-(540, 60) mirrored, so A (was left) stands right.
+    MousePress(Panel, 20, 40);
+    MouseMove(Panel, 300, 40);
+    MouseMove(Panel, 540, 40);
+    MouseRelease(Panel, 540, 40);
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{480, 20, 60, 40}));
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{280, 20, 60, 40}));
+    EXPECT_TRUE(Named("A")->InverseHolz());
+    EXPECT_FALSE(Named("A")->InverseVert());
+    EXPECT_FALSE(Named("B")->InverseHolz());
+}
+
+INSTANTIATE_TEST_SUITE_P(HandleControlsAndSelectionLayer, GroupTest, ::testing::Bool());
+
+}  // namespace
