@@ -660,24 +660,31 @@ bool TdzBaseDragResize::RestackWithCompanions(bool AToFront, TGraphicControl* AC
 void TdzBaseDragResize::Paint() {
     TGraphicControl::Paint();
     if (!Parent()) return;
+    if (!SettleMirror()) return;
+    UpdateGrabHandles();
+    DrawRoutine(Canvas(), nullptr, 0, 0);
+}
 
+bool TdzBaseDragResize::SettleMirror() {
+    if (Width() >= 0 && Height() >= 0) return true;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     // A resize may have dragged an edge past the opposite one: mirror the object so that
     // it covers the same pixels, and carry a running resize over to the mirrored handle.
     if (Width() < 0) {
         FInverseHolz = !FInverseHolz;
         SetWidth(Neg32(Width()));
-        SetLeft(Sub32(Left(), Width()));
+        if (Alive) SetLeft(Sub32(Left(), Width()));
+        if (!Alive) return false;
         if (FSelected) FGrabIndex = MirrorHorz(FGrabIndex);
     }
     if (Height() < 0) {
         FInverseVert = !FInverseVert;
         SetHeight(Neg32(Height()));
-        SetTop(Sub32(Top(), Height()));
+        if (Alive) SetTop(Sub32(Top(), Height()));
+        if (!Alive) return false;
         if (FSelected) FGrabIndex = MirrorVert(FGrabIndex);
     }
-
-    UpdateGrabHandles();
-    DrawRoutine(Canvas(), nullptr, 0, 0);
+    return true;
 }
 
 void TdzBaseDragResize::DrawRoutine(TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) {
@@ -722,11 +729,24 @@ void TdzBaseDragResize::EndGuides() {
 }
 
 void TdzBaseDragResize::EndMouseOperation() {
-    if (FOperateMouse) EndGuides();
+    const bool Operated = FOperateMouse;
+    if (Operated) {
+        EndGuides();
+        // However the operation ends (Escape, a release before any paint), a resize past
+        // the opposite edge leaves the object mirrored, as the next paint would have:
+        // the result and the step recorded do not depend on when that paint comes.
+        if (!SettleMirror()) return;  // freed by a bounds-change handler
+    }
     winapi::ClipCursor(nullptr);
     FGrabIndex = -1;
     FIsInSelfRect = false;
     FOperateMouse = false;
+    // Outside a mouse operation the object is at least one pixel wide and high.
+    if (Operated && (Width() <= 0 || Height() <= 0)) {
+        const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+        SetBounds(Left(), Top(), Width(), Height());
+        if (!Alive) return;
+    }
     if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->EndMouseStep(this);
 }
 
@@ -916,7 +936,10 @@ void TdzBaseDragResize::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
             Box->SetAutoScroll(FParentAutoScr);
         }
     } else {
-        // A resize ends: position and size on the grid, at least one unit wide and high.
+        // A resize ends: mirrored if an edge went past the opposite one (whether or not a
+        // paint came in between), then position and size on the grid, at least one unit
+        // wide and high.
+        if (!SettleMirror()) return;
         const int W = std::max(SnapTo(Width(), Z), Z);
         const int H = std::max(SnapTo(Height(), Z), Z);
         SetBounds(SnapTo(Left(), Z), SnapTo(Top(), Z), W, H);

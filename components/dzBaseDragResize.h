@@ -204,6 +204,7 @@ protected:
 private:
     friend class TdzBaseGrabHandle;
     friend class TdzContainerPanel;
+    friend class TdzDesignHistory;
     friend class TdzCtrlList;
     friend class TdzDesignGroup;
     friend class TdzGroupFrame;
@@ -232,6 +233,9 @@ private:
     void PlaceCompanions();
     void CalcGrabPoints(const vcl::TRect& R);
     void EndMouseOperation();
+    // Mirrors the object when a resize left it a negative width or height (toggling the
+    // flip and carrying the grab index over); false when a handler freed the object.
+    bool SettleMirror();
     // Places the object at AZoom percent of its base geometry (and a font of its own at
     // AZoom percent of its base size), leaving the base as it is.
     void PlaceAtZoom(int AZoom);

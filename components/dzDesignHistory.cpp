@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignStream.h"
 
 namespace {
 
@@ -14,6 +15,16 @@ vcl::TRect BaseBounds(const TdzBaseDragResize* ACtrl) { return ACtrl->BaseBounds
 void SetBaseBounds(TdzBaseDragResize* ACtrl, const vcl::TRect& ARect) { ACtrl->SetBaseBoundsRect(ARect); }
 
 const void* Address(const vcl::TComponent* AComponent) { return static_cast<const void*>(AComponent); }
+
+// The object's filed properties, "" when its class is not registered with the stream.
+std::string PropertiesText(TdzBaseDragResize* ACtrl) {
+    if (DesignClassName(ACtrl).empty()) return {};
+    try {
+        return ObjectPropertiesToText(ACtrl);
+    } catch (const EdzDesignError&) {
+        return {};
+    }
+}
 
 }  // namespace
 
@@ -146,6 +157,7 @@ void TdzDesignHistory::UnrefSelection(const TSelection& ASelection) {
 
 void TdzDesignHistory::Release(const TStep& AStep) {
     for (const TBoundsChange& B : AStep.Bounds) Unref(B.Ctrl);
+    for (const TPropertiesChange& P : AStep.Properties) Unref(P.Ctrl);
     for (const TStructureChange& C : AStep.Structure) Unref(C.Ctrl);
     UnrefSelection(AStep.SelectionBefore);
     if (!AStep.SameSelection) UnrefSelection(AStep.SelectionAfter);
@@ -154,6 +166,7 @@ void TdzDesignHistory::Release(const TStep& AStep) {
 template <class TGone>
 void TdzDesignHistory::PurgeStep(TStep& AStep, const TGone& AGone) {
     std::erase_if(AStep.Bounds, [&](const TBoundsChange& B) { return AGone(Address(B.Ctrl)); });
+    std::erase_if(AStep.Properties, [&](const TPropertiesChange& P) { return AGone(Address(P.Ctrl)); });
     std::erase_if(AStep.Structure, [&](const TStructureChange& C) { return AGone(Address(C.Ctrl)); });
     for (TSelection* S : {&AStep.SelectionBefore, &AStep.SelectionAfter}) {
         std::size_t Kept = 0;
@@ -263,6 +276,12 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
     const vcl::TRect Now = BaseBounds(ACtrl);
     FPending.Bounds.push_back({ACtrl, Now, Now});
     Ref(ACtrl);
+    // The object a mouse operation drives may be mirrored by it: what it files is kept too.
+    if (ACtrl == FMouseOwner) {
+        const unsigned char Flips = FlipsOf(ACtrl);
+        FPending.Properties.push_back({ACtrl, Flips, Flips, PropertiesText(ACtrl), {}});
+        Ref(ACtrl);
+    }
 }
 
 void TdzDesignHistory::OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) {
@@ -376,7 +395,16 @@ void TdzDesignHistory::Commit() {
         Unref(B.Ctrl);
         return true;
     });
-    if (Step.Bounds.empty() && Step.Structure.empty()) {  // nothing changed: no step
+    for (TPropertiesChange& P : Step.Properties) {
+        P.FlipsAfter = FlipsOf(P.Ctrl);
+        if (!P.TextBefore.empty()) P.TextAfter = PropertiesText(P.Ctrl);
+    }
+    std::erase_if(Step.Properties, [this](const TPropertiesChange& P) {
+        if (P.FlipsBefore != P.FlipsAfter || P.TextBefore != P.TextAfter) return false;
+        Unref(P.Ctrl);
+        return true;
+    });
+    if (Step.Bounds.empty() && Step.Structure.empty() && Step.Properties.empty()) {  // nothing changed: no step
         Release(Step);
         return;
     }
@@ -526,10 +554,20 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
             SetBaseBounds(AStep.Bounds[I].Ctrl, AStep.Bounds[I].Before);
             Done = !Stopped();
         }
+        for (std::size_t I = 0; Done && I < AStep.Properties.size(); ++I) {
+            if (Gone(AStep.Properties[I].Ctrl)) continue;
+            RestoreProperties(AStep.Properties[I], false);
+            Done = !Stopped();
+        }
     } else {
         for (std::size_t I = 0; Done && I < AStep.Bounds.size(); ++I) {
             if (Gone(AStep.Bounds[I].Ctrl)) continue;
             SetBaseBounds(AStep.Bounds[I].Ctrl, AStep.Bounds[I].After);
+            Done = !Stopped();
+        }
+        for (std::size_t I = 0; Done && I < AStep.Properties.size(); ++I) {
+            if (Gone(AStep.Properties[I].Ctrl)) continue;
+            RestoreProperties(AStep.Properties[I], true);
             Done = !Stopped();
         }
         for (std::size_t I = 0; Done && I < AStep.Structure.size(); ++I) {
@@ -559,6 +597,23 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
     FApplying = false;
     FFreedWhileApplying.clear();
     return true;
+}
+
+unsigned char TdzDesignHistory::FlipsOf(const TdzBaseDragResize* ACtrl) {
+    return (ACtrl->InverseHolz() ? 1 : 0) | (ACtrl->InverseVert() ? 2 : 0);
+}
+
+void TdzDesignHistory::RestoreProperties(const TPropertiesChange& AChange, bool AForward) {
+    TdzBaseDragResize* Ctrl = AChange.Ctrl;
+    const unsigned char Flips = AForward ? AChange.FlipsAfter : AChange.FlipsBefore;
+    Ctrl->SetInverseFlips(Flips & 1, Flips & 2);
+    const std::string& Text = AForward ? AChange.TextAfter : AChange.TextBefore;
+    if (Text.empty()) return;
+    try {
+        ObjectPropertiesFromText(Ctrl, Text);
+    } catch (const EdzDesignError&) {
+        // A text its class no longer reads (re-registered meanwhile): the flips stand.
+    }
 }
 
 int TdzDesignHistory::PlaceAmong(const TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow,

@@ -106,10 +106,19 @@ private:
         std::vector<bool> Mousethrough;
         bool operator==(const TSelection&) const = default;
     };
+    // What a mouse operation changed in its object beyond the geometry: the flips a
+    // resize past an opposite edge toggles (bit 0 horizontal, bit 1 vertical), and the
+    // object's filed properties as text (empty when its class is not registered).
+    struct TPropertiesChange {
+        TdzBaseDragResize* Ctrl;
+        unsigned char FlipsBefore, FlipsAfter;
+        std::string TextBefore, TextAfter;
+    };
     struct TStep {
         std::string Caption;
         int MergeKind = mkNone;
         std::vector<TBoundsChange> Bounds;
+        std::vector<TPropertiesChange> Properties;
         std::vector<TStructureChange> Structure;
         TSelection SelectionBefore;
         TSelection SelectionAfter;
@@ -131,6 +140,9 @@ private:
     void LetGoOfPanel() override;
     vcl::TWeakRefBase AliveToken() const override { return vcl::TWeakRefBase(this); }
 
+    // Puts back the flips and filed properties of one change, before or after it.
+    void RestoreProperties(const TPropertiesChange& AChange, bool AForward);
+    static unsigned char FlipsOf(const TdzBaseDragResize* ACtrl);
     bool Recording() const { return FOpenSteps > 0 || FMouseOwner != nullptr; }
     bool Busy() const { return Recording() || FApplying; }
     void OpenLevel(const char* ACaption, int AMergeKind);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ public:
     using TdzBaseDragResize::InverseVert;
     vcl::TPoint GrabPointAt(int AIndex) const { return GrabPoint(AIndex); }
     void CallPaint() { Paint(); }
+    // The flips that resizes past the opposite edge left: horizontal, vertical.
+    std::pair<bool, bool> Flips() const { return {InverseHolz(), InverseVert()}; }
     // Off by default: the object then draws nothing, as the base class does.
     void SetFillColor(vcl::TColor AColor) {
         FFill = true;

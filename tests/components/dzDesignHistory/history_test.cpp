@@ -9,6 +9,8 @@
 
 #include "components/dzContainerPanel/PanelFixture.h"
 #include "components/dzDesignHistory.h"
+#include "components/dzDesignStream.h"
+#include "components/dzGPResizeLine.h"
 #include "winapi/WinApi.h"
 
 using namespace paneltest;
@@ -524,6 +526,66 @@ TEST_F(HistoryTest, ZOrderUndoAndRedoPutTheObjectBetweenItsOldNeighbours) {
         EXPECT_EQ(ListNames(), C.Redone);
         EXPECT_EQ(Stacking(), C.Redone);
     }
+}
+
+// A resize that drags the right edge past the left one ends with the object mirrored,
+// whether Escape or the release ends it and whether or not a paint came first; the step
+// holds no negative width, and redo gives the mirrored object back.
+TEST_F(HistoryTest, AResizePastTheOppositeEdgeEndsMirroredHoweverItEnds) {
+    enum TEnd { eEscape, eRelease, ePaintThenRelease };
+    const Flags Mirrored{true, false};
+    for (int Zoom : {100, 200, 67}) {
+        std::vector<vcl::TRect> Released;  // the base geometry after each release
+        for (TEnd End : {eEscape, eRelease, ePaintThenRelease}) {
+            SCOPED_TRACE("zoom " + std::to_string(Zoom) + ", ending " + std::to_string(int(End)));
+            Panel->DeleteAllCtrls();
+            History->Clear();
+            TTestObject* A = AddObject("A", 100, 100, 80, 60);  // selected: handles shown
+            Panel->SetZoomValue(Zoom);
+            const vcl::TRect Start = A->BaseBoundsRect();
+            const int R = A->Left() + A->Width(), CY = A->Top() + A->Height() / 2;
+            MousePress(Panel, R, CY);  // the right-hand handle
+            MouseMove(Panel, A->Left() - 20, CY);
+            MouseMove(Panel, A->Left() - 50, CY);
+            if (End == eEscape) KeyPress(Panel, vcl::VK_ESCAPE);
+            if (End == ePaintThenRelease) A->CallPaint();
+            MouseRelease(Panel, A->Left() - 50, CY);
+            const vcl::TRect After = A->BaseBoundsRect();
+            EXPECT_GT(After.Right - After.Left, 1) << "mirrored, not squeezed to a pixel";
+            EXPECT_LT(After.Right, Start.Left + 2) << "it lies left of where it started";
+            EXPECT_EQ(A->Flips(), std::make_pair(true, false));
+            if (End != eEscape) Released.push_back(After);
+            ASSERT_TRUE(History->Undo());
+            EXPECT_EQ(A->BaseBoundsRect(), Start);
+            EXPECT_EQ(A->Flips(), std::make_pair(false, false));
+            ASSERT_TRUE(History->Redo());
+            EXPECT_EQ(A->BaseBoundsRect(), After);
+            EXPECT_EQ(A->Flips(), std::make_pair(true, false));
+            Panel->SetZoomValue(100);
+        }
+        EXPECT_EQ(Released[0], Released[1]) << "zoom " << Zoom << ": the paint made no difference";
+    }
+}
+
+// Undo and redo of a mirroring resize give back what the object files, a line's
+// direction with it, not only its rectangle.
+TEST_F(HistoryTest, UndoOfAMirrorGivesBackTheFiledPropertiesOfTheObject) {
+    auto* Line = new TdzGPResizeLine(Form);
+    Line->SetInverseDisp(true);
+    Line->SetBounds(100, 100, 120, 80);
+    Line->SetParent(Panel);
+    vcl::Application->ProcessMessages();
+    const std::string Before = ObjectPropertiesToText(Line);
+    const int CY = Line->Top() + Line->Height() / 2;
+    MousePress(Panel, 220, CY);
+    MouseMove(Panel, 60, CY);
+    MouseRelease(Panel, 60, CY);
+    const std::string After = ObjectPropertiesToText(Line);
+    ASSERT_NE(After.find("\"up\""), std::string::npos) << After;
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ObjectPropertiesToText(Line), Before);
+    ASSERT_TRUE(History->Redo());
+    EXPECT_EQ(ObjectPropertiesToText(Line), After);
 }
 
 TEST_F(HistoryTest, ASecondHistoryTakesThePanelOver) {
