@@ -670,16 +670,17 @@ bool TdzBaseDragResize::SettleMirror() {
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     // A resize may have dragged an edge past the opposite one: mirror the object so that
     // it covers the same pixels, and carry a running resize over to the mirrored handle.
+    // The most negative size turns into the largest one: the flip is made once.
     if (Width() < 0) {
         FInverseHolz = !FInverseHolz;
-        SetWidth(Neg32(Width()));
+        SetWidth(Clamp32(-std::int64_t(Width())));
         if (Alive) SetLeft(Sub32(Left(), Width()));
         if (!Alive) return false;
         if (FSelected) FGrabIndex = MirrorHorz(FGrabIndex);
     }
     if (Height() < 0) {
         FInverseVert = !FInverseVert;
-        SetHeight(Neg32(Height()));
+        SetHeight(Clamp32(-std::int64_t(Height())));
         if (Alive) SetTop(Sub32(Top(), Height()));
         if (!Alive) return false;
         if (FSelected) FGrabIndex = MirrorVert(FGrabIndex);
