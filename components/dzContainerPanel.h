@@ -213,6 +213,9 @@ private:
     // After a rubber band: every group with a selected member gets all its members
     // selected. Returns how many objects that selected.
     int SelectTouchedGroups();
+    // Raises (lowers) the frontmost group selected as a whole, its members keeping
+    // their order; false when no group is selected as a whole.
+    bool RestackSelectedGroup(bool AToFront);
     // Frees every group (the panel is going).
     void FreeGroups();
 

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzArrangedItems.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzDesignGroup.h"
+#include "components/dzGroupFrame.h"
 #include "components/dzCtrlExtent.h"
 #include "components/dzInt32.h"
 
@@ -16,19 +19,12 @@ using I64 = std::int64_t;
 using dzint32::Clamp32;
 using dzpanel::TPanelOperation;
 
-// An object of the arrangement with the extent it lines up by.
-struct TPlaced {
-    TdzBaseDragResize* Ctrl;
-    vcl::TRect Extent;
-};
+// An object of the arrangement (or a group selected as a whole) with the extent it
+// lines up by.
+using TPlaced = TdzArrangedItem;
 
 // The selected visible objects, in list order.
-std::vector<TPlaced> SelectedVisible(const TdzCtrlList* AList) {
-    std::vector<TPlaced> Result;
-    for (TdzBaseDragResize* Ctrl : *AList)
-        if (Ctrl->Selected() && Ctrl->Visible()) Result.push_back({Ctrl, CtrlExtent(Ctrl)});
-    return Result;
-}
+std::vector<TPlaced> SelectedVisible(const TdzCtrlList* AList) { return SelectedArrangedItems(AList); }
 
 I64 Lo(const vcl::TRect& R, bool AVert) { return AVert ? R.Top : R.Left; }
 I64 Size(const vcl::TRect& R, bool AVert) { return AVert ? I64(R.Bottom) - R.Top : I64(R.Right) - R.Left; }
@@ -36,7 +32,9 @@ I64 Size(const vcl::TRect& R, bool AVert) { return AVert ? I64(R.Bottom) - R.Top
 // Moves the object so that its extent starts at ALo on the axis.
 void PlaceAt(const TPlaced& P, bool AVert, I64 ALo) {
     const I64 Shift = ALo - Lo(P.Extent, AVert);
-    if (AVert)
+    if (P.Group)
+        MoveArrangedItem(P, AVert ? 0 : Shift, AVert ? Shift : 0);
+    else if (AVert)
         P.Ctrl->SetTop(Clamp32(P.Ctrl->Top() + Shift));
     else
         P.Ctrl->SetLeft(Clamp32(P.Ctrl->Left() + Shift));
@@ -105,6 +103,14 @@ void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
         H = std::max(H, Size(P.Extent, true));
     }
     for (const TPlaced& P : Items) {
+        if (P.Group) {
+            // A group is scaled to the size, its left and top kept.
+            const vcl::TRect B = P.Group->BoundsRect();
+            const vcl::TRect To(B.Left, B.Top, Clamp32(B.Right + (AWidth ? W - Size(P.Extent, false) : 0)),
+                                Clamp32(B.Bottom + (AHeight ? H - Size(P.Extent, true) : 0)));
+            if (To != B) ScaleGroup(P.Group, B, To);
+            continue;
+        }
         // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
         TdzBaseDragResize* C = P.Ctrl;
         const int NewW = AWidth ? Clamp32(C->Width() + (W - Size(P.Extent, false))) : C->Width();

@@ -4,26 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/dzArrangedItems.h"
 #include "components/dzContainerPanel.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzDesignGroup.h"
 
-namespace {
-
-// What the selection holds as one thing: an object, or a group every object of which
-// is selected (the outermost such group around the object).
-vcl::TComponent* SelectedUnit(TdzBaseDragResize* ACtrl, TdzDesignGroup*& AParent) {
-    vcl::TComponent* Unit = ACtrl;
-    TdzDesignGroup* Parent = ACtrl->Group();
-    while (Parent && Parent->AllSelected()) {
-        Unit = Parent;
-        Parent = Parent->Group();
-    }
-    AParent = Parent;
-    return Unit;
-}
-
-}  // namespace
 
 TdzBaseDragResize* TdzContainerPanel::CtrlAt(int X, int Y) const {
     for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
@@ -130,7 +115,7 @@ TdzDesignGroup* TdzContainerPanel::GroupSelectedCtrls() {
     for (TdzBaseDragResize* Ctrl : *FCtrlList) {
         if (!Ctrl->Selected()) continue;
         TdzDesignGroup* UnitParent = nullptr;
-        vcl::TComponent* Unit = SelectedUnit(Ctrl, UnitParent);
+        vcl::TComponent* Unit = SelectedUnitOf(Ctrl, UnitParent);
         if (Units.empty()) Parent = UnitParent;
         // Things of different groups cannot form one.
         if (UnitParent != Parent) return nullptr;
@@ -206,7 +191,7 @@ bool TdzContainerPanel::UngroupSelectedCtrls() {
     for (TdzBaseDragResize* Ctrl : *FCtrlList) {
         if (!Ctrl->Selected()) continue;
         TdzDesignGroup* Parent = nullptr;
-        auto* Unit = dynamic_cast<TdzDesignGroup*>(SelectedUnit(Ctrl, Parent));
+        auto* Unit = dynamic_cast<TdzDesignGroup*>(SelectedUnitOf(Ctrl, Parent));
         if (Unit && Seen.insert(Unit).second) Groups.push_back(Unit);
     }
     if (Groups.empty()) return false;
@@ -215,6 +200,34 @@ bool TdzContainerPanel::UngroupSelectedCtrls() {
     dzpanel::LockScrollRanges(Ranges, FCtrlList);
     const vcl::TUpdateGuard Batch(this);
     for (TdzDesignGroup* Group : Groups) vcl::Free(Group);
+    return true;
+}
+
+bool TdzContainerPanel::RestackSelectedGroup(bool AToFront) {
+    TdzDesignGroup* Group = nullptr;
+    for (int I = FCtrlList->Count() - 1; I >= 0 && !Group; --I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        TdzDesignGroup* Parent = nullptr;
+        if (Ctrl->Selected() && Ctrl->Group()) Group = dynamic_cast<TdzDesignGroup*>(SelectedUnitOf(Ctrl, Parent));
+    }
+    if (!Group) return false;
+    const TdzRecordStep Step(FRecorder, AToFront ? "Bring to Front" : "Send to Back");
+    std::vector<TdzBaseDragResize*> Ctrls;
+    Group->GetCtrls(Ctrls);
+    const std::unordered_set<TdzBaseDragResize*> InGroup(Ctrls.begin(), Ctrls.end());
+    // In list order, so that their order among themselves stays.
+    std::vector<TdzBaseDragResize*> Members;
+    for (TdzBaseDragResize* Ctrl : *FCtrlList)
+        if (InGroup.count(Ctrl)) Members.push_back(Ctrl);
+    if (!AToFront) std::reverse(Members.begin(), Members.end());
+    for (TdzBaseDragResize* Ctrl : Members) {
+        const int Cur = FCtrlList->IndexOf(Ctrl);
+        const int To = AToFront ? FCtrlList->Count() - 1 : 0;
+        if (Cur < 0 || Cur == To) continue;
+        FCtrlList->Move(Cur, To);
+        if (FRecorder) FRecorder->OrderChanged(Ctrl, Cur, To);
+    }
+    RestackAllCtrls();
     return true;
 }
 

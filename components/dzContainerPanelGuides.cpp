@@ -7,6 +7,8 @@
 
 #include "components/dzContainerPanel.h"
 #include "components/dzCtrlExtent.h"
+#include "components/dzDesignGroup.h"
+#include "components/dzGroupFrame.h"
 #include "components/dzGuideOverlay.h"
 #include "components/dzInt32.h"
 
@@ -36,9 +38,18 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
         // afresh from there.
         std::vector<vcl::TRect> Targets;
         Targets.reserve(std::size_t(FCtrlList->Count()));
+        // A group's frame moves its selected members with it.
+        const bool MoverIsGroup = AMover && dynamic_cast<TdzGroupFrame*>(AMover);
         for (TdzBaseDragResize* Ctrl : *FCtrlList) {
-            if (!Ctrl->Visible() || (AMover ? Ctrl == AMover : Ctrl->Selected())) continue;
+            if (!Ctrl->Visible() || (AMover && !MoverIsGroup ? Ctrl == AMover : Ctrl->Selected())) continue;
             Targets.push_back(CtrlExtent(Ctrl));
+        }
+        // Other objects line up with a group's bounds too.
+        for (int I = 0; I < ComponentCount(); ++I) {
+            auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I));
+            const bool HoldsMover = AMover && AMover->Group() && AMover->Group()->Outermost() == Group;
+            if (Group && !Group->Group() && !Group->AllSelected() && !HoldsMover && Group->Count() > 0)
+                Targets.push_back(Group->BoundsRect());
         }
         vcl::TRect Inset(0, 0, 0, 0);
         if (AMover && dynamic_cast<TdzGPResizeLine*>(AMover)) {

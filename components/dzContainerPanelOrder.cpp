@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzArrangedItems.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzDesignGroup.h"
 #include "vcl/Forms.h"
 
 using dzint32::Wrap32;
@@ -83,6 +85,32 @@ void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, 
     }
 }
 
+// A member of a group selected as a whole: the group moves as one object instead.
+bool MovesWithGroup(TdzBaseDragResize* ACtrl) {
+    TdzDesignGroup* Parent = nullptr;
+    return ACtrl->Group() && SelectedUnitOf(ACtrl, Parent) != ACtrl;
+}
+
+// Moves each group selected as a whole by the alignment rule of AType against S, by
+// the group's extent.
+void AlignGroups(const TdzCtrlList* AList, vcl::TAlign AType, const vcl::TRect& S, int W) {
+    using I64 = std::int64_t;
+    for (const TdzArrangedItem& Item : SelectedArrangedItems(AList)) {
+        if (!Item.Group) continue;
+        const vcl::TRect& E = Item.Extent;
+        I64 DX = 0, DY = 0;
+        switch (AType) {
+        case vcl::alTop: DY = I64(S.Top) - E.Top; break;
+        case vcl::alBottom: DY = I64(S.Bottom) - E.Bottom; break;
+        case vcl::alLeft: DX = I64(S.Left) - E.Left; break;
+        case vcl::alRight: DX = I64(S.Right) - E.Right; break;
+        case vcl::alCustom: DX = I64(S.Left) + (I64(W) - (I64(E.Right) - E.Left)) / 2 - E.Left; break;
+        default: break;
+        }
+        MoveArrangedItem(Item, DX, DY);
+    }
+}
+
 }  // namespace
 
 void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
@@ -91,11 +119,15 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     LockScrollRanges(Ranges, FCtrlList);
     const vcl::TRect S = SelectedCtrlsRect();
     const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
+    {
+        const vcl::TUpdateGuard Batch(this);
+        AlignGroups(FCtrlList, AType, S, W);
+    }
     if (AType != vcl::alRight) {
         const vcl::TUpdateGuard Batch(this);
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            if (Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
+            if (Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, W);
         }
         return;
     }
@@ -109,7 +141,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     }
     for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Ctrls) {
         TdzBaseDragResize* Ctrl = Ref.Get();
-        if (Ctrl && Ctrl->Selected() && Ctrl->Visible()) AlignCtrl(Ctrl, AType, S, W);
+        if (Ctrl && Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, W);
         vcl::Application->ProcessMessages();
         winapi::Sleep(1);
     }
@@ -118,12 +150,16 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Cascade");
     int K = 0;
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (!Ctrl->Selected() || !Ctrl->Visible()) continue;
+    // A group selected as a whole takes one place, by its bounds.
+    for (const TdzArrangedItem& Item : SelectedArrangedItems(FCtrlList)) {
         const int Offset = Wrap32(std::int64_t(K) * ADistance);
-        Ctrl->SetLeft(Offset);
-        Ctrl->SetTop(Offset);
+        if (Item.Group) {
+            const vcl::TRect B = Item.Group->BoundsRect();
+            MoveArrangedItem(Item, std::int64_t(Offset) - B.Left, std::int64_t(Offset) - B.Top);
+        } else {
+            Item.Ctrl->SetLeft(Offset);
+            Item.Ctrl->SetTop(Offset);
+        }
         ++K;
     }
 }
@@ -145,6 +181,7 @@ int ZOrderTarget(const TdzCtrlList* AList, int AIndex) {
 
 void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
     const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0 && AIndex < 0) RestackSelectedGroup(true);
     if (Index < 0) return;
     const TdzRecordStep Step(FRecorder, "Bring to Front");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);
@@ -160,6 +197,7 @@ void TdzContainerPanel::BringToFrontCtrl(int AIndex) {
 
 void TdzContainerPanel::SendToBackCtrl(int AIndex) {
     const int Index = ZOrderTarget(FCtrlList, AIndex);
+    if (Index < 0 && AIndex < 0) RestackSelectedGroup(false);
     if (Index < 0) return;
     const TdzRecordStep Step(FRecorder, "Send to Back");
     TdzBaseDragResize* Target = FCtrlList->Items(Index);

@@ -263,3 +263,76 @@ TEST_P(GroupTest, AGroupDraggedPastItsOppositeEdgeMirrorsItsMembers) {
 INSTANTIATE_TEST_SUITE_P(HandleControlsAndSelectionLayer, GroupTest, ::testing::Bool());
 
 }  // namespace
+
+namespace {
+
+// The arrangements move a group selected as a whole as one object, by its bounds.
+class GroupArrangeTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        // The group A (100,100) + B (140,150); C (300,40) and D (20,300) alone.
+        AddObject("A", 100, 100, 20, 20);
+        AddObject("B", 140, 150, 40, 30);
+        AddObject("C", 300, 40, 10, 10);
+        AddObject("D", 20, 300, 10, 10);
+        Panel->DeSelectAllCtrls();
+        Obj(0)->SetSelected(true);
+        Obj(1)->SetSelected(true);
+        Group = Panel->GroupSelectedCtrls();
+        Obj(2)->SetSelected(true);
+        Obj(3)->SetSelected(true);
+    }
+    std::vector<Geometry> All() const {
+        std::vector<Geometry> G;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) G.push_back(GeometryOf(C));
+        return G;
+    }
+    TdzDesignGroup* Group = nullptr;
+};
+
+TEST_F(GroupArrangeTest, AlignmentCascadeAndSameSizeTakeTheGroupAsOneObject) {
+    ASSERT_NE(Group, nullptr);
+    ASSERT_TRUE(Group->AllSelected());
+    Panel->AlignSelectedCtrls(vcl::alLeft);
+    EXPECT_EQ(All(), (std::vector<Geometry>{{20, 100, 20, 20}, {60, 150, 40, 30}, {20, 40, 10, 10}, {20, 300, 10, 10}}));
+    Panel->AlignSelectedCtrls(vcl::alBottom);
+    EXPECT_EQ(All(), (std::vector<Geometry>{{20, 230, 20, 20}, {60, 280, 40, 30}, {20, 300, 10, 10}, {20, 300, 10, 10}}));
+    Panel->CascadeSelectedCtrls(10);
+    EXPECT_EQ(All(), (std::vector<Geometry>{{0, 0, 20, 20}, {40, 50, 40, 30}, {10, 10, 10, 10}, {20, 20, 10, 10}}));
+    // Same size: the largest is the group (80 x 80); the others grow to it.
+    Panel->MakeSelectedCtrlsSameSize(true, true);
+    EXPECT_EQ(All(), (std::vector<Geometry>{{0, 0, 20, 20}, {40, 50, 40, 30}, {10, 10, 80, 80}, {20, 20, 80, 80}}));
+}
+
+TEST_F(GroupArrangeTest, AGroupMadeSameSizeScalesItsMembers) {
+    Obj(2)->SetBounds(300, 40, 160, 40);
+    Panel->MakeSelectedCtrlsSameSize(true, false);
+    // The group (100,100)-(180,180) becomes 160 wide: twice as wide, its left kept.
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{100, 100, 40, 20}));
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{180, 150, 80, 30}));
+}
+
+TEST_F(GroupArrangeTest, DistributionPlacesTheGroupByItsBounds) {
+    // Left to right: D (20..30), the group (100..180), C (300..310): the gaps become equal.
+    Panel->DistributeSelectedCtrls(dkHorzSpacing);
+    // Gaps: (300 - 30 - 80) / 2 = 95: the group starts at 125.
+    EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{125, 100, 20, 20}));
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{165, 150, 40, 30}));
+}
+
+TEST_F(GroupArrangeTest, ZOrderMovesTheGroupWholeAndDeletionFreesIt) {
+    Panel->DeSelectAllCtrls();
+    MouseClick(Panel, 105, 105);
+    ASSERT_TRUE(Group->SelectedAsGroup());
+    Panel->BringToFrontCtrl(-1);
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"C", "D", "A", "B"}));
+    Panel->SendToBackCtrl(-1);
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    vcl::TDestructionWatch Watch(Group);
+    Panel->DeleteCtrl(-1);
+    EXPECT_TRUE(Watch.Destroyed());
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"C", "D"}));
+}
+
+}  // namespace
