@@ -12,6 +12,7 @@
 #include "BoxObject.h"
 #include "DesignFile.h"
 #include "DesignLine.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
@@ -267,6 +268,30 @@ void TDesignerForm::BuildMenu() {
                 SelectionCommand(1, [this] { FSurface->BringToFrontCtrl(-1); }));
     AddMenuItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}),
                 SelectionCommand(1, [this] { FSurface->SendToBackCtrl(-1); }));
+    Separator(Arrange);
+    AddMenuItem(Arrange, "&Group", ShortCut('G', {ssCtrl}), SelectionCommand(2, [this] {
+                    if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
+                    else ShowMessageText("Select two or more objects (or groups) of the same group first");
+                }));
+    AddMenuItem(Arrange, "&Ungroup", ShortCut('G', {ssCtrl, ssShift}), Command([this] {
+                    if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
+                    else ShowMessageText("Select a group first");
+                }));
+    AddMenuItem(Arrange, "L&ock", 0, SelectionCommand(1, [this] {
+                    std::vector<TdzBaseDragResize*> Selected;
+                    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList())
+                        if (Ctrl->Selected()) Selected.push_back(Ctrl);
+                    FHistory->BeginGroup("Lock");
+                    for (TdzBaseDragResize* Ctrl : Selected) Ctrl->SetLocked(true);
+                    FHistory->EndGroup();
+                    ShowMessageText("Locked the selection: clicks pass it by");
+                }));
+    AddMenuItem(Arrange, "Unlock &All", 0, Command([this] {
+                    FHistory->BeginGroup("Unlock");
+                    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) Ctrl->SetLocked(false);
+                    FHistory->EndGroup();
+                    ShowMessageText("Unlocked every object");
+                }));
 
     vcl::TMenuItem* View = Menu("&View");
     vcl::TMenuItem* ZoomIn = AddMenuItem(View, "Zoom &In", ShortCut(vcl::VK_OEM_PLUS, {ssCtrl}),
@@ -278,7 +303,7 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(View, "&Actual Size (100 %)", ShortCut('0', {ssCtrl}), Command([this] { ZoomTo(100); }));
     AddMenuItem(View, "Zoom to &Fit", ShortCut('F', {ssCtrl, ssShift}), Command([this] { ZoomToFit(); }));
     Separator(View);
-    FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", ShortCut('G', {ssCtrl}),
+    FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", ShortCut('R', {ssCtrl}),
                                    Command([this] { FSurface->SetSnapToObjects(FSmartGuidesItem->Checked()); }));
     FSmartGuidesItem->SetAutoCheck(true);
 

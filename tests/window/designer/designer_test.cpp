@@ -296,3 +296,60 @@ TEST_F(DesignerWindow, ExportCarriesTheLabelsAsOnScreenAndKeepsTransparency) {
         for (int X = 6; X < Box1W - 6; ++X) LabelPixels += Luminance(All.pixel(X, Y)) < 128;
     EXPECT_EQ(LabelPixels, Dark) << "the label is drawn alike in both exports";
 }
+
+// Where the sample design puts its second box.
+constexpr int Box2Left = 190, Box2Top = 150;
+const QRgb Box2Fill = qRgb(204, 229, 255);
+
+class DesignerGroupWindow : public DesignerWindow {
+protected:
+    // Presses at (AX1, AY1) of the surface and drags to (AX2, AY2) in steps.
+    void DragSurface(int AX1, int AY1, int AX2, int AY2) {
+        Xdo("mousemove " + std::to_string(SurfaceX + AX1) + " " + std::to_string(SurfaceY + AY1) + " mousedown 1");
+        Pause(100);
+        for (int I = 1; I <= 4; ++I) {
+            Xdo("mousemove " + std::to_string(SurfaceX + AX1 + (AX2 - AX1) * I / 4) + " " +
+                std::to_string(SurfaceY + AY1 + (AY2 - AY1) * I / 4));
+            Pause(60);
+        }
+        Xdo("mouseup 1");
+        Pause(200);
+    }
+    // Boxes 1 and 2 grouped, the group selected.
+    void GroupTheFirstTwoBoxes() {
+        ClickSurface(Box1Left + 30, Box1Top + 20);
+        Xdo("keydown ctrl");
+        ClickSurface(Box2Left + 30, Box2Top + 20);
+        Xdo("keyup ctrl");
+        Keys("ctrl+g");
+    }
+};
+
+TEST_F(DesignerGroupWindow, AClickSelectsTheGroupAndADragMovesBothBoxes) {
+    GroupTheFirstTwoBoxes();
+    ClickSurface(600, 20);  // free space
+    Shot = SettledScreenshot();
+    const Rect One = FindColour(Shot, Box1Fill), Two = FindColour(Shot, Box2Fill);
+    DragSurface(Box1Left + 30, Box1Top + 20, Box1Left + 60, Box1Top + 40);
+    Shot = SettledScreenshot();
+    const Rect MovedOne = FindColour(Shot, Box1Fill), MovedTwo = FindColour(Shot, Box2Fill);
+    EXPECT_EQ(MovedOne.X, One.X + 30) << SaveArtifact(Shot, "designer-group-move");
+    EXPECT_EQ(MovedOne.Y, One.Y + 20);
+    EXPECT_EQ(MovedTwo.X, Two.X + 30) << "the other member moved with it";
+    EXPECT_EQ(MovedTwo.Y, Two.Y + 20);
+}
+
+TEST_F(DesignerGroupWindow, TheGroupsCornerHandleScalesBothBoxes) {
+    GroupTheFirstTwoBoxes();
+    Shot = SettledScreenshot();
+    const Rect One = FindColour(Shot, Box1Fill), Two = FindColour(Shot, Box2Fill);
+    // The group spans (40, 60)-(310, 220): its bottom-right handle, dragged to twice the size.
+    DragSurface(310, 220, 310 + 270, 220 + 160);
+    Shot = SettledScreenshot();
+    const Rect BigOne = FindColour(Shot, Box1Fill), BigTwo = FindColour(Shot, Box2Fill);
+    EXPECT_EQ(BigOne.X, One.X) << SaveArtifact(Shot, "designer-group-resize");
+    EXPECT_NEAR(BigOne.W, One.W * 2, 3);
+    EXPECT_NEAR(BigOne.H, One.H * 2, 3);
+    EXPECT_NEAR(BigTwo.X - One.X, (Two.X - One.X) * 2, 3) << "the second box's place scaled too";
+    EXPECT_NEAR(BigTwo.W, Two.W * 2, 3);
+}
