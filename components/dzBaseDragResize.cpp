@@ -67,11 +67,11 @@ private:
 
 TdzBaseGrabHandle::TdzBaseGrabHandle(TComponent* AOwner)
     : TShape(AOwner), FResizeBase(dynamic_cast<TdzBaseDragResize*>(AOwner)) {
-    Brush()->SetStyle(bsSolid);
-    Brush()->SetColor(clWhite);
-    Pen()->SetColor(clBlack);
-    Pen()->SetWidth(2);
-    Pen()->SetStyle(psSolid);
+    StyleGrabHandleShape(this, clWhite);
+}
+
+void TdzBaseGrabHandle::Paint() {
+    if (!PaintShapeAsGrabHandle(this)) TShape::Paint();
 }
 
 TdzBaseGrabHandle::~TdzBaseGrabHandle() { ExpireWeakRefs(); }
@@ -117,10 +117,11 @@ void TdzBaseGrabHandle::WndProc(TMessage& Message) {
 // TdzBaseRubberBand
 
 TdzBaseRubberBand::TdzBaseRubberBand(TComponent* AOwner) : TShape(AOwner) {
-    Brush()->SetStyle(bsClear);
-    Pen()->SetColor(clBlack);
-    Pen()->SetWidth(1);
-    Pen()->SetStyle(psDot);
+    StyleSelectionFrameShape(this, kObjectFramePenWidth);
+}
+
+void TdzBaseRubberBand::Paint() {
+    if (!PaintShapeAsSelectionFrame(this, kObjectFramePenWidth)) TShape::Paint();
 }
 
 void TdzBaseRubberBand::WndProc(TMessage& Message) {
@@ -163,40 +164,19 @@ TdzBaseGrabHandle* TdzBaseDragResize::GrabHandle(int AIndex) const {
 }
 
 bool TdzBaseDragResize::RubberBandShown() const {
-    return FLayerLink ? FDrawnBandShown : FRubberBand && FRubberBand->Visible();
+    return FLayerLink ? FLook.FrameShown : FRubberBand && FRubberBand->Visible();
 }
 
 bool TdzBaseDragResize::GrabHandleShown(int AIndex) const {
     if (!IsGrabIndex(AIndex)) return false;
-    if (FLayerLink) return FDrawnHandles.Contains(AIndex);
+    if (FLayerLink) return FLook.Handles.Contains(AIndex);
     return FGrabHandle[AIndex] && FGrabHandle[AIndex]->Visible();
 }
 
 TdzSelectionLayer* TdzBaseDragResize::SelectionLayer() const { return FLayerLink ? FLayerLink->Layer : nullptr; }
 
-TRect TdzBaseDragResize::DrawnHandleRect(int AIndex) const {
-    const TPoint P = FGrabPoints[AIndex];
-    return TRect(P.X, P.Y, Add32(P.X, FGrabHandleSize), Add32(P.Y, FGrabHandleSize));
-}
-
-TRect TdzBaseDragResize::DrawnArea() const {
-    std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
-    auto Take = [&](const TRect& ARect) {
-        // As a control of these bounds would take them: normalised, and nothing when empty.
-        const std::int64_t X1 = std::min(ARect.Left, ARect.Right), X2 = std::max(ARect.Left, ARect.Right);
-        const std::int64_t Y1 = std::min(ARect.Top, ARect.Bottom), Y2 = std::max(ARect.Top, ARect.Bottom);
-        if (X1 == X2 || Y1 == Y2) return;
-        L = std::min(L, X1), T = std::min(T, Y1), R = std::max(R, X2), B = std::max(B, Y2);
-    };
-    if (FDrawnBandShown) Take(FDrawnBand);
-    for (int I = 0; I < kGrabHandleCount; ++I)
-        if (FDrawnHandles.Contains(I)) Take(DrawnHandleRect(I));
-    if (L > R) return TRect();
-    return TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
-}
-
 TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
-    return IsGrabIndex(AIndex) ? FGrabPoints[AIndex] : TPoint();
+    return IsGrabIndex(AIndex) ? FLook.HandlePoints[AIndex] : TPoint();
 }
 
 void TdzBaseDragResize::SetParent(TWinControl* AParent) {
@@ -235,8 +215,8 @@ void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
         auto* Handle = new TdzBaseGrabHandle(this);
         Handle->SetVisible(false);
         Handle->SetParent(AParent);
-        Handle->SetWidth(FGrabHandleSize);
-        Handle->SetHeight(FGrabHandleSize);
+        Handle->SetWidth(FLook.HandleSize);
+        Handle->SetHeight(FLook.HandleSize);
         Handle->SetCursor(GrabHandleKind(I).Cursor);
         FGrabHandle[I] = Handle;
     }
@@ -332,10 +312,10 @@ void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
 // Grab points and the handle update
 
 void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
-    const int H = FGrabHandleSize / 2;
+    const int H = FLook.HandleSize / 2;
     for (int I = 0; I < kGrabHandleCount; ++I) {
         const TdzGrabHandleKind& Kind = GrabHandleKind(I);
-        FGrabPoints[I] = {HandleEdge(Kind.SitX, R.Left, R.Right, H), HandleEdge(Kind.SitY, R.Top, R.Bottom, H)};
+        FLook.HandlePoints[I] = {HandleEdge(Kind.SitX, R.Left, R.Right, H), HandleEdge(Kind.SitY, R.Top, R.Bottom, H)};
     }
 }
 
@@ -376,7 +356,7 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     for (int I = 0; I < kGrabHandleCount; ++I) {
         if (TdzBaseGrabHandle* Handle = FGrabHandle[I]) {
             // One bounds change per handle: a group move places thousands of them.
-            Handle->SetBounds(FGrabPoints[I].X, FGrabPoints[I].Y, Handle->Width(), Handle->Height());
+            Handle->SetBounds(FLook.HandlePoints[I].X, FLook.HandlePoints[I].Y, Handle->Width(), Handle->Height());
             Handle->SetVisible(Shown);
         }
     }
@@ -394,23 +374,23 @@ void TdzBaseDragResize::UpdateGrabHandles() {
 // The same steps as the handle update of the controls, on the state the layer draws.
 void TdzBaseDragResize::UpdateDrawnCompanions() {
     TdzSelectionLayer* Layer = SelectionLayer();
-    const TRect OldArea = Layer ? Layer->ShownArea(this) : DrawnArea();
-    const bool OldBandShown = FDrawnBandShown;
-    const TRect OldBand = FDrawnBand;
-    const TdzGrabHandleSet OldHandles = FDrawnHandles;
+    const TRect OldArea = Layer ? Layer->ShownArea(this) : FLook.Area();
+    const bool OldBandShown = FLook.FrameShown;
+    const TRect OldBand = FLook.Frame;
+    const TdzGrabHandleSet OldHandles = FLook.Handles;
     TPoint OldPoints[kGrabHandleCount];
-    std::copy(std::begin(FGrabPoints), std::end(FGrabPoints), OldPoints);
+    std::copy(std::begin(FLook.HandlePoints), std::end(FLook.HandlePoints), OldPoints);
 
     if (!FSelected || CompanionsHiddenByGroup()) {
-        FDrawnBandShown = false;
-        FDrawnHandles = TdzGrabHandleSet::None();
+        FLook.FrameShown = false;
+        FLook.Handles = TdzGrabHandleSet::None();
     } else {
         const bool Shown = Visible() && !FDispOnly;
-        FDrawnBand = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
-        FDrawnBandShown = Shown;
+        FLook.Frame = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
+        FLook.FrameShown = Shown;
         if (!FMoveOnly) {
-            CalcGrabPoints(FDrawnBand);
-            FDrawnHandles = Shown ? FGrabHandleSet : TdzGrabHandleSet::None();
+            CalcGrabPoints(FLook.Frame);
+            FLook.Handles = Shown ? FGrabHandleSet : TdzGrabHandleSet::None();
         }
     }
     DrawnCompanionsChanged(OldArea, OldBandShown, OldBand, OldHandles, OldPoints);
@@ -420,12 +400,12 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
                                                TdzGrabHandleSet AOldHandles, const TPoint* AOldPoints) {
     TdzSelectionLayer* Layer = SelectionLayer();
     if (!Layer) return;
-    const bool Same = FDrawnBandShown == AOldBandShown && FDrawnHandles == AOldHandles &&
-                      (!FDrawnBandShown || FDrawnBand == AOldBand) &&
-                      (FDrawnHandles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FGrabPoints));
+    const bool Same = FLook.FrameShown == AOldBandShown && FLook.Handles == AOldHandles &&
+                      (!FLook.FrameShown || FLook.Frame == AOldBand) &&
+                      (FLook.Handles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FLook.HandlePoints));
     if (!Same) Layer->Changed(this, AOldArea);
     // A handle that went away ends the drag its press started; that may free this object.
-    const TdzGrabHandleSet Hidden = AOldHandles.Minus(FDrawnHandles);
+    const TdzGrabHandleSet Hidden = AOldHandles.Minus(FLook.Handles);
     if (Hidden.Empty()) return;
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     for (int I = 0; I < kGrabHandleCount && Alive; ++I)
@@ -437,18 +417,18 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
 // Properties
 
 void TdzBaseDragResize::SetGrabBrushColor(TColor Value) {
-    if (!FCompanionsCreated || Value == FGrabBrushColor) return;  // no handles to colour yet
-    FGrabBrushColor = Value;
+    if (!FCompanionsCreated || Value == FLook.HandleFill) return;  // no handles to colour yet
+    FLook.HandleFill = Value;
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->Brush()->SetColor(Value);
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FDrawnHandles.Empty()) Layer->Changed(this, DrawnArea());
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, FLook.Area());
 }
 
 void TdzBaseDragResize::SetGrabHandleSize(int Value) {
-    if (!FCompanionsCreated || Value == FGrabHandleSize) return;  // no handles to size yet
-    const TRect OldArea = DrawnArea();
-    FGrabHandleSize = Value;
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FDrawnHandles.Empty()) Layer->Changed(this, OldArea);
+    if (!FCompanionsCreated || Value == FLook.HandleSize) return;  // no handles to size yet
+    const TRect OldArea = FLook.Area();
+    FLook.HandleSize = Value;
+    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, OldArea);
     // The handles are re-placed by the next handle update.
     for (TdzBaseGrabHandle* Handle : FGrabHandle) {
         if (Handle) {
@@ -501,10 +481,10 @@ void TdzBaseDragResize::SetMoveOnly(bool Value) {
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->SetVisible(!Value);
     if (FLayerLink) {
-        const TRect OldArea = DrawnArea();
-        const TdzGrabHandleSet OldHandles = FDrawnHandles;
-        FDrawnHandles = Value ? TdzGrabHandleSet::None() : TdzGrabHandleSet::All();
-        DrawnCompanionsChanged(OldArea, FDrawnBandShown, FDrawnBand, OldHandles, FGrabPoints);
+        const TRect OldArea = FLook.Area();
+        const TdzGrabHandleSet OldHandles = FLook.Handles;
+        FLook.Handles = Value ? TdzGrabHandleSet::None() : TdzGrabHandleSet::All();
+        DrawnCompanionsChanged(OldArea, FLook.FrameShown, FLook.Frame, OldHandles, FLook.HandlePoints);
     }
     Invalidate();
 }
@@ -772,10 +752,10 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (!FMoveOnly) {
         // Hit squares: the handle plus one pixel before it and size + 1 pixels after it;
         // the lower grab index wins where squares overlap.
-        const int Side = Mul32(2, Add32(FGrabHandleSize, 1));
+        const int Side = Mul32(2, Add32(FLook.HandleSize, 1));
         for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!GrabHandleShown(I)) continue;
-            const int HL = Sub32(FGrabPoints[I].X, 1), HT = Sub32(FGrabPoints[I].Y, 1);
+            const int HL = Sub32(FLook.HandlePoints[I].X, 1), HT = Sub32(FLook.HandlePoints[I].Y, 1);
             if (HL <= X && X < Add32(HL, Side) && HT <= Y && Y < Add32(HT, Side)) {
                 FCurrentX = X;
                 FCurrentY = Y;
@@ -883,12 +863,12 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         const int HP = HB->Position(), HR = HB->Range();
         const int VP = VB->Position(), VR = VB->Range();
         if (DY < 0 && VP > 0) {
-            if (Add32(Add32(Top(), Height()), FGrabHandleSize) >= Box->ClientHeight())
+            if (Add32(Add32(Top(), Height()), FLook.HandleSize) >= Box->ClientHeight())
                 VB->SetRange(Sub32(VR, DY));
             if (Top() <= 0) VB->SetPosition(Add32(VP, DY));
         }
         if (DX <= 0 && HP > 0) {
-            if (Add32(Add32(Left(), Width()), FGrabHandleSize) >= Box->ClientWidth())
+            if (Add32(Add32(Left(), Width()), FLook.HandleSize) >= Box->ClientWidth())
                 HB->SetRange(Sub32(HR, DX));
             if (Left() <= 0) HB->SetPosition(Add32(HP, DX));
         }

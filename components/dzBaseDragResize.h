@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "components/dzGrabHandles.h"
+#include "components/dzSelectionPaint.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Controls.h"
 #include "vcl/ExtCtrls.h"
@@ -34,6 +35,7 @@ public:
     ~TdzBaseGrabHandle() override;
 
 protected:
+    void Paint() override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
@@ -52,6 +54,9 @@ class TdzBaseRubberBand : public vcl::TShape {
 public:
     explicit TdzBaseRubberBand(vcl::TComponent* AOwner);
     void WndProc(vcl::TMessage& Message) override;
+
+protected:
+    void Paint() override;
 };
 
 // The base class of every object on a design surface. A host derives its objects
@@ -111,13 +116,16 @@ public:
     // Whether the frame (the handle AIndex) shows, whichever draws it.
     bool RubberBandShown() const;
     bool GrabHandleShown(int AIndex) const;
+    // The frame and handles as drawn: where the handles are, their size and fill, and
+    // (with a selection layer, which paints this) whether the frame and each handle show.
+    const TdzSelectionLook& SelectionLook() const { return FLook; }
 
     // The handles' fill colour (white), their size in pixels (8), and which of them
     // show: all, the corners only, the left and right middles only (Horz) or the top
     // and bottom middles only (Vert).
-    vcl::TColor GrabBrushColor() const { return FGrabBrushColor; }
+    vcl::TColor GrabBrushColor() const { return FLook.HandleFill; }
     void SetGrabBrushColor(vcl::TColor Value);
-    int GrabHandleSize() const { return FGrabHandleSize; }
+    int GrabHandleSize() const { return FLook.HandleSize; }
     void SetGrabHandleSize(int Value);
     bool GrabCornerOnly() const { return FGrabHandleSet == TdzGrabHandleSet::Of(hcCorner); }
     void SetGrabCornerOnly(bool Value) { SetGrabClassOnly(hcCorner, Value); }
@@ -223,10 +231,6 @@ private:
                                 TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints);
     // The layer that draws the frame and handles, nullptr without one (or once it went).
     TdzSelectionLayer* SelectionLayer() const;
-    // Where the layer draws handle AIndex, and everything it draws for this object
-    // (empty when nothing shows), in the parent's client coordinates.
-    vcl::TRect DrawnHandleRect(int AIndex) const;
-    vcl::TRect DrawnArea() const;
     // UpdateGrabHandles, or during a batched update of the parent once at its end. A
     // mouse operation of the object's own places them at once: a handle that hides
     // ends the operation it carries.
@@ -250,11 +254,11 @@ private:
     // Takes the guides of this object's drag off the screen.
     void EndGuides();
 
-    vcl::TPoint FGrabPoints[kGrabHandleCount];
+    // The handles' places, size and fill; with a selection layer also whether the frame
+    // and which handles show, as the layer draws them.
+    TdzSelectionLook FLook;
     TdzBaseGrabHandle* FGrabHandle[kGrabHandleCount] = {};
     TdzBaseRubberBand* FRubberBand = nullptr;
-    int FGrabHandleSize = 8;
-    vcl::TColor FGrabBrushColor = vcl::clWhite;
     TdzGrabHandleSet FGrabHandleSet = TdzGrabHandleSet::All();
     int FGrabIndex = -1;
     bool FOperateMouse = false;
@@ -293,13 +297,10 @@ private:
     // True while PlaceAtZoom sets the bounds, so that they do not feed back into the base.
     bool FPlacingAtZoom = false;
 
-    // With a selection layer: the frame and handles as the state it draws, and the
-    // object's place among the layer's objects that show something (-1: none).
+    // With a selection layer: the object's place among the layer's objects that show
+    // something (-1: none).
     std::shared_ptr<TdzSelectionLayerLink> FLayerLink;
     int FLayerSlot = -1;
-    vcl::TRect FDrawnBand;
-    bool FDrawnBandShown = false;
-    TdzGrabHandleSet FDrawnHandles;
 
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.

@@ -8,6 +8,7 @@
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzGuideOverlay.h"
 #include "components/dzSelectionLayer.h"
+#include "components/dzSelectionPaint.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -143,11 +144,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     }
     if (X == FDragStartX && Y == FDragStartY) return;
     if (!FRubberShape) {
+        // A plain shape control (RubberShape() for descendants) in the painter's style of
+        // the selection rectangle, which gives the painter's pixels.
         FRubberShape = new vcl::TShape(this);
         FRubberShape->SetParent(this);
-        FRubberShape->Brush()->SetStyle(vcl::bsClear);
-        FRubberShape->Pen()->SetWidth(2);
-        FRubberShape->Pen()->SetStyle(vcl::psDot);
+        StyleSelectionFrameShape(FRubberShape, kSelectionRectPenWidth);
     }
     // The press point stays the fixed corner; the frame is always normalised.
     FRubberShape->SetBounds(std::min(X, FDragStartX), std::min(Y, FDragStartY),

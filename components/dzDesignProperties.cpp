@@ -56,9 +56,9 @@ void TdzBaseDragResize::DefineProperties(TdzPropertyFiler& AFiler) {
     AFiler.Property("GrabCornerOnly", Corner);
     AFiler.Property("GrabHorzOnly", Horz);
     AFiler.Property("GrabVertOnly", Vert);
-    int Size = FGrabHandleSize;
+    int Size = GrabHandleSize();
     AFiler.Property("GrabHandleSize", Size, 1, 1000);
-    vcl::TColor Brush = FGrabBrushColor;
+    vcl::TColor Brush = GrabBrushColor();
     AFiler.ColorProperty("GrabBrushColor", Brush);
     if (AFiler.Reading()) {
         SetGrabCornerOnly(Corner);

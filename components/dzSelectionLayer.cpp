@@ -5,6 +5,7 @@
 
 #include "components/dzContainerPanel.h"
 #include "components/dzInt32.h"
+#include "components/dzSelectionPaint.h"
 #include "vcl/Messages.h"
 
 using namespace vcl;
@@ -15,31 +16,6 @@ using dzint32::Add32;
 
 bool Meets(const TRect& A, const TRect& B) {
     return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
-}
-
-// The pixels a shape control of these bounds paints: the dotted frame (pen 1, no fill)
-// and the handle (filled, a pen of 2 drawn inside its edges).
-void PaintFrame(TCanvas* ACanvas, const TRect& R) {
-    if (R.Right <= R.Left || R.Bottom <= R.Top) return;
-    ACanvas->Brush()->SetStyle(bsClear);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Pen()->SetWidth(1);
-    ACanvas->Pen()->SetStyle(psDot);
-    ACanvas->Rectangle(R);
-}
-
-void FillHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    if (W <= 0 || H <= 0) return;
-    // The outline square, then the fill inside it: the same pixels as a filled shape
-    // with its outline drawn over the edges, in two fills instead of five.
-    const int P = std::min({2, W, H});
-    ACanvas->Brush()->SetStyle(bsSolid);
-    ACanvas->Brush()->SetColor(clBlack);
-    ACanvas->FillRect(R);
-    if (W <= 2 * P || H <= 2 * P) return;
-    ACanvas->Brush()->SetColor(AFill);
-    ACanvas->FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P));
 }
 
 // The part of R inside AClip (which R meets), as a pixel count.
@@ -116,10 +92,10 @@ TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
 }
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
-    const TRect Area = ACtrl->DrawnArea();
+    const TRect Area = ACtrl->SelectionLook().Area();
     Repaint(AOldArea);
     if (Area != AOldArea) Repaint(Area);
-    if (ACtrl->FDrawnBandShown || !ACtrl->FDrawnHandles.Empty())
+    if (ACtrl->SelectionLook().ShowsSomething())
         Show(ACtrl, Area);
     else
         Unshow(ACtrl);
@@ -136,7 +112,7 @@ void TdzSelectionLayer::HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) {
 }
 
 void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
-    Repaint(ACtrl->DrawnArea());
+    Repaint(ACtrl->SelectionLook().Area());
     Unshow(ACtrl);
     if (FCarried.Ctrl == ACtrl) {
         FCarried = THit();
@@ -147,7 +123,7 @@ void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
 void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     const int W = R.Right - R.Left, H = R.Bottom - R.Top;
     if (W != H || W <= 0 || W > kMaxStampSize) {
-        FillHandle(ACanvas, R, AFill);
+        PaintGrabHandle(ACanvas, R, AFill);
         return;
     }
     // The picture is opaque and drawn as it is, so it gives the pixels the fills give.
@@ -156,7 +132,7 @@ void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFi
     if (It == FStamps.end()) {
         if (FStamps.size() >= kMaxStamps) FStamps.clear();
         auto Picture = std::make_unique<TBitmap>(W, W);
-        FillHandle(Picture->Canvas(), TRect(0, 0, W, W), AFill);
+        PaintGrabHandle(Picture->Canvas(), TRect(0, 0, W, W), AFill);
         FStamps.push_back({W, AFill, std::move(Picture)});
         It = FStamps.end() - 1;
     }
@@ -170,10 +146,10 @@ TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
         const TRect& Area = FShownArea[Slot];
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
         TdzBaseDragResize* Ctrl = FShown[Slot];
-        if (Ctrl->FDrawnHandles.Empty()) continue;
+        if (Ctrl->SelectionLook().Handles.Empty()) continue;
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
-            if (!Ctrl->FDrawnHandles.Contains(I)) continue;
-            if (Ctrl->DrawnHandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
+            if (!Ctrl->SelectionLook().Handles.Contains(I)) continue;
+            if (Ctrl->SelectionLook().HandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
         }
     }
     return {};
@@ -188,11 +164,11 @@ void TdzSelectionLayer::Paint() {
     std::int64_t HandlePixels = 0;
     for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
         if (!Meets(FShownArea[Slot], Clip)) continue;
-        const TdzBaseDragResize* Ctrl = FShown[Slot];
+        const TdzSelectionLook& Look = FShown[Slot]->SelectionLook();
         TdzGrabHandleSet Handles;
         for (int I = 0; I < kGrabHandleCount; ++I) {
-            if (!Ctrl->FDrawnHandles.Contains(I)) continue;
-            const TRect Handle = Ctrl->DrawnHandleRect(I);
+            if (!Look.Handles.Contains(I)) continue;
+            const TRect Handle = Look.HandleRect(I);
             if (!Meets(Handle, Clip)) continue;
             Handles = Handles.With(I);
             HandlePixels += PixelsWithin(Handle, Clip);
@@ -202,11 +178,12 @@ void TdzSelectionLayer::Paint() {
     const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
     if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels) DropCoveredHandles(Items, Clip);
     for (const TPaintItem& Item : Items) {
-        const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
-        if (Ctrl->FDrawnBandShown && Meets(Ctrl->FDrawnBand, Clip)) PaintFrame(C, Offset(Ctrl->FDrawnBand, DX, DY));
+        const TdzSelectionLook& Look = FShown[Item.Slot]->SelectionLook();
+        if (Look.FrameShown && Meets(Look.Frame, Clip))
+            PaintSelectionFrame(C, Offset(Look.Frame, DX, DY), kObjectFramePenWidth);
         for (int I = 0; I < kGrabHandleCount; ++I)
             if (Item.Handles.Contains(I))
-                PaintHandle(C, Offset(Ctrl->DrawnHandleRect(I), DX, DY), Ctrl->FGrabBrushColor);
+                PaintHandle(C, Offset(Look.HandleRect(I), DX, DY), Look.HandleFill);
     }
 }
 
@@ -221,7 +198,7 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
         const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
             if (!Item->Handles.Contains(I)) continue;
-            const TRect R = Ctrl->DrawnHandleRect(I);
+            const TRect R = Ctrl->SelectionLook().HandleRect(I);
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
             bool Hidden = true;

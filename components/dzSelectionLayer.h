@@ -36,9 +36,9 @@ public:
     // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
     // coordinates) and what it shows now are repainted.
     void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea);
-    // What ACtrl draws (its DrawnArea), as the layer last learnt it; empty when it
+    // What ACtrl draws (its SelectionLook().Area()), as the layer last learnt it; empty when it
     // shows nothing. Every change of what an object draws reaches Changed, so this is
-    // always the object's DrawnArea, read without touching the object.
+    // always the area of the object's look, read without touching the object.
     vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const;
     // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends, as
     // the release will not come through the layer.
