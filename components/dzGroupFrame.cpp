@@ -80,7 +80,7 @@ void TdzGroupFrame::ShowAround(const vcl::TRect& ABounds) {
     SetSelected(true);
     // Above the members, which may have come to the panel after the frame did.
     if (TdzBaseRubberBand* Band = RubberBand()) Band->TControl::BringToFront();
-    for (int I = 0; I < 8; ++I)
+    for (int I = 0; I < kGrabHandleCount; ++I)
         if (TdzBaseGrabHandle* Handle = GrabHandle(I)) Handle->TControl::BringToFront();
 }
 
