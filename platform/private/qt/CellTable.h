@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "vcl/FlatTable.h"
+
 namespace dzqt {
 
 class CellTable {
@@ -19,23 +21,19 @@ public:
 
     // The cell of AKey, or nullptr when there is none.
     Cell* Find(std::uint64_t AKey) {
-        if (FTable.empty()) return nullptr;
-        const std::size_t Mask = FTable.size() - 1;
-        for (std::size_t I = HomeOf(AKey); FTable[I].Index; I = (I + 1) & Mask)
-            if (FTable[I].Key == AKey) return &FCells[FTable[I].Index - 1];
-        return nullptr;
+        const Entry* E = FTable.Find(AKey);
+        return E ? &FCells[E->Index - 1] : nullptr;
     }
     const Cell* Find(std::uint64_t AKey) const { return const_cast<CellTable*>(this)->Find(AKey); }
 
     // The cell of AKey, made (empty) when there was none.
     Cell& Get(std::uint64_t AKey) {
-        if (Cell* Found = Find(AKey)) return *Found;
-        // At most half full, so that a probe stays short.
-        if ((FKeys.size() + 1) * 2 > FTable.size()) Rehash(FTable.empty() ? 64 : FTable.size() * 2);
-        FKeys.push_back(AKey);
-        FCells.emplace_back();
-        Place(AKey, std::uint32_t(FKeys.size()));
-        return FCells.back();
+        const auto [E, Made] = FTable.Insert(AKey, Entry{AKey, std::uint32_t(FKeys.size() + 1)});
+        if (Made) {
+            FKeys.push_back(AKey);
+            FCells.emplace_back();
+        }
+        return FCells[E->Index - 1];
     }
 
     // Calls AVisit(key, cell) for each cell.
@@ -61,9 +59,10 @@ public:
         }
         FKeys.resize(Kept);
         FCells.resize(Kept);
-        std::size_t Size = 64;
+        std::size_t Size = Policy::MinSize;
         while (Size < Kept * 2) Size *= 2;
-        Rehash(Size);
+        FTable.Reset(Size);
+        for (std::size_t I = 0; I < FKeys.size(); ++I) FTable.Insert(FKeys[I], Entry{FKeys[I], std::uint32_t(I + 1)});
     }
 
 private:
@@ -71,29 +70,19 @@ private:
         std::uint64_t Key = 0;
         std::uint32_t Index = 0;  // into FKeys and FCells, plus one; 0: free
     };
-
-    std::size_t HomeOf(std::uint64_t AKey) const {
-        // Fibonacci hashing: the high bits of the product mix both coordinates.
-        return std::size_t((AKey * 0x9E3779B97F4A7C15ull) >> FShift);
-    }
-    void Place(std::uint64_t AKey, std::uint32_t AIndex) {
-        const std::size_t Mask = FTable.size() - 1;
-        std::size_t I = HomeOf(AKey);
-        while (FTable[I].Index) I = (I + 1) & Mask;
-        FTable[I] = Entry{AKey, AIndex};
-    }
-    void Rehash(std::size_t ASize) {
-        FTable.assign(ASize, Entry());
-        FShift = 64;
-        for (std::size_t N = ASize; N > 1; N /= 2) --FShift;
-        for (std::size_t I = 0; I < FKeys.size(); ++I) Place(FKeys[I], std::uint32_t(I + 1));
-    }
+    struct Policy {
+        using TKey = std::uint64_t;
+        static TKey KeyOf(const Entry& E) { return E.Key; }
+        static bool Empty(const Entry& E) { return E.Index == 0; }
+        // The high bits of the product mix both coordinates.
+        static std::size_t Home(TKey AKey, int AShift) { return vcl::FibonacciHome(AKey, AShift); }
+        static constexpr std::size_t MinSize = 64;
+    };
 
     // The cells in the order they were made, and their keys.
     std::vector<std::uint64_t> FKeys;
     std::vector<Cell> FCells;
-    std::vector<Entry> FTable;  // a power of two in size, or empty
-    int FShift = 64;
+    vcl::TFlatTable<Entry, Policy> FTable;
 };
 
 }  // namespace dzqt
