@@ -132,12 +132,9 @@ TEST_F(DesignFileTest, AFailedSaveLeavesThePreviousFileWholeAndNoTemporaryFile) 
 
 TEST_F(DesignFileTest, TemporaryFilesThatAKilledSaveLeftGoWithTheNextSave) {
     AddBox("A", 10, 20, 100, 50, vcl::clRed, "a");
-    // A process that has ended: its id names no running process now.
-    const pid_t Child = fork();
-    if (Child == 0) _exit(0);
-    ASSERT_GT(Child, 0);
-    waitpid(Child, nullptr, 0);
-    const std::string Dead = std::to_string(Child);
+    // A process id that names no process: Linux hands out none beyond 2^22 (the id of a
+    // child that has just ended could be handed out again at once on a busy machine).
+    const std::string Dead = std::to_string((1 << 22) + 1);
     const std::string Alive = std::to_string(getppid());
     Write(Dir + "/.other.json.dzsave-" + Dead + "-aB3xYz", "left by a killed save");
     Write(Dir + "/.other.json.dzsave-" + Alive + "-aB3xYz", "a save that still runs");
