@@ -244,7 +244,23 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 // ---------------------------------------------------------------------------
 // Base geometry and zoom
 
+void TdzBaseDragResize::SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX,
+                                                int ABaseDY) {
+    ExpectBaseShift(ABaseDX, ABaseDY);
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (Alive) FBaseShift.Active = false;  // an override that kept the bounds as they were
+}
+
+void TdzBaseDragResize::ExpectBaseShift(int ABaseDX, int ABaseDY) {
+    FBaseShift.DX = ABaseDX;
+    FBaseShift.DY = ABaseDY;
+    FBaseShift.Active = true;
+}
+
 void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight) {
+    const bool Shifted = FBaseShift.Active;
+    FBaseShift.Active = false;
     if (FZoomValue == 100 || FZoomValue <= 0) {
         FBaseLeft = Left();
         FBaseTop = Top();
@@ -255,8 +271,9 @@ void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidt
     // Only what changed is scaled back, so that a move keeps the base size and a resize
     // by one edge keeps the base position: rounding never creeps into the rest.
     auto Unscaled = [this](int AValue) { return Clamp32(RoundDiv(std::int64_t(AValue) * 100, FZoomValue)); };
-    if (Left() != AOldLeft) FBaseLeft = Unscaled(Left());
-    if (Top() != AOldTop) FBaseTop = Unscaled(Top());
+    // A move of a group carries the one design amount its members share.
+    if (Left() != AOldLeft) FBaseLeft = Shifted ? Clamp32(std::int64_t(FBaseLeft) + FBaseShift.DX) : Unscaled(Left());
+    if (Top() != AOldTop) FBaseTop = Shifted ? Clamp32(std::int64_t(FBaseTop) + FBaseShift.DY) : Unscaled(Top());
     if (Width() != AOldWidth) FBaseWidth = Unscaled(Width());
     if (Height() != AOldHeight) FBaseHeight = Unscaled(Height());
 }

@@ -246,6 +246,13 @@ private:
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
     // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
     void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
+    // SetBounds, with the base position moving by (ABaseDX, ABaseDY) instead of being
+    // scaled back from the new position: while zoomed, the members of a group moved
+    // together move by one design amount, so they never drift apart. ExpectBaseShift
+    // does the same for the next bounds change that someone else makes (a scroll of
+    // the parent).
+    void SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX, int ABaseDY);
+    void ExpectBaseShift(int ABaseDX, int ABaseDY);
     // Takes the font's present size, scaled back from the object's zoom, as its base size.
     void NoteBaseFontSize();
     // The panel whose smart guides this object's drags follow, nullptr when the parent
@@ -296,6 +303,11 @@ private:
     bool FBaseFontSizeKnown = false;
     // True while PlaceAtZoom sets the bounds, so that they do not feed back into the base.
     bool FPlacingAtZoom = false;
+    // The design amount the next bounds change moves the base position by (while Active).
+    struct TBaseShift {
+        int DX = 0, DY = 0;
+        bool Active = false;
+    } FBaseShift;
 
     // With a selection layer: the object's place among the layer's objects that show
     // something (-1: none).

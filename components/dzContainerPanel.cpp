@@ -1,5 +1,6 @@
 #include "components/dzContainerPanel.h"
 
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "components/dzGPResizeLine.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzCtrlSnapshot.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 #include "components/dzGuideOverlay.h"
@@ -293,6 +295,7 @@ void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
 // step places it at the new zoom from that base, so zooming never changes the design.
 void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
+    const vcl::TWeakRef<TdzContainerPanel> Alive(this);
 
     vcl::TScrollRangeLock Ranges;
     // Inside the lock: the frames placed at the end of the batch still count once.
@@ -301,11 +304,11 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
         LockScrollRanges(Ranges, FCtrlList);
         FZoomValue = 100;
-        for (int I = 0; I < FCtrlList->Count(); ++I) {
-            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
             Ctrl->PlaceAtZoom(100);
             Ctrl->SetZoomValue(100);
-        }
+        });
+        if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;
         FZoomCurrensValue = FZoomOriginValue;
         return;
@@ -325,16 +328,24 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     // The zoom actually applied, exactly.
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
     LockScrollRanges(Ranges, FCtrlList, First);
-    for (int I = First; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+    // The objects' bounds changes run handlers that may free, hide or add objects: the
+    // objects there at the start are walked by weak reference (a new one is enrolled at
+    // the zoom already set).
+    const TdzCtrlSnapshot Ctrls(this, FCtrlList);
+    int Index = 0;
+    Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
+        if (Index++ < First) return;
+        const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
         Ctrl->PlaceAtZoom(FZoomValue);
+        if (!Live) return;
         Ctrl->SetZoomValue(FZoomValue);
         if (Ctrl->Selected()) {
             // Re-places frame and handles around the new bounds and clears the grab index.
             Ctrl->SetSelected(false);
-            Ctrl->SetSelected(true);
+            if (Live) Ctrl->SetSelected(true);
         }
-    }
+    });
+    if (!Alive) return;
     FZoomBeforeValue = FZoomCurrensValue;
 }
 

@@ -33,6 +33,17 @@ enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCent
 // moves and resizes them with mouse and keyboard, and the host arranges, restacks,
 // zooms and exports the selection. Out-of-range indexes, unknown objects and
 // unsupported requests are ignored.
+//
+// Handlers that an operation runs on its way (an object's SetBounds override, bounds,
+// visibility and selection events, the history's OnChange, messages processed
+// part-way) may free, hide, reparent, delete or add objects, or free the panel: every
+// walk over the objects then goes on with those still alive and still listed, reads
+// each as it is when it comes to it, does not visit objects added meanwhile (a new
+// object is enrolled as usual), and stops once the panel is freed.
+//
+// While zoomed, a move of several objects together (a group drag and its release, the
+// arrow keys, the scroll they cause) moves each of them by one amount at 100 %, so that
+// the design of the group never drifts, whatever the rounding of each position.
 class TdzContainerPanel : public vcl::TCustomPanel, private TdzCtrlListHost {
 public:
     // Reads the background picture "backTexture_01.bmp" from the current directory
@@ -252,6 +263,13 @@ private:
     void MakeActiveControl();
     // The arrow-key step and minimum size: the current zoom div 100, at least 1.
     int KeyStep() const;
+    // The design amount (at the base scale) that a move of AScreen pixels gives the
+    // object whose screen coordinate is ALead: the change of that coordinate scaled
+    // back. Every member of a group moved together takes the same amount.
+    int DesignAmount(int ALead, int AScreen) const;
+    // ScrollBy, with every listed object's base moving by the design amount of the
+    // scroll for ALead.
+    void ScrollObjectsBy(int ADeltaX, int ADeltaY, const TdzBaseDragResize* ALead);
 
     TdzCtrlList* FCtrlList = nullptr;
     // The list while the destructor frees it (FCtrlList is cleared by then), so that

@@ -6,6 +6,7 @@
 
 #include "components/dzContainerPanel.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzCtrlSnapshot.h"
 #include "components/dzGuideOverlay.h"
 #include "components/dzSelectionLayer.h"
 #include "components/dzSelectionPaint.h"
@@ -132,12 +133,17 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         LockScrollRanges(Ranges, FCtrlList);
         const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
         const vcl::TUpdateGuard Batch(this);
-        for (int I = 0; I < FCtrlList->Count(); ++I) {
-            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        const TdzCtrlSnapshot Group(this, FCtrlList, true);
+        const TdzBaseDragResize* Lead = Group.First();
+        const int BaseDX = Lead ? DesignAmount(Lead->Left(), Move.X) : 0;
+        const int BaseDY = Lead ? DesignAmount(Lead->Top(), Move.Y) : 0;
+        Group.ForEach([&](TdzBaseDragResize* Ctrl) {
             if (Ctrl->Selected())
-                Ctrl->SetBounds(Wrap32(std::int64_t(Ctrl->Left()) + Move.X), Wrap32(std::int64_t(Ctrl->Top()) + Move.Y),
-                                Ctrl->Width(), Ctrl->Height());
-        }
+                Ctrl->SetBoundsByDesignAmount(Wrap32(std::int64_t(Ctrl->Left()) + Move.X),
+                                              Wrap32(std::int64_t(Ctrl->Top()) + Move.Y), Ctrl->Width(),
+                                              Ctrl->Height(), BaseDX, BaseDY);
+        });
+        if (!Alive) return;
         FDragStartX = X;
         FDragStartY = Y;
         return;
@@ -168,18 +174,23 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     {
         const vcl::TUpdateGuard Batch(this);
         if (FPtInAnyCtrlRect) {
-            for (int I = 0; I < FCtrlList->Count(); ++I) {
-                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            // The members move in the design by the amount the first one's snap gives.
+            const TdzCtrlSnapshot Group(this, FCtrlList, true);
+            const TdzBaseDragResize* Lead = Group.First();
+            const int BaseDX = Lead ? DesignAmount(Lead->Left(), Lead->Left() / S * S - Lead->Left()) : 0;
+            const int BaseDY = Lead ? DesignAmount(Lead->Top(), Lead->Top() / S * S - Lead->Top()) : 0;
+            Group.ForEach([&](TdzBaseDragResize* Ctrl) {
                 if (Ctrl->Selected())
-                    Ctrl->SetBounds(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(), Ctrl->Height());
-            }
+                    Ctrl->SetBoundsByDesignAmount(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(),
+                                                  Ctrl->Height(), BaseDX, BaseDY);
+            });
+            if (!Alive) return;
         } else if (FRubberShape) {
             const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
                                Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
                                Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
             int Caught = 0;
-            for (int I = 0; I < FCtrlList->Count(); ++I) {
-                TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+            TdzCtrlSnapshot(this, FCtrlList).ForEach([&](TdzBaseDragResize* Ctrl) {
                 const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
                 vcl::TRect Common;
                 if (!Ctrl->Locked() && winapi::IntersectRect(&Common, &C, &R)) {
@@ -189,7 +200,8 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
                     Ctrl->SetSelected(false);
                     Ctrl->SetMousethrough(false);
                 }
-            }
+            });
+            if (!Alive) return;
             Caught += SelectTouchedGroups();
             // A group is moved through the panel: its members let the mouse through.
             if (Caught >= 2) {
@@ -236,9 +248,16 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
             ACtrl->EndMouseOperation();
             ACtrl->UpdateGrabHandles();
         };
-        if (Dragged) EndDrag(Dragged);
+        // Ending a drag runs handlers (bounds changes, the history's): the objects are
+        // walked by weak reference.
+        std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
+        if (Dragged) Ctrls.emplace_back(Dragged);
         for (int I = 0; I < ControlCount(); ++I)
-            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I))) EndDrag(Ctrl);
+            if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Controls(I))) Ctrls.emplace_back(Ctrl);
+        for (const auto& Ref : Ctrls) {
+            if (!Alive) return;
+            if (TdzBaseDragResize* Ctrl = Ref.Get()) EndDrag(Ctrl);
+        }
         return;
     }
     if (Key < vcl::VK_LEFT || Key > vcl::VK_DOWN) return;
@@ -265,18 +284,41 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
     using I64 = std::int64_t;
     const int M = KeyStep();
     const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (!Ctrl->Selected()) continue;
+    // Scrolling moves every object and runs their handlers: the selection is walked by
+    // weak reference, and each object is read again after a scroll.
+    const TdzCtrlSnapshot Selection(this, FCtrlList, true);
+    const TdzBaseDragResize* Lead = Selection.First();
+    const int BaseDX = Lead ? DesignAmount(Lead->Left(), dX) : 0;
+    const int BaseDY = Lead ? DesignAmount(Lead->Top(), dY) : 0;
+    Selection.ForEach([&](TdzBaseDragResize* Ctrl) {
+        if (!Ctrl->Selected()) return;
+        const vcl::TWeakRef<TdzBaseDragResize> Alive(Ctrl);
         // The edge tests use the selection rectangle, once per selected object.
         if (dX < 0 && I64(L) + W - 10 < 0) dX = 0;
-        if (dX > 0 && I64(L) + 30 > Width()) ScrollBy(-std::abs(dX), 0);
+        if (dX > 0 && I64(L) + 30 > Width()) ScrollObjectsBy(-std::abs(dX), 0, Ctrl);
+        if (!Alive || !Selection.SurfaceAlive()) return;
         const int NewLeft = Wrap32(I64(Ctrl->Left()) + dX);
         if (dY < 0 && I64(T) + H - 10 < 0) dY = 0;
-        if (dY > 0 && I64(T) + 30 > Height()) ScrollBy(0, -std::abs(dY));
+        if (dY > 0 && I64(T) + 30 > Height()) ScrollObjectsBy(0, -std::abs(dY), Ctrl);
+        if (!Alive || !Selection.SurfaceAlive()) return;
         const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
         const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
         const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);
-        Ctrl->SetBounds(NewLeft, NewTop, NewWidth, NewHeight);
-    }
+        Ctrl->SetBoundsByDesignAmount(NewLeft, NewTop, NewWidth, NewHeight, dX ? BaseDX : 0, dY ? BaseDY : 0);
+    });
+}
+
+int TdzContainerPanel::DesignAmount(int ALead, int AScreen) const {
+    if (FZoomValue == 100 || FZoomValue <= 0) return AScreen;
+    auto Unscaled = [this](std::int64_t AValue) { return dzint32::RoundDiv(AValue * 100, FZoomValue); };
+    return dzint32::Clamp32(Unscaled(std::int64_t(ALead) + AScreen) - Unscaled(ALead));
+}
+
+void TdzContainerPanel::ScrollObjectsBy(int ADeltaX, int ADeltaY, const TdzBaseDragResize* ALead) {
+    const int BaseDX = DesignAmount(ALead->Left(), ADeltaX), BaseDY = DesignAmount(ALead->Top(), ADeltaY);
+    const TdzCtrlSnapshot Ctrls(this, FCtrlList);
+    Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) { Ctrl->ExpectBaseShift(BaseDX, BaseDY); });
+    ScrollBy(ADeltaX, ADeltaY);
+    // Objects the scroll did not reach (another parent's) keep no expectation.
+    Ctrls.ForEach([](TdzBaseDragResize* Ctrl) { Ctrl->FBaseShift.Active = false; });
 }

@@ -40,6 +40,8 @@ public:
     // The first selected index, -1 when none; writing selects exactly that object.
     int ItemIndex() const;
     void SetItemIndex(int Value);
+    // Whether AItem is in the list (by address: AItem is not read).
+    bool Holds(const TdzBaseDragResize* AItem) const { return FEntries.count(AItem) > 0; }
 
 protected:
     void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
