@@ -139,7 +139,8 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly = false)
 // adding to them above the others), placed at the panel's current zoom. The objects
 // made are enrolled in the panel's list before it returns (pending messages are
 // processed) and become the selection (two or more also mouse-through, so that a
-// drag on any moves them all). Returns them in list order.
+// drag on any moves them all). Returns them in list order. With APanel nullptr it
+// only checks the text, raising what reading would, and makes nothing.
 std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const std::string& AText,
                                                bool AAppend = false);
 
@@ -159,5 +160,6 @@ void ObjectPropertiesFromText(TdzBaseDragResize* ACtrl, const std::string& AText
 void SaveDesignToFile(TdzContainerPanel* APanel, const std::string& AFileName);
 // DesignFromText of the regular file AFileName; one that cannot be opened or read, is
 // not a regular file or is larger than the limit raises EdzDesignError naming it.
+// With APanel nullptr it only reads and checks the file.
 std::vector<TdzBaseDragResize*> LoadDesignFromFile(TdzContainerPanel* APanel, const std::string& AFileName,
                                                    bool AAppend = false);

@@ -4,11 +4,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlus.h"
 
 TBoxObject::TBoxObject(vcl::TComponent* AOwner, vcl::TColor AFill, const std::string& ALabel)
     : TdzBaseDragResize(AOwner), FFill(AFill) {
     SetCaption(ALabel);
+}
+
+void TBoxObject::DefineProperties(TdzPropertyFiler& AFiler) {
+    TdzBaseDragResize::DefineProperties(AFiler);
+    vcl::TColor Fill = FFill;
+    std::string Label = Caption();
+    AFiler.ColorProperty("Fill", Fill);
+    AFiler.Property("Label", Label);
+    if (AFiler.Reading()) {
+        SetFill(Fill);
+        SetCaption(Label);
+    }
+}
+
+void TBoxObject::SetFill(vcl::TColor Value) {
+    if (Value == FFill) return;
+    FFill = Value;
+    Invalidate();
 }
 
 void TBoxObject::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -13,7 +13,10 @@ public:
     // by the same canvas code, so that an export shows the label exactly as the screen.
     void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY) override;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The base's properties, then "Fill" and "Label".
+    void DefineProperties(TdzPropertyFiler& AFiler) override;
     vcl::TColor Fill() const { return FFill; }
+    void SetFill(vcl::TColor Value);
     const std::string& Label() const { return Caption(); }
 
     // Told after every change of the bounds (a drag, a resize, a nudge, an arrangement).

@@ -1,6 +1,6 @@
-// A design as plain data, and its file format: JSON with a format name and a version.
-// Reading checks everything before it hands a design out, so that a file that is
-// malformed, truncated, of another version or hostile never reaches the surface.
+// A design as plain data (what the designer compares to tell unsaved changes), and the
+// designer's object classes in the library's design stream, which reads and writes its
+// files (components/dzDesignStream.h).
 #pragma once
 
 #include <string>
@@ -33,23 +33,11 @@ struct TDesign {
     friend bool operator==(const TDesign&, const TDesign&) = default;
 };
 
-// What a design file may hold at most; a file beyond these is refused.
-namespace DesignLimits {
-constexpr int Version = 1;
-constexpr std::size_t MaxFileBytes = 16u << 20;
-constexpr std::size_t MaxObjects = 10000;
-constexpr std::size_t MaxLabelBytes = 1000;
-constexpr int MaxCoordinate = 1000000;
-constexpr int MaxExtent = 100000;
-constexpr int MaxPenWidth = 100;
-}  // namespace DesignLimits
-
 // A design file that cannot be read; the message says why.
 class EDesignError : public vcl::Exception {
     using vcl::Exception::Exception;
 };
 
-// The design as the text of a design file (the same design gives the same text).
-std::string DesignToJson(const TDesign& ADesign);
-// The design in AText; raises EDesignError naming the first thing that is wrong.
-TDesign DesignFromJson(const std::string& AText);
+// Registers the designer's boxes ("Box") and lines ("Line") with the design stream, so
+// that its files hold what it shows. Called once before the first file is read.
+void RegisterDesignerClasses();

@@ -14,6 +14,7 @@
 #include "DesignLine.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"
+#include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
 #include "winapi/WinApi.h"
@@ -112,6 +113,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FExportDialog->SetOptions(vcl::TOpenOptions() << vcl::ofOverwritePrompt);
     FExportDialog->SetTitle("Export the selection");
 
+    RegisterDesignerClasses();
     BuildMenu();
     BuildToolStrip();
 
@@ -470,6 +472,16 @@ void TDesignerForm::ShowDesign(const TDesign& ADesign) {
     }
     // The objects join the surface's list in the order they were made: back to front.
     vcl::Application->ProcessMessages();
+    DesignShown();
+}
+
+void TDesignerForm::Watch(TdzBaseDragResize* AObject) {
+    if (auto* Box = dynamic_cast<TBoxObject*>(AObject)) Box->OnBoundsChanged = [this] { RequestStatus(); };
+    if (auto* Line = dynamic_cast<TDesignLine*>(AObject)) Line->OnBoundsChanged = [this] { RequestStatus(); };
+    Enrol(AObject);
+}
+
+void TDesignerForm::DesignShown() {
     FSurface->DeSelectAllCtrls();
     FHistory->SetPanel(FSurface);
     FHistory->SetClean();
@@ -590,15 +602,29 @@ bool TDesignerForm::OpenDesign() {
 }
 
 bool TDesignerForm::OpenFile(const std::string& APath) {
-    TDesign Design;
     try {
-        // Everything is read and checked before the open design is touched.
-        Design = DesignFromJson(ReadWholeFile(APath, DesignLimits::MaxFileBytes));
-    } catch (const EDesignError& E) {
-        ShowError("Cannot open \"" + APath + "\": " + E.Message() + ".\nThe design in the window is unchanged.");
+        // The file is read and checked whole before the open design is touched.
+        LoadDesignFromFile(nullptr, APath);
+    } catch (const EdzDesignError& E) {
+        ShowError(E.Message() + ".\nThe design in the window is unchanged.");
         return false;
     }
-    ShowDesign(Design);
+    // A design shown afresh starts a history of its own, at 100 %.
+    FHistory->SetPanel(nullptr);
+    FSurface->SetZoomValue(100);
+    FScroller->HorzScrollBar()->SetPosition(0);
+    FScroller->VertScrollBar()->SetPosition(0);
+    std::vector<TdzBaseDragResize*> Made;
+    try {
+        Made = LoadDesignFromFile(FSurface, APath);
+    } catch (const EdzDesignError& E) {
+        // The file changed since it was checked; the design in the window stands.
+        DesignShown();
+        ShowError(E.Message() + ".\nThe design in the window is unchanged.");
+        return false;
+    }
+    for (TdzBaseDragResize* Object : Made) Watch(Object);
+    DesignShown();
     FFileName = APath;
     FSavedDesign = CaptureDesign();
     ShowMessageText("Opened " + APath);
@@ -617,18 +643,14 @@ bool TDesignerForm::SaveDesignAs() {
 }
 
 bool TDesignerForm::SaveTo(const std::string& APath) {
-    const TDesign Design = CaptureDesign();
-    const std::string Text = DesignToJson(Design);
     try {
-        ReplaceFileAtomically(APath, [&](int ADescriptor, const std::string&) {
-            if (!WriteAll(ADescriptor, Text)) throw vcl::EWriteError(std::string("writing failed (") + std::strerror(errno) + ")");
-        });
-    } catch (const vcl::Exception& E) {
+        SaveDesignToFile(FSurface, APath);
+    } catch (const EdzDesignError& E) {
         ShowError(E.Message() + ".\nThe file on disk is unchanged.");
         return false;
     }
     FFileName = APath;
-    FSavedDesign = Design;
+    FSavedDesign = CaptureDesign();
     FHistory->SetClean();
     ShowMessageText("Saved " + APath);
     return true;

@@ -74,6 +74,10 @@ private:
     TViewState CaptureViewState() const;
     // Replaces the surface's objects by ADesign's, at 100 %.
     void ShowDesign(const TDesign& ADesign);
+    // The end of showing a design afresh: nothing selected, a history of its own, clean.
+    void DesignShown();
+    // Lets the designer hear of an object's changes (a file's objects, as made ones).
+    void Watch(TdzBaseDragResize* AObject);
     void MakeBox(const TDesignObject& AObject);
     void MakeLine(const TDesignObject& AObject);
     void Enrol(TdzBaseDragResize* AObject);

@@ -1,38 +1,21 @@
-// The designer's file format and its safe file writing: exact round trips, and every
-// kind of broken or hostile file refused with a reason.
+// The designer's objects in design files, and its safe file writing: exact round
+// trips, version 1 files, and broken or hostile files refused with a reason.
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "BoxObject.h"
 #include "DesignDocument.h"
 #include "DesignFile.h"
+#include "DesignLine.h"
+#include "components/dzContainerPanel.h"
+#include "components/dzDesignStream.h"
+#include "vcl/Forms.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-TDesign Sample() {
-    TDesign D;
-    TDesignObject Box;
-    Box.Left = -5;
-    Box.Top = 7;
-    Box.Width = 120;
-    Box.Height = 70;
-    Box.Fill = vcl::RGB(1, 2, 3);
-    Box.Label = "Caf\xC3\xA9 \"quoted\"\n";
-    TDesignObject Line;
-    Line.Kind = TDesignObject::Line;
-    Line.Left = 10;
-    Line.Top = 20;
-    Line.Width = 300;
-    Line.Height = 1;
-    Line.Pen = vcl::clNavy;
-    Line.PenWidth = 3;
-    Line.Rising = true;
-    D.Objects = {Box, Line, Box};
-    return D;
-}
 
 std::string WithObject(const std::string& AObject) {
     return "{\"format\": \"dz-designer\", \"version\": 1, \"objects\": [" + AObject + "]}";
@@ -59,69 +42,86 @@ protected:
 
 }  // namespace
 
-TEST(DesignDocumentTest, RoundTripIsExactAndTheTextIsStable) {
-    const TDesign D = Sample();
-    const std::string Text = DesignToJson(D);
-    EXPECT_EQ(DesignFromJson(Text), D);
-    EXPECT_EQ(DesignToJson(DesignFromJson(Text)), Text);
-    EXPECT_EQ(Text.find("{\n  \"format\": \"dz-designer\",\n  \"version\": 1,"), 0u) << Text;
-    EXPECT_EQ(DesignFromJson(DesignToJson(TDesign())), TDesign());
+// The designer's objects on a surface, in the library's design stream.
+class DesignerStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterDesignerClasses();
+        Form = new vcl::TForm(nullptr);
+        Panel = new TdzContainerPanel(Form);
+        Panel->SetParent(Form);
+    }
+    void TearDown() override { vcl::Free(Form); }
+    vcl::TForm* Form = nullptr;
+    TdzContainerPanel* Panel = nullptr;
+};
+
+TEST_F(DesignerStreamTest, BoxesAndLinesReadBackAsTheyWereAndTheTextIsStable) {
+    auto* Box = new TBoxObject(Panel, vcl::RGB(1, 2, 3), "Caf\xC3\xA9 \"quoted\"\n");
+    Box->SetBounds(-5, 7, 120, 70);
+    Box->SetParent(Panel);
+    auto* Line = new TDesignLine(Panel);
+    Line->SetBounds(10, 20, 300, 1);
+    Line->SetParent(Panel);
+    Line->SetPenColor(vcl::clNavy);
+    Line->SetPenWidth(3);
+    Line->SetRising(true);
+    vcl::Application->ProcessMessages();
+    const std::string Text = DesignToText(Panel);
+
+    const std::vector<TdzBaseDragResize*> Made = DesignFromText(Panel, Text);
+    ASSERT_EQ(Made.size(), 2u);
+    auto* Box2 = dynamic_cast<TBoxObject*>(Made[0]);
+    auto* Line2 = dynamic_cast<TDesignLine*>(Made[1]);
+    ASSERT_TRUE(Box2 && Line2);
+    EXPECT_EQ(Box2->Fill(), vcl::RGB(1, 2, 3));
+    EXPECT_EQ(Box2->Label(), "Caf\xC3\xA9 \"quoted\"\n");
+    EXPECT_EQ(Box2->BaseBoundsRect(), vcl::Rect(-5, 7, 115, 77));
+    EXPECT_EQ(Line2->PenColor(), vcl::clNavy);
+    EXPECT_EQ(Line2->PenWidth(), 3);
+    EXPECT_TRUE(Line2->Rising());
+    EXPECT_EQ(DesignToText(Panel), Text);
 }
 
-TEST(DesignDocumentTest, BrokenAndHostileFilesAreRefusedWithTheReason) {
+TEST_F(DesignerStreamTest, Version1FilesOpenAndTheirFaultsAreRefusedWithTheReason) {
+    const std::vector<TdzBaseDragResize*> Made = DesignFromText(Panel, WithObject(GoodBox + ", " +
+        "{\"kind\": \"line\", \"left\": 1, \"top\": 2, \"width\": 30, \"height\": 40, \"pen\": \"#000080\", "
+        "\"penWidth\": 3, \"direction\": \"up\"}"));
+    ASSERT_EQ(Made.size(), 2u);
+    auto* Box = dynamic_cast<TBoxObject*>(Made[0]);
+    auto* Line = dynamic_cast<TDesignLine*>(Made[1]);
+    ASSERT_TRUE(Box && Line);
+    EXPECT_EQ(Box->Fill(), vcl::clRed);
+    EXPECT_EQ(Box->Label(), "a");
+    EXPECT_EQ(Line->PenColor(), vcl::clNavy);
+    EXPECT_TRUE(Line->Rising());
+
     struct TCase { std::string Text, Reason; };
-    const std::string Big = std::to_string(DesignLimits::MaxExtent + 1);
-    std::string ManyObjects;
-    for (std::size_t I = 0; I <= DesignLimits::MaxObjects; ++I) ManyObjects += (I ? "," : "") + std::string("0");
     const TCase Cases[] = {
-        {"", "empty"},
-        {"   \n", "empty"},
-        {"{\"format\": \"dz-designer\", \"version\": 1, \"objects\": [", "not a valid design file"},
-        {"\xFF\xFE{}", "not a valid design file"},
-        {"[1, 2]", "no JSON object"},
-        {"{\"format\": \"other\", \"version\": 1, \"objects\": []}", "\"format\""},
-        {"{\"format\": \"dz-designer\", \"objects\": []}", "no format version"},
-        {"{\"format\": \"dz-designer\", \"version\": \"1\", \"objects\": []}", "no format version"},
-        {"{\"format\": \"dz-designer\", \"version\": 2, \"objects\": []}", "format version 2"},
-        {"{\"format\": \"dz-designer\", \"version\": 1}", "\"objects\" is missing"},
-        {"{\"format\": \"dz-designer\", \"version\": 1, \"objects\": {}}", "must be a list"},
-        {WithObject(ManyObjects), "at most"},
-        {WithObject("7"), "object 1: must be a JSON object"},
-        {WithObject(GoodBox + ", {\"kind\": \"circle\"}"), "object 2: \"kind\""},
-        {WithObject("{\"kind\": \"box\", \"left\": 0.5}"), "\"left\" must be a whole number"},
-        {WithObject("{\"kind\": \"box\", \"left\": \"0\"}"), "\"left\" must be a whole number"},
-        {WithObject("{\"kind\": \"box\", \"left\": 18446744073709551615}"), "\"left\" must lie between"},
-        {WithObject("{\"kind\": \"box\", \"left\": -9223372036854775808}"), "\"left\" must lie between"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": " + Big + "}"), "\"width\" must lie between"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 0}"), "\"width\" must lie between"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1}"), "\"fill\" is missing"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1, \"fill\": \"red\"}"),
-         "\"fill\" must be a colour"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1, \"fill\": \"#000000\", "
-                    "\"label\": \"" + std::string(DesignLimits::MaxLabelBytes + 1, 'x') + "\"}"),
-         "\"label\" is longer"},
-        {WithObject("{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1, \"fill\": \"#000000\", "
-                    "\"label\": 5}"),
-         "\"label\" must be a text"},
-        {WithObject("{\"kind\": \"line\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1, \"pen\": \"#000000\", "
-                    "\"penWidth\": 1000, \"direction\": \"up\"}"),
-         "\"penWidth\" must lie between"},
-        {WithObject("{\"kind\": \"line\", \"left\": 0, \"top\": 0, \"width\": 1, \"height\": 1, \"pen\": \"#000000\", "
-                    "\"penWidth\": 2, \"direction\": \"sideways\"}"),
-         "\"direction\""},
-        {std::string(DesignLimits::MaxFileBytes + 1, ' '), "too large"},
+        {WithObject("7"), "$.objects[0]"},
+        {WithObject(GoodBox + ", {\"kind\": \"circle\"}"), "$.objects[1].kind"},
+        {WithObject("{\"kind\": \"box\", \"left\": 0.5}"), "$.objects[0].Left"},
+        {WithObject("{\"kind\": \"box\", \"left\": \"0\"}"), "$.objects[0].Left"},
+        {WithObject("{\"kind\": \"box\", \"left\": 18446744073709551615}"), "$.objects[0].Left"},
+        {WithObject("{\"kind\": \"box\", \"width\": -1}"), "$.objects[0].Width"},
+        {WithObject("{\"kind\": \"box\", \"fill\": \"red\"}"), "must be a colour"},
+        {WithObject("{\"kind\": \"box\", \"label\": 5}"), "$.objects[0].Label"},
+        {WithObject("{\"kind\": \"box\", \"pen\": \"#000000\"}"), "unknown property \"PenColor\""},
+        {WithObject("{\"kind\": \"line\", \"penWidth\": 0}"), "$.objects[0].PenWidth"},
+        {WithObject("{\"kind\": \"line\", \"direction\": \"sideways\"}"), "$.objects[0].Direction"},
+        {WithObject("{\"kind\": \"box\", \"colour\": 1}"), "unknown member \"colour\""},
+        {WithObject(std::string(100000, '[') + std::string(100000, ']')), "nested"},
     };
     for (const TCase& C : Cases) {
         try {
-            DesignFromJson(C.Text);
+            DesignFromText(Panel, C.Text);
             ADD_FAILURE() << "accepted: " << C.Text.substr(0, 120);
-        } catch (const EDesignError& E) {
+        } catch (const EdzDesignError& E) {
             EXPECT_NE(E.Message().find(C.Reason), std::string::npos)
                 << "for " << C.Text.substr(0, 120) << "\nthe reason was: " << E.Message();
         }
+        EXPECT_EQ(Panel->CtrlList()->Count(), 2);
     }
-    // Deep nesting is refused as a wrong type, not by running out of stack.
-    EXPECT_THROW(DesignFromJson(WithObject(std::string(100000, '[') + std::string(100000, ']'))), EDesignError);
 }
 
 TEST_F(TempDir, AFailedSaveLeavesThePreviousFileAndNoTemporaryOne) {
