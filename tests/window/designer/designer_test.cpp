@@ -217,8 +217,8 @@ TEST_F(DesignerWindow, SaveNewOpenGivesTheSameDesignAndUnsavedChangesAsk) {
     ASSERT_TRUE(WaitForFile(Second));
     EXPECT_EQ(ReadFile(Second), ReadFile(First));
     const std::string Text = ReadFile(First);
-    EXPECT_NE(Text.find("\"version\": 1"), std::string::npos);
-    EXPECT_NE(Text.find("\"left\": 47"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\"version\": 2"), std::string::npos);
+    EXPECT_NE(Text.find("\"Left\": 47"), std::string::npos) << Text;
 
     // Unsaved changes: New asks first, and Cancel keeps the design.
     ClickSurface(Box1Left + 30, Box1Top + 20);
@@ -236,7 +236,7 @@ TEST_F(DesignerWindow, BrokenFilesAreRefusedAndTheDesignStays) {
     const std::string Head = "{\"format\": \"dz-designer\", \"version\": ";
     const std::vector<std::pair<std::string, std::string>> Files = {
         {"truncated.json", Head + "1, \"objects\": [{\"kind\": \"box\", \"left\": 1"},
-        {"newer.json", Head + "2, \"objects\": []}"},
+        {"newer.json", Head + "3, \"objects\": []}"},
         {"hostile.json", Head + "1, \"objects\": [{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 99999999999, "
                                 "\"height\": 1, \"fill\": \"#000000\", \"label\": \"\"}]}"},
     };
