@@ -141,8 +141,12 @@ TEST_F(DesignFileTest, TemporaryFilesThatAKilledSaveLeftGoWithTheNextSave) {
     Write(Dir + "/.other.json.dzsave-" + Dead + "-toolong", "not our name");
     Write(Dir + "/notes.dzsave-" + Dead + "-aB3xYz", "not our name either");
     SaveDesignToFile(Panel, Dir + "/design.json");
-    EXPECT_EQ(Names(), ".other.json.dzsave-" + Alive + "-aB3xYz .other.json.dzsave-" + Dead +
-                           "-toolong design.json notes.dzsave-" + Dead + "-aB3xYz ");
+    std::vector<std::string> Kept = {".other.json.dzsave-" + Alive + "-aB3xYz", ".other.json.dzsave-" + Dead + "-toolong",
+                                     "design.json", "notes.dzsave-" + Dead + "-aB3xYz"};
+    std::sort(Kept.begin(), Kept.end());
+    std::string Expected;
+    for (const std::string& N : Kept) Expected += N + " ";
+    EXPECT_EQ(Names(), Expected);
 }
 
 TEST_F(DesignFileTest, AFileThatCannotBeOpenedIsAClearErrorAndThePanelIsUntouched) {
