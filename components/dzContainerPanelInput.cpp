@@ -180,7 +180,8 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
             const int BaseDX = Lead ? DesignAmount(Lead->Left(), Lead->Left() / S * S - Lead->Left()) : 0;
             const int BaseDY = Lead ? DesignAmount(Lead->Top(), Lead->Top() / S * S - Lead->Top()) : 0;
             Group.ForEach([&](TdzBaseDragResize* Ctrl) {
-                if (Ctrl->Selected())
+                // Only what the grid moves is set: a group of thousands is mostly on it already.
+                if (Ctrl->Selected() && (Ctrl->Left() % S != 0 || Ctrl->Top() % S != 0))
                     Ctrl->SetBoundsByDesignAmount(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(),
                                                   Ctrl->Height(), BaseDX, BaseDY);
             });

@@ -72,16 +72,22 @@ TdzDesignGroup* TdzDesignGroup::Outermost() {
 }
 
 vcl::TRect TdzDesignGroup::BoundsRect() const {
-    std::vector<TdzBaseDragResize*> Ctrls;
-    GetCtrls(Ctrls);
-    if (Ctrls.empty()) return vcl::TRect(0, 0, 0, 0);
     std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
-    for (const TdzBaseDragResize* C : Ctrls) {
-        L = std::min<std::int64_t>(L, C->Left());
-        T = std::min<std::int64_t>(T, C->Top());
-        R = std::max<std::int64_t>(R, std::int64_t(C->Left()) + C->Width());
-        B = std::max<std::int64_t>(B, std::int64_t(C->Top()) + C->Height());
-    }
+    // Walked in place: a group of thousands is measured at every move of its frame.
+    auto Take = [&](const TdzDesignGroup* AGroup, const auto& ATake) -> void {
+        for (const TMember& M : AGroup->FMembers) {
+            if (const TdzBaseDragResize* C = M.Ctrl) {
+                L = std::min<std::int64_t>(L, C->Left());
+                T = std::min<std::int64_t>(T, C->Top());
+                R = std::max<std::int64_t>(R, std::int64_t(C->Left()) + C->Width());
+                B = std::max<std::int64_t>(B, std::int64_t(C->Top()) + C->Height());
+            } else if (M.Group) {
+                ATake(M.Group, ATake);
+            }
+        }
+    };
+    Take(this, Take);
+    if (L > R) return vcl::TRect(0, 0, 0, 0);
     return vcl::TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
 }
 

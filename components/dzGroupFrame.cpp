@@ -85,17 +85,23 @@ void TdzGroupFrame::ShowAround(const vcl::TRect& ABounds) {
 }
 
 void TdzGroupFrame::HideFrame() {
+    FFollowDeferred = false;
     SetSelected(false);
     SetVisible(false);
 }
 
 void TdzGroupFrame::FollowGroup() {
-    if (Scaling() || !Selected()) return;
-    if (TWinControl* P = Parent(); P && P->DeferUntilUpdateEnds(this)) return;
+    // Asked once per batch: a group move tells the frame of each of its members' moves.
+    if (Scaling() || !Selected() || FFollowDeferred) return;
+    if (TWinControl* P = Parent(); P && P->DeferUntilUpdateEnds(this)) {
+        FFollowDeferred = true;
+        return;
+    }
     ShowAround(FDesignGroup->BoundsRect());
 }
 
 void TdzGroupFrame::UpdateEnded() {
+    FFollowDeferred = false;
     TdzBaseDragResize::UpdateEnded();
     if (!Scaling() && Selected()) ShowAround(FDesignGroup->BoundsRect());
 }

@@ -49,6 +49,8 @@ private:
     std::vector<TPressed> FPressed;
     vcl::TRect FPressBounds;
     bool FScaling = false;
+    // FollowGroup waits for the end of the running batched update.
+    bool FFollowDeferred = false;
 };
 
 // Scales every object of AGroup from its bounds by the change from AFrom to ATo
