@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "components/dzCtrlExtent.h"
 #include "components/dzCtrlList.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
@@ -38,15 +37,15 @@ std::vector<TdzArrangedItem> SelectedArrangedItems(const TdzCtrlList* AList) {
         TdzDesignGroup* Parent = nullptr;
         auto* Group = Ctrl->Group() ? dynamic_cast<TdzDesignGroup*>(SelectedUnitOf(Ctrl, Parent)) : nullptr;
         if (!Group) {
-            Items.push_back({Ctrl, nullptr, CtrlExtent(Ctrl)});
+            Items.push_back({Ctrl, nullptr, Ctrl->Extent()});
             continue;
         }
         if (!Seen.insert(Group).second) continue;
         std::vector<TdzBaseDragResize*> Members;
         Group->GetCtrls(Members);
-        vcl::TRect Extent = CtrlExtent(Ctrl);
+        vcl::TRect Extent = Ctrl->Extent();
         for (TdzBaseDragResize* M : Members)
-            if (M->Visible()) Extent = Union(Extent, CtrlExtent(M));
+            if (M->Visible()) Extent = Union(Extent, M->Extent());
         Items.push_back({Ctrl, Group, Extent});
     }
     return Items;

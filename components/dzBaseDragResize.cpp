@@ -304,6 +304,8 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     FPlacingAtZoom = Placing;
 }
 
+TRect TdzBaseDragResize::Extent() { return TRect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())); }
+
 TRect TdzBaseDragResize::BaseBoundsRect() const {
     return TRect(FBaseLeft, FBaseTop, Clamp32(std::int64_t(FBaseLeft) + FBaseWidth),
                  Clamp32(std::int64_t(FBaseTop) + FBaseHeight));

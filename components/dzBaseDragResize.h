@@ -80,6 +80,12 @@ public:
     // The object's geometry at the base scale (100 %): Left, Top, Right, Bottom. Zooming
     // derives the geometry shown from it and never changes it.
     vcl::TRect BaseBoundsRect() const;
+
+    // The rectangle by which the object lines up with others, in its parent's client
+    // coordinates: alignment, distribution, same size, the selection rectangle, the
+    // guides and the export go by it. The bounds (Right and Bottom wrapped as 32-bit
+    // sums); an object that draws less than its bounds gives what it draws.
+    virtual vcl::TRect Extent();
     // Sets the base geometry and places the object at the zoom it stands at (its panel's
     // current zoom once the panel has enrolled it).
     void SetBaseBoundsRect(const vcl::TRect& ARect);

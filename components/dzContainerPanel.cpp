@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "components/dzGPResizeLine.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzCtrlSnapshot.h"
 #include "components/dzDesignGroup.h"
@@ -25,7 +24,6 @@ const char* const BackImageFileName = "backTexture_01.bmp";
 }  // namespace
 
 using dzint32::Wrap32;
-using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::TPanelOperation;

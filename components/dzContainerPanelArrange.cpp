@@ -9,7 +9,6 @@
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzGroupFrame.h"
-#include "components/dzCtrlExtent.h"
 #include "components/dzInt32.h"
 
 namespace {

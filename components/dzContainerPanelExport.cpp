@@ -10,7 +10,6 @@
 #include "winapi/WinApi.h"
 
 using dzint32::Wrap32;
-using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;
@@ -54,11 +53,8 @@ gdiplus::TGPBitmap* DrawSelection(TdzCtrlList& AList, const vcl::TRect& S) {
     for (int I = 0; I < Count && I < AList.Count(); ++I) {
         TdzBaseDragResize* Ctrl = AList.Items(I);
         if (!Ctrl->Visible() || !(Ctrl->Selected() || Ctrl->DispOnly())) continue;
-        int X = Ctrl->Left(), Y = Ctrl->Top();
-        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
-            X = Line->GetOpaqueValue(0);
-            Y = Line->GetOpaqueValue(1);
-        }
+        const vcl::TRect E = Ctrl->Extent();
+        const int X = E.Left, Y = E.Top;
         Ctrl->DrawRoutine(nullptr, Working.get(), Wrap32(std::int64_t(X) - S.Left), Wrap32(std::int64_t(Y) - S.Top));
     }
     return Working->Clone();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "components/dzContainerPanel.h"
-#include "components/dzCtrlExtent.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzGroupFrame.h"
 #include "components/dzGuideOverlay.h"
@@ -42,7 +41,7 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
         const bool MoverIsGroup = AMover && dynamic_cast<TdzGroupFrame*>(AMover);
         for (TdzBaseDragResize* Ctrl : *FCtrlList) {
             if (!Ctrl->Visible() || (AMover && !MoverIsGroup ? Ctrl == AMover : Ctrl->Selected())) continue;
-            Targets.push_back(CtrlExtent(Ctrl));
+            Targets.push_back(Ctrl->Extent());
         }
         // Other objects line up with a group's bounds too.
         for (int I = 0; I < ComponentCount(); ++I) {
@@ -51,10 +50,12 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
             if (Group && !Group->Group() && !Group->AllSelected() && !HoldsMover && Group->Count() > 0)
                 Targets.push_back(Group->BoundsRect());
         }
+        // An object whose extent is not its bounds (a line's drawn pixels) lines up by
+        // edges that lie inside the bounds dragged.
         vcl::TRect Inset(0, 0, 0, 0);
-        if (AMover && dynamic_cast<TdzGPResizeLine*>(AMover)) {
+        const vcl::TRect E = AMover ? AMover->Extent() : Inset;
+        if (AMover && E != AMover->TdzBaseDragResize::Extent()) {
             using I64 = std::int64_t;
-            const vcl::TRect E = CtrlExtent(AMover);
             Inset = vcl::TRect(Clamp32(I64(E.Left) - AMover->Left()), Clamp32(I64(E.Top) - AMover->Top()),
                                Clamp32(I64(E.Right) - AMover->Left() - AMover->Width()),
                                Clamp32(I64(E.Bottom) - AMover->Top() - AMover->Height()));

@@ -8,7 +8,6 @@
 
 #include "components/dzCtrlList.h"
 #include "components/dzDesignRecorder.h"
-#include "components/dzGPResizeLine.h"
 #include "components/dzInt32.h"
 #include "vcl/Forms.h"
 
@@ -34,8 +33,6 @@ inline void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AL
         if (Ctrl->RubberBand()) Add(Ctrl->RubberBand()->Parent());
     }
 }
-
-inline TdzGPResizeLine* AsLine(TdzBaseDragResize* ACtrl) { return dynamic_cast<TdzGPResizeLine*>(ACtrl); }
 
 // One operation of the panel over its objects, for the guard's lifetime: one undoable
 // step on the history (when a caption is given and a history is attached), the scroll

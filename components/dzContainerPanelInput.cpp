@@ -14,7 +14,6 @@
 #include "winapi/WinApi.h"
 
 using dzint32::Wrap32;
-using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::TPanelOperation;

@@ -11,11 +11,8 @@
 #include "vcl/Forms.h"
 
 using dzint32::Wrap32;
-using dzpanel::AsLine;
-using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::TPanelOperation;
-using dzpanel::Right;
 
 // ---------------------------------------------------------------------------
 // Selection bounds, arrangement and z-order
@@ -25,11 +22,7 @@ vcl::TRect TdzContainerPanel::SelectedCtrlsRect() {
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;
-        vcl::TRect C;
-        if (TdzGPResizeLine* Line = AsLine(Ctrl))
-            C = Line->GetOpaqueRect();
-        else
-            C = vcl::TRect(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));
+        const vcl::TRect C = Ctrl->Extent();
         R.Left = std::min(R.Left, C.Left);
         R.Top = std::min(R.Top, C.Top);
         R.Right = std::max(R.Right, C.Right);
@@ -41,15 +34,9 @@ vcl::TRect TdzContainerPanel::SelectedCtrlsRect() {
 vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
     vcl::TPoint P(0, 0);
     for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (TdzGPResizeLine* Line = AsLine(Ctrl)) {
-            const vcl::TRect M = Line->GetOpaqueRect();
-            P.X = std::max(P.X, M.Right);
-            P.Y = std::max(P.Y, M.Bottom);
-        } else {
-            P.X = std::max(P.X, Right(Ctrl));
-            P.Y = std::max(P.Y, Bottom(Ctrl));
-        }
+        const vcl::TRect M = FCtrlList->Items(I)->Extent();
+        P.X = std::max(P.X, M.Right);
+        P.Y = std::max(P.Y, M.Bottom);
     }
     return P;
 }
@@ -59,25 +46,25 @@ namespace {
 // Moves one selected, visible object by the alignment rule of AType against S.
 void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, int W) {
     using I64 = std::int64_t;
-    TdzGPResizeLine* Line = AsLine(Ctrl);
+    // The extent's edge moves onto the selection's: the bounds follow by the distance
+    // between the two (none for an object whose extent is its bounds).
     switch (AType) {
     case vcl::alTop:
-        Ctrl->SetTop(Line ? Wrap32(I64(S.Top) + (I64(Ctrl->Top()) - Line->GetOpaqueValue(1))) : S.Top);
+        Ctrl->SetTop(Wrap32(I64(S.Top) + (I64(Ctrl->Top()) - Ctrl->Extent().Top)));
         break;
     case vcl::alBottom:
-        Ctrl->SetTop(Line ? Wrap32(I64(Ctrl->Top()) + (I64(S.Bottom) - Line->GetOpaqueValue(3)))
-                          : Wrap32(I64(S.Bottom) - Ctrl->Height()));
+        Ctrl->SetTop(Wrap32(I64(Ctrl->Top()) + (I64(S.Bottom) - Ctrl->Extent().Bottom)));
         break;
     case vcl::alLeft:
-        Ctrl->SetLeft(Line ? Wrap32(I64(S.Left) + (I64(Ctrl->Left()) - Line->GetOpaqueValue(0))) : S.Left);
+        Ctrl->SetLeft(Wrap32(I64(S.Left) + (I64(Ctrl->Left()) - Ctrl->Extent().Left)));
         break;
     case vcl::alRight:
-        Ctrl->SetLeft(Line ? Wrap32(I64(Ctrl->Left()) + (I64(S.Right) - Line->GetOpaqueValue(2)))
-                           : Wrap32(I64(S.Right) - Ctrl->Width()));
+        Ctrl->SetLeft(Wrap32(I64(Ctrl->Left()) + (I64(S.Right) - Ctrl->Extent().Right)));
         break;
     case vcl::alCustom: {
-        const int Extent = Line ? Line->GetOpaqueValue(4) : Ctrl->Width();
-        Ctrl->SetLeft(Wrap32(I64(S.Left) + Wrap32(I64(W) - Extent) / 2));
+        const vcl::TRect E = Ctrl->Extent();
+        const int Width = Wrap32(I64(E.Right) - E.Left);
+        Ctrl->SetLeft(Wrap32(I64(S.Left) + Wrap32(I64(W) - Width) / 2));
         break;
     }
     default:

@@ -8,7 +8,6 @@
 #include "vcl/Forms.h"
 
 using dzint32::Wrap32;
-using dzpanel::AsLine;
 using dzpanel::Bottom;
 using dzpanel::LockScrollRanges;
 using dzpanel::Right;

@@ -45,6 +45,8 @@ public:
     // bitmap), the line's own bounds instead: MeasureFailed() then reads true and
     // OnMeasureFail is raised.
     vcl::TRect GetOpaqueRect();
+    // A line lines up with others by its measured extent (GetOpaqueRect).
+    vcl::TRect Extent() override { return GetOpaqueRect(); }
     // 0 left, 1 top, 2 right, 3 bottom, 4 width, 5 height of GetOpaqueRect; 0 otherwise.
     int GetOpaqueValue(int Index);
 
