@@ -114,6 +114,27 @@ public:
     // False when no group was selected.
     bool UngroupSelectedCtrls();
 
+    // The clipboard (components/dzContainerPanelClipboard.cpp). Copy puts the selected
+    // objects on the system clipboard as a design (type DesignClipboardFormat) with
+    // their picture beside it; cut copies them and deletes them. Paste makes the
+    // clipboard's objects anew above the others and selects exactly them (two or more
+    // as a group): 10 pixels at 100 % down and right of the originals when this panel
+    // copied them, 10 more at each further paste of the same content, else at their
+    // own design coordinates; PasteCtrlsAt puts the top-left of their bounding
+    // rectangle at AClientPoint. Pasted objects that would lie wholly outside the
+    // visible area are brought into it. Duplicate is a copy and paste that leaves the
+    // clipboard as it is. A design that cannot be read (malformed, too large, of a
+    // class that is not registered) raises EdzDesignError and nothing is pasted;
+    // without a design on the clipboard (text, a picture) paste does nothing. Paste
+    // and duplicate return whether they made objects. With a history attached each is
+    // one step ("Paste 3 objects", "Duplicate 2 objects", "Cut 1 object").
+    void CopySelectedCtrls();
+    void CutSelectedCtrls();
+    bool CanPaste() const;
+    bool PasteCtrls();
+    bool PasteCtrlsAt(const vcl::TPoint& AClientPoint);
+    bool DuplicateSelectedCtrls();
+
     // The registered objects in stacking order; the list owns them.
     TdzCtrlList* CtrlList() const { return FCtrlList; }
     // The tiled background picture instead of the plain colour; choosing a new Color
@@ -270,6 +291,11 @@ private:
     // ScrollBy, with every listed object's base moving by the design amount of the
     // scroll for ALead.
     void ScrollObjectsBy(int ADeltaX, int ADeltaY, const TdzBaseDragResize* ALead);
+    // Appends the design AText as a paste (AVerb names the step), moved by AOffset
+    // pixels at 100 % down and right, or with AAt to that client point.
+    std::vector<TdzBaseDragResize*> PasteDesign(const std::string& AText, const char* AVerb, int AOffset,
+                                                const vcl::TPoint* AAt);
+    void PlacePasted(const std::vector<TdzBaseDragResize*>& ACtrls, int AOffset, const vcl::TPoint* AAt);
 
     TdzCtrlList* FCtrlList = nullptr;
     // The list while the destructor frees it (FCtrlList is cleared by then), so that
@@ -309,4 +335,12 @@ private:
     TdzDesignGroup* FOpenGroup = nullptr;
     // The attached history (set by it), told what the user changes; nullptr without.
     TdzDesignRecorder* FRecorder = nullptr;
+    // The design the last copy or paste here dealt with, whether this panel copied it,
+    // and how often it has been pasted here since: each paste lies 10 pixels further.
+    std::string FPasteText;
+    bool FPasteFromHere = false;
+    int FPasteCount = 0;
 };
+
+// The clipboard type of the panel's designs.
+inline constexpr const char* DesignClipboardFormat = "application/x-dzdesign+json";

@@ -343,17 +343,25 @@ void TdzDesignHistory::RecordAdded(const std::vector<TdzBaseDragResize*>& ACtrls
     EndStep();
 }
 
-void TdzDesignHistory::CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) {
-    if (FApplying || !FPendingOpen) return;
+void TdzDesignHistory::CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) {
+    if (FApplying || !FPanel) return;
+    if (!FPendingOpen) {
+        RecordAdded(ACtrls, ACaption ? ACaption : "");
+        return;
+    }
     AddToPending(ACtrls);
+    if (ACaption && FOpenSteps == 1 && !FMouseOwner) FPending.Caption = ACaption;
 }
 
 void TdzDesignHistory::AddToPending(const std::vector<TdzBaseDragResize*>& ACtrls) {
     TdzCtrlList* List = FPanel->CtrlList();
+    std::unordered_set<const TdzBaseDragResize*> Recorded;
+    for (const TStructureChange& C : FPending.Structure)
+        if (C.Kind == skAdd) Recorded.insert(C.Ctrl);
     std::unordered_map<const TdzBaseDragResize*, int> Where;  // list index, -1 not listed
     Where.reserve(ACtrls.size());
     for (TdzBaseDragResize* Ctrl : ACtrls)
-        if (Ctrl && Ctrl->Parent() == FPanel) Where.emplace(Ctrl, -1);
+        if (Ctrl && Ctrl->Parent() == FPanel && !Recorded.count(Ctrl)) Where.emplace(Ctrl, -1);
     if (Where.empty()) return;
     // One walk finds the listed ones; the others are enrolled as their registration
     // would (it finds them listed later and leaves them be at the end).
@@ -389,9 +397,13 @@ void TdzDesignHistory::Commit() {
     FPendingCursor = 0;
     FPendingOpen = false;
 
+    // An added object keeps its geometry while undone: its bounds need no record.
+    std::unordered_set<const TdzBaseDragResize*> Added;
+    for (const TStructureChange& C : Step.Structure)
+        if (C.Kind == skAdd) Added.insert(C.Ctrl);
     for (TBoundsChange& B : Step.Bounds) B.After = BaseBounds(B.Ctrl);
-    std::erase_if(Step.Bounds, [this](const TBoundsChange& B) {
-        if (!(B.Before == B.After)) return false;
+    std::erase_if(Step.Bounds, [&](const TBoundsChange& B) {
+        if (!(B.Before == B.After) && !Added.count(B.Ctrl)) return false;
         Unref(B.Ctrl);
         return true;
     });

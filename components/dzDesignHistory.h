@@ -134,7 +134,7 @@ private:
     void BoundsChanging(TdzBaseDragResize* ACtrl) override;
     void OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) override;
     void KeepDeleted(int AIndex) override;
-    void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) override;
+    void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) override;
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;
@@ -151,7 +151,7 @@ private:
     void Commit();
     bool MergeIntoTop(TStep& APending);
     // The objects of ACtrls on the panel, once each, enrolled, as additions of the
-    // pending step in list order.
+    // pending step in list order (those it holds as additions already are skipped).
     void AddToPending(const std::vector<TdzBaseDragResize*>& ACtrls);
     TSelection CurrentSelection() const;
     void RestoreSelection(const TSelection& ASelection);

@@ -35,9 +35,12 @@ public:
     // Deletion with a history attached: the recorder takes the object at AIndex out of
     // the list and keeps it, hidden and detached, instead of freeing it.
     virtual void KeepDeleted(int AIndex) = 0;
-    // Objects just made and enrolled on the panel (a paste, a duplicate): part of the
-    // step being recorded; undo takes them out and keeps them, redo puts them back.
-    virtual void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls) = 0;
+    // Objects just made and enrolled on the panel (a paste, a duplicate, an appended
+    // design): undo takes them out and keeps them, redo puts them back. Part of the
+    // step being recorded, which takes ACaption when only the caller's own step is
+    // open (an operation that learns its count only once done names itself then:
+    // "Paste 3 objects"); outside any step, a step of their own named ACaption.
+    virtual void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) = 0;
     // The panel's undo and redo keys.
     virtual bool UndoByKey() = 0;
     virtual bool RedoByKey() = 0;

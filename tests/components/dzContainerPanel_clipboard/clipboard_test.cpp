@@ -1,0 +1,276 @@
+// Cut, copy, paste and duplicate on the panel, through the system clipboard of the
+// offscreen platform, and their undo.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "components/dzDesignHistory.h"
+#include "components/dzDesignStream/StreamFixture.h"
+#include "gdiplus/GdiPlus.h"
+#include "vcl/Clipbrd.h"
+
+using namespace streamtest;
+using paneltest::Geometry;
+using paneltest::GeometryOf;
+using paneltest::FreedLog;
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Geometries = std::vector<Geometry>;
+
+class PanelClipboardTest : public StreamTest {
+protected:
+    void SetUp() override {
+        StreamTest::SetUp();
+        vcl::Clipboard()->Clear();
+    }
+    void TearDown() override {
+        vcl::Clipboard()->Clear();
+        StreamTest::TearDown();
+    }
+    // A (10,20,100,50) and B (200,100,40,30), both selected.
+    void AddTwoSelected() {
+        AddBox("A", 10, 20, 100, 50, vcl::clRed, "a");
+        AddBox("B", 200, 100, 40, 30, vcl::clBlue, "b");
+        Panel->SelectAllCtrls();
+    }
+    Geometries GeometriesFrom(int AFirst) const {
+        Geometries G;
+        for (int I = AFirst; I < Panel->CtrlList()->Count(); ++I) G.push_back(GeometryOf(Obj(I)));
+        return G;
+    }
+    std::vector<bool> Mousethrough() const { return MousethroughFlags(); }
+};
+
+TEST_F(PanelClipboardTest, CopyOffersTheDesignAndAPictureAndEachPasteLiesTenPixelsFurther) {
+    AddTwoSelected();
+    Panel->CopySelectedCtrls();
+    vcl::TClipboard* Clip = vcl::Clipboard();
+    ASSERT_TRUE(Clip->HasFormat(DesignClipboardFormat));
+    EXPECT_EQ(Clip->AsFormat(DesignClipboardFormat), DesignToText(Panel, true));
+    const auto Picture = Clip->AsPicture();
+    ASSERT_NE(Picture, nullptr);
+    EXPECT_EQ(Picture->GetWidth(), 230u);  // the selection rectangle, 10..240 x 20..130
+    EXPECT_EQ(Picture->GetHeight(), 110u);
+    EXPECT_TRUE(Panel->CanPaste());
+
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(ListNames(), Names({"A", "B", "A", "B"})) << "in front, in their own stacking order";
+    EXPECT_EQ(GeometriesFrom(0), (Geometries{{10, 20, 100, 50}, {200, 100, 40, 30}, {20, 30, 100, 50}, {210, 110, 40, 30}}));
+    EXPECT_EQ(SelectedFlags(), (std::vector<bool>{false, false, true, true})) << "exactly the pasted ones";
+    EXPECT_EQ(Mousethrough(), (std::vector<bool>{false, false, true, true})) << "as a group";
+    EXPECT_NE(Obj(2), Obj(0));
+    EXPECT_EQ(static_cast<TTestBox*>(Obj(2))->Fill, vcl::clRed);
+
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(GeometriesFrom(4), (Geometries{{30, 40, 100, 50}, {220, 120, 40, 30}}));
+    // A new copy starts again at 10.
+    Panel->CopySelectedCtrls();
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(GeometriesFrom(6), (Geometries{{40, 50, 100, 50}, {230, 130, 40, 30}}));
+    // One object pasted alone is selected and not mouse-through.
+    Panel->CtrlList()->SetItemIndex(0);
+    Panel->CopySelectedCtrls();
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_TRUE(Obj(8)->Selected());
+    EXPECT_FALSE(Obj(8)->Mousethrough());
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 1);
+}
+
+TEST_F(PanelClipboardTest, OffsetsAreDesignPixelsAndScaleWithTheZoom) {
+    AddTwoSelected();
+    Panel->SetZoomValue(200);
+    const Geometry A = GeometryOf(Obj(0));
+    Panel->CopySelectedCtrls();
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(GeometryOf(Obj(2)), (Geometry{A.L + 20, A.T + 20, A.W, A.H}));
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(GeometryOf(Obj(2)), (Geometry{20, 30, 100, 50}));
+}
+
+TEST_F(PanelClipboardTest, AnotherPanelPastesAtTheSameDesignCoordinatesThenFurther) {
+    AddTwoSelected();
+    Panel->CopySelectedCtrls();
+    auto* Other = new TdzContainerPanel(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(0, 0, 640, 480);
+    ASSERT_TRUE(Other->PasteCtrls());
+    ASSERT_EQ(Other->CtrlList()->Count(), 2);
+    EXPECT_EQ(GeometryOf(Other->CtrlList()->Items(0)), (Geometry{10, 20, 100, 50}));
+    ASSERT_TRUE(Other->PasteCtrls());
+    EXPECT_EQ(GeometryOf(Other->CtrlList()->Items(2)), (Geometry{20, 30, 100, 50}));
+    // Content that another program put there is not this panel's either.
+    vcl::Clipboard()->SetAsFormat(DesignClipboardFormat, DesignToText(Other, true));
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(GeometryOf(Obj(2)), (Geometry{20, 30, 100, 50}));
+}
+
+TEST_F(PanelClipboardTest, PasteAtPutsTheBoundingTopLeftAtThePoint) {
+    AddTwoSelected();
+    AddLine("L", 300, 300, 100, 40);
+    Panel->SelectAllCtrls();
+    Panel->CopySelectedCtrls();
+    struct TCase {
+        int Zoom;
+        vcl::TPoint At;
+    };
+    for (const TCase& C : {TCase{100, {50, 60}}, TCase{200, {120, 80}}, TCase{100, {0, 0}}}) {
+        Panel->SetZoomValue(C.Zoom);
+        ASSERT_TRUE(Panel->PasteCtrlsAt(C.At)) << C.Zoom;
+        const vcl::TRect S = Panel->SelectedCtrlsRect();
+        EXPECT_EQ(Panel->CtrlList()->SelCount(), 3);
+        EXPECT_NEAR(S.Left, C.At.X, C.Zoom / 100) << C.Zoom;
+        EXPECT_NEAR(S.Top, C.At.Y, C.Zoom / 100) << C.Zoom;
+    }
+}
+
+TEST_F(PanelClipboardTest, PastedObjectsWhollyOutsideTheVisibleAreaAreBroughtIn) {
+    AddBox("Far", 5000, 6000, 100, 50, vcl::clRed, "");
+    AddBox("Left", -800, 100, 100, 50, vcl::clRed, "");
+    struct TCase {
+        const char* Name;
+        Geometry Expected;
+    };
+    for (const TCase& C : {TCase{"Far", {540, 430, 100, 50}}, TCase{"Left", {0, 110, 100, 50}}}) {
+        for (TdzBaseDragResize* O : *Panel->CtrlList()) O->SetSelected(O->Name() == C.Name);
+        Panel->CopySelectedCtrls();
+        ASSERT_TRUE(Panel->PasteCtrls());
+        EXPECT_EQ(GeometryOf(Panel->CtrlList()->Last()), C.Expected) << C.Name;
+    }
+    // Partly visible stays where it is put.
+    Panel->CtrlList()->SetItemIndex(Panel->CtrlList()->Count() - 1);
+    ASSERT_TRUE(Panel->PasteCtrlsAt({600, 20}));
+    EXPECT_EQ(GeometryOf(Panel->CtrlList()->Last()), (Geometry{600, 20, 100, 50}));
+    ASSERT_TRUE(Panel->PasteCtrlsAt({9000, -9000}));
+    EXPECT_EQ(GeometryOf(Panel->CtrlList()->Last()), (Geometry{540, 0, 100, 50}));
+}
+
+TEST_F(PanelClipboardTest, DuplicateLeavesTheClipboardAlone) {
+    AddTwoSelected();
+    vcl::Clipboard()->SetAsText("kept");
+    ASSERT_TRUE(Panel->DuplicateSelectedCtrls());
+    EXPECT_EQ(vcl::Clipboard()->AsText(), "kept");
+    EXPECT_FALSE(Panel->CanPaste());
+    EXPECT_EQ(GeometriesFrom(2), (Geometries{{20, 30, 100, 50}, {210, 110, 40, 30}}));
+    ASSERT_TRUE(Panel->DuplicateSelectedCtrls());  // the duplicates, 10 further again
+    EXPECT_EQ(GeometriesFrom(4), (Geometries{{30, 40, 100, 50}, {220, 120, 40, 30}}));
+    Panel->DeSelectAllCtrls();
+    EXPECT_FALSE(Panel->DuplicateSelectedCtrls());
+    EXPECT_EQ(Panel->CtrlList()->Count(), 6);
+}
+
+TEST_F(PanelClipboardTest, CutPasteDuplicateAreStepsThatUndoAndRedo) {
+    auto* History = new TdzDesignHistory(Form);
+    History->SetPanel(Panel);
+    AddTwoSelected();
+    AddBox("C", 400, 20, 10, 10, vcl::clRed, "");
+    Panel->DeSelectAllCtrls();
+    Panel->CtrlList()->Items(0)->SetSelected(true);
+    Panel->CtrlList()->Items(1)->SetSelected(true);
+    TdzBaseDragResize* A = Obj(0);
+
+    Panel->CutSelectedCtrls();
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    EXPECT_EQ(History->UndoCaption(), "Cut 2 objects");
+    for (const std::string& Freed : FreedLog()) EXPECT_NE(Freed[0], 'A') << "kept by the history";
+    EXPECT_EQ(A->Parent(), nullptr);
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(History->UndoCaption(), "Paste 2 objects");
+    EXPECT_EQ(ListNames(), Names({"C", "A", "B"}));
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{20, 30, 100, 50}));
+    TdzBaseDragResize* Pasted = Obj(1);
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"C"}));
+    EXPECT_EQ(Pasted->Parent(), nullptr);
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"A", "B", "C"}));
+    EXPECT_EQ(Obj(0), A);
+    EXPECT_EQ(SelectedFlags(), (std::vector<bool>{true, true, false}));
+    ASSERT_TRUE(History->Redo());
+    ASSERT_TRUE(History->Redo());
+    EXPECT_EQ(ListNames(), Names({"C", "A", "B"}));
+    EXPECT_EQ(Obj(1), Pasted);
+    EXPECT_EQ(SelectedFlags(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(GeometryOf(Pasted), (Geometry{20, 30, 100, 50}));
+
+    Panel->CtrlList()->SetItemIndex(0);
+    ASSERT_TRUE(Panel->DuplicateSelectedCtrls());
+    EXPECT_EQ(History->UndoCaption(), "Duplicate 1 object");
+    // Inside the host's group the group names the step.
+    History->BeginGroup("Paste and align");
+    Panel->PasteCtrls();
+    Panel->AlignSelectedCtrls(vcl::alLeft);
+    History->EndGroup();
+    EXPECT_EQ(History->UndoCaption(), "Paste and align");
+    ASSERT_TRUE(History->Undo());
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"C", "A", "B"}));
+}
+
+TEST_F(PanelClipboardTest, ABadDesignOnTheClipboardIsRefusedAndChangesNothing) {
+    AddTwoSelected();
+    auto* History = new TdzDesignHistory(Form);
+    History->SetPanel(Panel);
+    const std::string Good = DesignToText(Panel, true);
+    std::string Unknown = Good;
+    Unknown.replace(Unknown.find("\"Box\""), 5, "\"Rocket\"");
+    std::string Many = "{\"format\": \"dz-designer\", \"version\": 2, \"objects\": [";
+    for (int I = 0; I < 20; ++I) Many += std::string(I ? "," : "") + "{\"class\": \"Box\"}";
+    Many += "]}";
+    struct TCase {
+        const char* What;
+        std::string Data;
+        const char* InMessage;
+    };
+    const TdzDesignLimits Saved = DesignLimits();
+    TdzDesignLimits Small = Saved;
+    Small.MaxObjects = 10;
+    SetDesignLimits(Small);
+    for (const TCase& C : {TCase{"malformed", Good.substr(0, Good.size() / 2), ""},
+                           TCase{"unknown class", Unknown, "Rocket"},
+                           TCase{"too many objects", Many, "10"},
+                           TCase{"not JSON", std::string("\0\xff\xfe", 3), ""},
+                           TCase{"empty", "", ""}}) {
+        const std::string Before = Snapshot();
+        vcl::Clipboard()->SetAsFormat(DesignClipboardFormat, C.Data);
+        ASSERT_TRUE(Panel->CanPaste()) << C.What;
+        try {
+            Panel->PasteCtrls();
+            ADD_FAILURE() << C.What << ": pasted";
+        } catch (const EdzDesignError& E) {
+            EXPECT_NE(E.Message().find(C.InMessage), std::string::npos) << C.What << ": " << E.Message();
+        }
+        EXPECT_THROW(Panel->PasteCtrlsAt({5, 5}), EdzDesignError) << C.What;
+        EXPECT_EQ(Snapshot(), Before) << C.What;
+        EXPECT_FALSE(History->CanUndo()) << C.What;
+    }
+    SetDesignLimits(Saved);
+
+    // Text or a picture is not ours: nothing happens.
+    vcl::Clipboard()->SetAsText(Good);
+    EXPECT_FALSE(Panel->CanPaste());
+    EXPECT_FALSE(Panel->PasteCtrls());
+    gdiplus::TGPBitmap Picture(4, 4);
+    vcl::Clipboard()->SetAsPicture(Picture);
+    EXPECT_FALSE(Panel->CanPaste());
+    EXPECT_FALSE(Panel->PasteCtrlsAt({1, 1}));
+    EXPECT_EQ(Panel->CtrlList()->Count(), 2);
+    EXPECT_FALSE(History->CanUndo());
+}
+
+TEST_F(PanelClipboardTest, AnObjectOfAnUnregisteredClassIsNotCopiedAndTheClipboardStays) {
+    AddTwoSelected();
+    NewObject("Plain", 5, 5, 10, 10);  // a class of no registered name
+    vcl::Application->ProcessMessages();
+    Panel->SelectAllCtrls();
+    vcl::Clipboard()->SetAsText("kept");
+    EXPECT_THROW(Panel->CopySelectedCtrls(), EdzDesignError);
+    EXPECT_THROW(Panel->CutSelectedCtrls(), EdzDesignError);
+    EXPECT_EQ(vcl::Clipboard()->AsText(), "kept");
+    EXPECT_EQ(Panel->CtrlList()->Count(), 3);
+}
+
+}  // namespace
