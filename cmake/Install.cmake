@@ -41,3 +41,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/dzdesignConfigVersion.cma
   COMPATIBILITY ${dz_compatibility})
 install(FILES ${PROJECT_BINARY_DIR}/dzdesignConfig.cmake ${PROJECT_BINARY_DIR}/dzdesignConfigVersion.cmake
   DESTINATION ${DZ_INSTALL_CMAKEDIR})
+
+# The same libraries for pkg-config (dzdesign.pc), relocatable: its paths are taken
+# from where the file lies, so any install prefix works.
+file(RELATIVE_PATH DZ_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/dzdesign.pc.in ${PROJECT_BINARY_DIR}/dzdesign.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/dzdesign.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

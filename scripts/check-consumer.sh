@@ -2,7 +2,7 @@
 # Installs a build of the libraries into a temporary prefix and checks what a host
 # gets there: every installed header compiles on its own without Qt's headers, the
 # version file accepts 0.2 and turns other releases down, and examples/consumer,
-# built against that prefix alone, runs offscreen (two objects placed, one selected
+# built against that prefix alone (once with CMake, once with pkg-config), runs offscreen (two objects placed, one selected
 # and exported) without a word about a runtime directory and, with no display, says
 # so in one line with exit status 2. The README's copy of the example is checked too.
 # Usage: scripts/check-consumer.sh [build folder, default build]
@@ -52,6 +52,17 @@ cmake --build "$work/build" > "$work/build.log" || { cat "$work/build.log"; exit
 # nothing about it.
 out=$(env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen "$work/build/consumer" 2>&1) ||
   { echo "$out"; echo "the consumer failed"; exit 1; }
+[[ $out == "exported 60x40" ]] || { echo "unexpected output: $out"; exit 1; }
+echo "$out"
+
+echo "== examples/consumer with pkg-config"
+pc=$(find "$prefix" -name dzdesign.pc | head -1)
+[[ -n $pc ]] || { echo "no dzdesign.pc under $prefix"; exit 1; }
+flags=$(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs dzdesign) || { echo "pkg-config cannot resolve dzdesign"; exit 1; }
+${CXX:-c++} -std=c++20 -fPIC examples/consumer/main.cpp -o "$work/consumer-pc" $flags ||
+  { echo "the consumer does not build with pkg-config's flags: $flags"; exit 1; }
+out=$(env -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=offscreen "$work/consumer-pc" 2>&1) ||
+  { echo "$out"; echo "the consumer built with pkg-config failed"; exit 1; }
 [[ $out == "exported 60x40" ]] || { echo "unexpected output: $out"; exit 1; }
 echo "$out"
 

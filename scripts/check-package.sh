@@ -25,7 +25,8 @@ expected=$(
     find components -name '*.h' | sed 's|^|usr/include/dzdesign/|'
     printf '%s\n' usr/lib/libdzplatform.a usr/lib/libdzcomponents.a \
       usr/lib/cmake/dzdesign/dzdesignConfig.cmake usr/lib/cmake/dzdesign/dzdesignConfigVersion.cmake \
-      usr/lib/cmake/dzdesign/dzdesignTargets.cmake usr/lib/cmake/dzdesign/dzdesignTargets-CONFIG.cmake
+      usr/lib/cmake/dzdesign/dzdesignTargets.cmake usr/lib/cmake/dzdesign/dzdesignTargets-CONFIG.cmake \
+      usr/lib/pkgconfig/dzdesign.pc
   } | sort)
 actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' |
   sed -E 's|dzdesignTargets-[a-z]+\.cmake$|dzdesignTargets-CONFIG.cmake|' | sort)
