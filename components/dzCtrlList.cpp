@@ -4,13 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "components/dzContainerPanelHelpers.h"
 #include "vcl/Forms.h"
-
-using dzint32::Wrap32;
-using dzpanel::Bottom;
-using dzpanel::LockScrollRanges;
-using dzpanel::Right;
 
 // ---------------------------------------------------------------------------
 // The control list

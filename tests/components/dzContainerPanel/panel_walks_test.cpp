@@ -73,7 +73,9 @@ TEST_F(PanelGroupZoomTest, GroupMovesWhileZoomedKeepTheDesign) {
             M.Back(*this);
             // The release's grid (from 200 %) moves the screen position toward zero,
             // so only moves without it come back exactly.
-            if (Zoom < 200) EXPECT_EQ(Bases(), Start);
+            if (Zoom < 200) {
+                EXPECT_EQ(Bases(), Start);
+            }
             const std::vector<vcl::TRect> End = Bases();
             EXPECT_EQ(Offset(End[0], End[1]), Offset(Start[0], Start[1]));
             EXPECT_EQ(Offset(End[0], End[2]), Offset(Start[0], Start[2]));
