@@ -176,8 +176,9 @@ public:
 
     // Zooms to AZoomValue (as SetZoomValue) keeping the design point at APoint (client
     // coordinates) where it is on the screen: the panel's scrolling parent, if it has
-    // one, scrolls by the distance the point moved. OnZoomChanged runs in between, so
-    // that the host can resize the panel for the new zoom first.
+    // one, scrolls by the distance the point moved, and the panel grows where it is too
+    // small for that. OnZoomChanged runs in between, so that the host can resize the
+    // panel for the new zoom first.
     void ZoomAtPoint(int AZoomValue, vcl::TPoint APoint);
     // Off by default. On, Ctrl+wheel over the panel zooms one step of NextZoomStep per
     // notch about the pointer (unless an OnMouseWheel handler took the turn).

@@ -1,4 +1,5 @@
 // The panel's zoom about a point, and the wheel that drives it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -20,11 +21,15 @@ void TdzContainerPanel::ZoomAtPoint(int AZoomValue, vcl::TPoint APoint) {
     };
     auto* Scroller = dynamic_cast<vcl::TScrollingWinControl*>(Parent());
     if (!Scroller) return;
-    for (auto [Bar, Distance] : {std::pair{Scroller->HorzScrollBar(), Moved(APoint.X)},
-                                 std::pair{Scroller->VertScrollBar(), Moved(APoint.Y)}}) {
-        const std::int64_t Target = std::int64_t(Bar->Position()) + Distance;
-        Bar->SetPosition(int(std::clamp<std::int64_t>(Target, 0, INT32_MAX)));
-    }
+    const std::int64_t TargetX = std::int64_t(Scroller->HorzScrollBar()->Position()) + Moved(APoint.X);
+    const std::int64_t TargetY = std::int64_t(Scroller->VertScrollBar()->Position()) + Moved(APoint.Y);
+    // A panel too small to scroll that far grows until the view can show it there.
+    auto Fit = [](std::int64_t AValue) { return int(std::clamp<std::int64_t>(AValue, 0, INT32_MAX)); };
+    const int W = std::max(Width(), Fit(TargetX + Scroller->ClientWidth()));
+    const int H = std::max(Height(), Fit(TargetY + Scroller->ClientHeight()));
+    if (W != Width() || H != Height()) SetBounds(Left(), Top(), W, H);
+    Scroller->HorzScrollBar()->SetPosition(Fit(TargetX));
+    Scroller->VertScrollBar()->SetPosition(Fit(TargetY));
 }
 
 bool TdzContainerPanel::DoMouseWheel(vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos) {

@@ -279,10 +279,21 @@ void TdzGPResizeLine::SetPenWidth(int Value) {
     Invalidate();
 }
 
+void TdzGPResizeLine::SetPenFollowsZoom(bool Value) {
+    if (Value == FPenFollowsZoom) return;
+    FPenFollowsZoom = Value;
+    Invalidate();
+}
+
+int TdzGPResizeLine::DrawnPenWidth() const {
+    if (!FPenFollowsZoom || ZoomValue() == 100 || ZoomValue() <= 0) return FPenWidth;
+    return int(std::clamp<std::int64_t>((std::int64_t(FPenWidth) * ZoomValue() + 50) / 100, 1, 1 << 20));
+}
+
 void TdzGPResizeLine::StrokeLine(gdiplus::TGPGraphics& AGraphics, const vcl::TRect& AWindow, double AX1, double AY1,
                                  double AX2, double AY2) const {
     AGraphics.SetSmoothingMode(AntiAliasing() ? gdiplus::SmoothingModeAntiAlias : gdiplus::SmoothingModeNone);
-    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(FPenWidth));
+    const gdiplus::TGPPen Pen(gdiplus::TGPColor::FromTColor(FPenColor), float(DrawnPenWidth()));
     // The ends are given on pixel edges; the imaging API puts pixel centres on integer
     // coordinates, half a pixel further on.
     const double DX = -double(AWindow.Left) - 0.5, DY = -double(AWindow.Top) - 0.5;
@@ -308,7 +319,7 @@ TdzGPResizeLine::TStroke TdzGPResizeLine::StrokeOf(double SX, double SY, double 
     // to reach the rectangle's edges, so the line stays within its rectangle and its
     // measured extent is the rectangle.
     TStroke S;
-    S.Half = double(FPenWidth) / 2.0;
+    S.Half = double(DrawnPenWidth()) / 2.0;
     S.X1 = SX + std::min(S.Half, std::abs(EX - SX) / 2.0) * (EX >= SX ? 1.0 : -1.0);
     S.Y1 = SY + std::min(S.Half, std::abs(EY - SY) / 2.0) * (EY >= SY ? 1.0 : -1.0);
     S.X2 = EX - (S.X1 - SX);
@@ -400,7 +411,7 @@ bool TdzGPResizeLine::MeasuresOwnStroke() const { return typeid(*this) == typeid
 TdzGPResizeLine::TMeasureKey TdzGPResizeLine::MeasureKey() const {
     const vcl::TControl* Ref = ReferenceControl();
     return {Left(),        Top(),         Width(),      Height(),      Ref,           Ref->Left(),
-            Ref->Top(),    Ref->Width(),  Ref->Height(), FPenWidth,    FPenColor,     AntiAliasing(),
+            Ref->Top(),    Ref->Width(),  Ref->Height(), DrawnPenWidth(), FPenColor,  AntiAliasing(),
             InverseDisp(), InverseHolz(), InverseVert(), ZoomValue()};
 }
 

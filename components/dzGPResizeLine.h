@@ -60,6 +60,12 @@ public:
     // In pixels; widths below 1 are ignored.
     int PenWidth() const { return FPenWidth; }
     void SetPenWidth(int Value);
+    // Off by default: the pen is PenWidth pixels wide at any zoom. On, it is drawn (and
+    // measured and hit-tested) at PenWidth times the object's zoom, at least 1 pixel.
+    bool PenFollowsZoom() const { return FPenFollowsZoom; }
+    void SetPenFollowsZoom(bool Value);
+    // The width the pen is drawn with.
+    int DrawnPenWidth() const;
 
     // False while the line draws for a measurement, true otherwise.
     bool Drawing() const { return FDrawing; }
@@ -133,6 +139,7 @@ private:
     int FPenWidth = 2;
     bool FDrawing = true;
     bool FHitTestByStroke = false;
+    bool FPenFollowsZoom = false;
 
     bool FMeasureFailed = false;
     // The last measurement of the line's own stroke and what it was taken for.

@@ -5,6 +5,8 @@ TDesignLine::TDesignLine(vcl::TComponent* AOwner) : TdzGPResizeLine(AOwner) {
     SetInverseDisp(true);
     // Boxes under a diagonal line stay clickable beside its stroke.
     SetHitTestByStroke(true);
+    // A thick line looks as thick beside the boxes at any zoom.
+    SetPenFollowsZoom(true);
 }
 
 void TDesignLine::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -17,6 +17,7 @@
 #include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
+#include "vcl/IniFiles.h"
 #include "winapi/WinApi.h"
 
 namespace {
@@ -44,9 +45,7 @@ bool EndsWith(const std::string& AText, const std::string& AEnd) {
 
 TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     SetCaption("Designer");
-    SetClientWidth(1100);
-    SetClientHeight(640);
-    SetPosition(vcl::poScreenCenter);
+    RestoreWindowPlace();
     Font()->SetHeight(-12);
 
     FToolStrip = new vcl::TPanel(this);
@@ -119,6 +118,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
 
     OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
         if (!ConfirmDiscard()) Action = vcl::caNone;
+        else SaveWindowPlace();
     };
 
     const std::array<vcl::TColor, 5> Fills = {vcl::RGB(255, 204, 204), vcl::RGB(204, 229, 255), vcl::RGB(204, 255, 204),
@@ -167,6 +167,37 @@ TDesignerForm::~TDesignerForm() {
     FSurface->DeleteAllCtrls();
 }
 
+std::string TDesignerForm::SettingsFileName() { return vcl::UserConfigDir() + "/dzdesign/designer.ini"; }
+
+void TDesignerForm::RestoreWindowPlace() {
+    const vcl::TRect Area = vcl::Screen->WorkAreaRect();
+    const vcl::TIniFile Settings(SettingsFileName());
+    const int L = Settings.ReadInteger("Window", "Left", 0), T = Settings.ReadInteger("Window", "Top", 0);
+    const int W = Settings.ReadInteger("Window", "Width", 0), H = Settings.ReadInteger("Window", "Height", 0);
+    if (Area.IsEmpty()) {
+        SetClientWidth(1100);
+        SetClientHeight(640);
+        SetPosition(vcl::poScreenCenter);
+        return;
+    }
+    // The last place when it still fits the screen (moved inside it where it sticks
+    // out); else the whole area the screen gives windows.
+    if (W >= 320 && H >= 240 && W <= Area.Width() && H <= Area.Height()) {
+        SetBounds(std::clamp(L, Area.Left, Area.Right - W), std::clamp(T, Area.Top, Area.Bottom - H), W, H);
+        return;
+    }
+    SetBounds(Area.Left, Area.Top, Area.Width(), Area.Height());
+}
+
+void TDesignerForm::SaveWindowPlace() {
+    vcl::TIniFile Settings(SettingsFileName());
+    Settings.WriteInteger("Window", "Left", Left());
+    Settings.WriteInteger("Window", "Top", Top());
+    Settings.WriteInteger("Window", "Width", Width());
+    Settings.WriteInteger("Window", "Height", Height());
+    Settings.UpdateFile();
+}
+
 void TDesignerForm::UpdateUndoItems() {
     FUndoItem->SetEnabled(FHistory->CanUndo());
     FUndoItem->SetCaption(FHistory->CanUndo() ? "&Undo " + FHistory->UndoCaption() : "&Undo");
@@ -189,8 +220,16 @@ vcl::TNotifyEvent TDesignerForm::SelectionCommand(int AMin, std::function<void()
         // Checked when the command runs: a shortcut may come before the status shows
         // the new selection.
         if (FSurface->CtrlList()->SelCount() >= AMin) Run();
-        else ShowMessageText(AMin == 1 ? "Select an object first" : "Select at least two objects first");
+        else if (AMin == 1) ShowMessageText("Select an object first");
+        else ShowMessageText(std::string("Select at least ") + (AMin == 2 ? "two" : "three") + " objects first");
     });
+}
+
+vcl::TMenuItem* TDesignerForm::AddSelectionItem(vcl::TMenuItem* AParent, const std::string& ACaption,
+                                                vcl::TShortCut AShortCut, int AMin, std::function<void()> ARun) {
+    vcl::TMenuItem* Item = AddMenuItem(AParent, ACaption, AShortCut, SelectionCommand(AMin, std::move(ARun)));
+    FSelectionItems.emplace_back(Item, AMin);
+    return Item;
 }
 
 vcl::TMenuItem* TDesignerForm::AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption,
@@ -218,7 +257,7 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(File, "&Save", ShortCut('S', {ssCtrl}), Command([this] { SaveDesign(); }));
     AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
     Separator(File);
-    AddMenuItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), SelectionCommand(1, [this] { ExportSelection(); }));
+    AddSelectionItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), 1, [this] { ExportSelection(); });
     Separator(File);
     AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
 
@@ -229,10 +268,10 @@ void TDesignerForm::BuildMenu() {
     Separator(Edit);
     AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
     AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
-    AddMenuItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), SelectionCommand(1, [this] {
-                    FSurface->DeleteCtrl(-1);
-                    ShowMessageText("Deleted the selection");
-                }));
+    AddSelectionItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), 1, [this] {
+        FSurface->DeleteCtrl(-1);
+        ShowMessageText("Deleted the selection");
+    });
     Separator(Edit);
     AddMenuItem(Edit, "Select &All", ShortCut('A', {ssCtrl}), Command([this] { FSurface->SelectAllCtrls(); }));
     FSelectModeItem = AddMenuItem(Edit, "Selection &Rectangle Mode", 0, Command([this] {
@@ -243,51 +282,49 @@ void TDesignerForm::BuildMenu() {
 
     vcl::TMenuItem* Arrange = Menu("&Arrange");
     auto Align = [&](const std::string& ACaption, vcl::TAlign AAlign) {
-        AddMenuItem(Arrange, ACaption, 0, SelectionCommand(2, [this, AAlign] { FSurface->AlignSelectedCtrls(AAlign); }));
+        AddSelectionItem(Arrange, ACaption, 0, 2, [this, AAlign] { FSurface->AlignSelectedCtrls(AAlign); });
     };
     Align("Align &Left Edges", vcl::alLeft);
     Align("Align &Right Edges", vcl::alRight);
     Align("Align &Top Edges", vcl::alTop);
     Align("Align &Bottom Edges", vcl::alBottom);
     Align("&Centre Horizontally", vcl::alCustom);
-    AddMenuItem(Arrange, "Centre &Vertically", 0, SelectionCommand(2, [this] { FSurface->CentreSelectedCtrlsVertically(); }));
+    AddSelectionItem(Arrange, "Centre &Vertically", 0, 2, [this] { FSurface->CentreSelectedCtrlsVertically(); });
     Separator(Arrange);
     auto Distribute = [&](const std::string& ACaption, TdzDistributeKind AKind) {
-        AddMenuItem(Arrange, ACaption, 0, SelectionCommand(3, [this, AKind] { FSurface->DistributeSelectedCtrls(AKind); }));
+        AddSelectionItem(Arrange, ACaption, 0, 3, [this, AKind] { FSurface->DistributeSelectedCtrls(AKind); });
     };
     Distribute("Distribute &Horizontally", dkHorzSpacing);
     Distribute("Distribute V&ertically", dkVertSpacing);
     Distribute("Distribute Centres Hori&zontally", dkHorzCentres);
     Distribute("Distribute Centres Verticall&y", dkVertCentres);
     Separator(Arrange);
-    AddMenuItem(Arrange, "Make Same &Width", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, false); }));
-    AddMenuItem(Arrange, "Make Same &Height", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(false, true); }));
-    AddMenuItem(Arrange, "Make Same &Size", 0, SelectionCommand(2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); }));
+    AddSelectionItem(Arrange, "Make Same &Width", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, false); });
+    AddSelectionItem(Arrange, "Make Same &Height", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(false, true); });
+    AddSelectionItem(Arrange, "Make Same &Size", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); });
     Separator(Arrange);
-    AddMenuItem(Arrange, "C&ascade", 0, SelectionCommand(1, [this] { FSurface->CascadeSelectedCtrls(24); }));
+    AddSelectionItem(Arrange, "C&ascade", 0, 1, [this] { FSurface->CascadeSelectedCtrls(24); });
     Separator(Arrange);
-    AddMenuItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}),
-                SelectionCommand(1, [this] { FSurface->BringToFrontCtrl(-1); }));
-    AddMenuItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}),
-                SelectionCommand(1, [this] { FSurface->SendToBackCtrl(-1); }));
+    AddSelectionItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}), 1, [this] { FSurface->BringToFrontCtrl(-1); });
+    AddSelectionItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}), 1, [this] { FSurface->SendToBackCtrl(-1); });
     Separator(Arrange);
-    AddMenuItem(Arrange, "&Group", ShortCut('G', {ssCtrl}), SelectionCommand(2, [this] {
-                    if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
-                    else ShowMessageText("Select two or more objects (or groups) of the same group first");
-                }));
+    AddSelectionItem(Arrange, "&Group", ShortCut('G', {ssCtrl}), 2, [this] {
+        if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
+        else ShowMessageText("Select two or more objects (or groups) of the same group first");
+    });
     AddMenuItem(Arrange, "&Ungroup", ShortCut('G', {ssCtrl, ssShift}), Command([this] {
                     if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
                     else ShowMessageText("Select a group first");
                 }));
-    AddMenuItem(Arrange, "L&ock", 0, SelectionCommand(1, [this] {
-                    std::vector<TdzBaseDragResize*> Selected;
-                    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList())
-                        if (Ctrl->Selected()) Selected.push_back(Ctrl);
-                    FHistory->BeginGroup("Lock");
-                    for (TdzBaseDragResize* Ctrl : Selected) Ctrl->SetLocked(true);
-                    FHistory->EndGroup();
-                    ShowMessageText("Locked the selection: clicks pass it by");
-                }));
+    AddSelectionItem(Arrange, "L&ock", 0, 1, [this] {
+        std::vector<TdzBaseDragResize*> Selected;
+        for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList())
+            if (Ctrl->Selected()) Selected.push_back(Ctrl);
+        FHistory->BeginGroup("Lock");
+        for (TdzBaseDragResize* Ctrl : Selected) Ctrl->SetLocked(true);
+        FHistory->EndGroup();
+        ShowMessageText("Locked the selection: clicks pass it by");
+    });
     AddMenuItem(Arrange, "Unlock &All", 0, Command([this] {
                     FHistory->BeginGroup("Unlock");
                     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) Ctrl->SetLocked(false);
@@ -442,6 +479,10 @@ void TDesignerForm::Enrol(TdzBaseDragResize* AObject) {
 void TDesignerForm::MakeBox(const TDesignObject& AObject) {
     auto* Box = new TBoxObject(FSurface, AObject.Fill, AObject.Label);
     Box->SetBounds(AObject.Left, AObject.Top, AObject.Width, AObject.Height);
+    // A font of its own, which the surface scales with the zoom: the label keeps its
+    // size relative to the box, on the screen and in an export.
+    Box->SetParentFont(false);
+    Box->Font()->Assign(*Font());
     Box->OnBoundsChanged = [this] { RequestStatus(); };
     Enrol(Box);
     Box->SetParent(FSurface);  // registers with the surface through a posted message
@@ -548,8 +589,8 @@ void TDesignerForm::ZoomToFit() {
 }
 
 void TDesignerForm::UpdateSurfaceExtent() {
-    // The surface covers the view and the design with room to spare; the scroll box
-    // scrolls it when it is larger than the view.
+    // The surface covers the view (where it is scrolled to) and the design with room to
+    // spare; the scroll box scrolls it when it is larger than the view.
     std::int64_t Right = 0, Bottom = 0;
     const TdzCtrlList* List = FSurface->CtrlList();
     for (int I = 0; I < List->Count(); ++I) {
@@ -558,8 +599,10 @@ void TDesignerForm::UpdateSurfaceExtent() {
         Bottom = std::max<std::int64_t>(Bottom, std::int64_t(Ctrl->Top()) + Ctrl->Height());
     }
     auto Fit = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, 0, INT32_MAX / 2)); };
-    const int W = std::max(FScroller->ClientWidth(), Fit(Right + SurfaceMargin));
-    const int H = std::max(FScroller->ClientHeight(), Fit(Bottom + SurfaceMargin));
+    const int W = Fit(std::max<std::int64_t>(std::int64_t(FScroller->ClientWidth()) + FScroller->HorzScrollBar()->Position(),
+                                             Right + SurfaceMargin));
+    const int H = Fit(std::max<std::int64_t>(std::int64_t(FScroller->ClientHeight()) + FScroller->VertScrollBar()->Position(),
+                                             Bottom + SurfaceMargin));
     if (W != FSurface->Width() || H != FSurface->Height()) FSurface->SetBounds(FSurface->Left(), FSurface->Top(), W, H);
 }
 
@@ -658,7 +701,10 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
 
 void TDesignerForm::ExportSelection() {
     if (FExportDialog->FileName().empty()) FExportDialog->SetFileName("selection.png");
-    if (!FExportDialog->Execute()) return;
+    if (!FExportDialog->Execute()) {
+        ShowMessageText("Export cancelled");
+        return;
+    }
     const std::string Path = FExportDialog->FileName();
     const bool Bmp = EndsWith(Path, ".bmp") || (!EndsWith(Path, ".png") && FExportDialog->FilterIndex() == 2);
     std::unique_ptr<gdiplus::TGPBitmap> Picture(FSurface->GPBitmapFromSelectedCtrls());
@@ -745,4 +791,5 @@ void TDesignerForm::UpdateStatus() {
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
     UpdateUndoItems();
     for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
+    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
 }

@@ -37,10 +37,18 @@ private:
         friend bool operator==(const TViewState&, const TViewState&) = default;
     };
 
+    // The window where it was when the designer last closed, if that fits the screen,
+    // else over the screen's work area; kept in the user's settings.
+    static std::string SettingsFileName();
+    void RestoreWindowPlace();
+    void SaveWindowPlace();
     void BuildMenu();
     void BuildToolStrip();
     vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption, vcl::TShortCut AShortCut,
                                 vcl::TNotifyEvent AOnClick);
+    // A menu item of a command on the selection, enabled while AMin objects are selected.
+    vcl::TMenuItem* AddSelectionItem(vcl::TMenuItem* AParent, const std::string& ACaption, vcl::TShortCut AShortCut,
+                                     int AMin, std::function<void()> ARun);
     vcl::TSpeedButton* AddToolButton(const std::string& ACaption, int AWidth, vcl::TNotifyEvent AOnClick);
     void AddToolGap();
     // Lays the tool buttons out in as many rows as the strip's width needs.
@@ -113,6 +121,7 @@ private:
     vcl::TMenuItem* FSmartGuidesItem = nullptr;
     // Buttons of commands that need a selection of at least so many objects.
     std::vector<std::pair<vcl::TSpeedButton*, int>> FSelectionButtons;
+    std::vector<std::pair<vcl::TMenuItem*, int>> FSelectionItems;
 
     std::string FFileName;
     TDesign FSavedDesign;

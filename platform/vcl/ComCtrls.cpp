@@ -78,7 +78,9 @@ void TStatusBar::Paint() {
     C->Font()->Assign(*Font());
 
     auto Field = [C](TRect R, const std::string& AText) {
-        R = TRect(R.Left + 1, R.Top + 2, R.Right - 1, R.Bottom);
+        // A row of the bar's face below the fields: a light edge on the window's last
+        // row would read as a stray strip under the bar.
+        R = TRect(R.Left + 1, R.Top + 2, R.Right - 1, R.Bottom - 1);
         if (R.IsEmpty()) return;
         // Sunken: dark above and left, light below and right.
         C->Brush()->SetStyle(bsSolid);

@@ -223,11 +223,17 @@ namespace {
 
 const char* const kHorzBarName = "dzHorzScrollBar";
 const char* const kVertBarName = "dzVertScrollBar";
+// The square between the two bars: covered, so that nothing scrolled shows through it.
+const char* const kCornerName = "dzScrollCorner";
 
 }  // namespace
 
 QWidget* TScrollingWinControl::CreateNativeWidget() {
     auto* Widget = new dzqt::NativeWidget();
+    auto* Corner = new QWidget(Widget);
+    Corner->setObjectName(kCornerName);
+    Corner->setAutoFillBackground(true);
+    Corner->hide();
     for (TControlScrollBar* Bar : {FHorzScrollBar.get(), FVertScrollBar.get()}) {
         auto* Native = new QScrollBar(Bar->Kind() == sbHorizontal ? Qt::Horizontal : Qt::Vertical, Widget);
         Native->setObjectName(Bar->Kind() == sbHorizontal ? kHorzBarName : kVertBarName);
@@ -266,6 +272,11 @@ void TScrollingWinControl::UpdateNativeScrollBars() {
     };
     Sync(Horz, FHorzScrollBar.get(), ClientWidth(), ShowHorz, QRect(0, H - Thick, W - (ShowVert ? VThick : 0), Thick));
     Sync(Vert, FVertScrollBar.get(), ClientHeight(), ShowVert, QRect(W - VThick, 0, VThick, H - (ShowHorz ? Thick : 0)));
+    if (auto* Corner = Widget->findChild<QWidget*>(kCornerName, Qt::FindDirectChildrenOnly)) {
+        Corner->setGeometry(W - VThick, H - Thick, VThick, Thick);
+        Corner->setVisible(ShowHorz && ShowVert);
+        if (ShowHorz && ShowVert) Corner->raise();
+    }
 }
 
 void TScrollingWinControl::ChildBoundsChanged(TControl*) {
@@ -593,6 +604,13 @@ void TScreen::SetCursor(TCursor AValue) {
 int TScreen::Width() const {
     QScreen* S = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     return S ? S->geometry().width() : 0;
+}
+
+TRect TScreen::WorkAreaRect() const {
+    QScreen* S = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
+    if (!S) return TRect();
+    const QRect R = S->availableGeometry();
+    return TRect(R.left(), R.top(), R.left() + R.width(), R.top() + R.height());
 }
 
 int TScreen::Height() const {

@@ -243,6 +243,9 @@ public:
     void SetCursor(TCursor AValue);
     int Width() const;
     int Height() const;
+    // The part of the primary screen that windows may take (without panels and docks),
+    // in screen coordinates; empty without a screen.
+    TRect WorkAreaRect() const;
     TCustomForm* ActiveForm() const;
 private:
     TCursor FCursor = crDefault;

@@ -4,6 +4,8 @@
 #include <unordered_map>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -335,6 +337,15 @@ void TMainMenu::Rebuild() {
     for (int I = 0; I < FItems->Count(); ++I) {
         TMenuItem* Top = FItems->Items(I);
         QMenu* Menu = Bar->addMenu(QString());
+        // A menu closed with Escape leaves the bar holding the keyboard (its titles
+        // navigable, the next Escape taken); the window's control gets it back instead.
+        QObject::connect(Menu, &QMenu::aboutToHide, Bar, [Bar] {
+            QTimer::singleShot(0, Bar, [Bar] {
+                if (QApplication::activePopupWidget() || !Bar->hasFocus()) return;
+                QKeyEvent Escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(Bar, &Escape);
+            });
+        });
         Fill(Menu, Top);
         ApplyItem(Menu->menuAction(), Top);
         FNative->Actions[Top] = Menu->menuAction();

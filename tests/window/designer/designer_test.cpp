@@ -75,6 +75,9 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir);
+        // Settings and saved state of the test's own: none from the user, none left behind.
+        setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (Dir / "state").c_str(), 1);
         App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
         Window = WaitForWindow("Untitled - Designer");
         ASSERT_FALSE(Window.empty()) << "no designer window; stderr:\n" << App->Stderr();
@@ -352,4 +355,160 @@ TEST_F(DesignerGroupWindow, TheGroupsCornerHandleScalesBothBoxes) {
     EXPECT_NEAR(BigOne.H, One.H * 2, 3);
     EXPECT_NEAR(BigTwo.X - One.X, (Two.X - One.X) * 2, 3) << "the second box's place scaled too";
     EXPECT_NEAR(BigTwo.W, Two.W * 2, 3);
+}
+
+// A dark pixel of a frame or handle (the surface is white, the fills are light).
+int DarkPixels(const QImage& AShot, int AX, int AY, int AW, int AH) {
+    int Dark = 0;
+    for (int Y = AY; Y < AY + AH; ++Y)
+        for (int X = AX; X < AX + AW; ++X) Dark += Luminance(AShot.pixel(X, Y)) < 100;
+    return Dark;
+}
+
+TEST_F(DesignerWindow, DeleteLeavesNoFrameAndSelectsNothing) {
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    Keys("Delete");
+    Shot = SettledScreenshot();
+    EXPECT_EQ(FindColour(Shot, Box1Fill).W, 0) << "the box is gone";
+    // Where the box, its frame and handles were: only the surface.
+    EXPECT_EQ(DarkPixels(Shot, SurfaceX + Box1Left - 6, SurfaceY + Box1Top - 6, Box1W + 12, Box1H + 12), 0)
+        << "a frame stayed: " << SaveArtifact(Shot, "designer-delete-frame");
+    // A second Del deletes nothing: nothing was selected after the first.
+    const QImage Before = SurfaceOf(Shot);
+    Keys("Delete");
+    Shot = SettledScreenshot();
+    EXPECT_EQ(SurfaceOf(Shot), Before) << "another object went: " << SaveArtifact(Shot, "designer-delete-again");
+    // Select all and zoom: the deleted box's frame does not come back.
+    Keys("ctrl+a ctrl+0");
+    Shot = SettledScreenshot();
+    EXPECT_EQ(DarkPixels(Shot, SurfaceX + Box1Left - 6, SurfaceY + Box1Top - 6, Box1W + 12, Box1H + 12), 0)
+        << SaveArtifact(Shot, "designer-delete-select-all");
+}
+
+TEST_F(DesignerWindow, APressBesideALineInItsBoundsDoesNotSelectIt) {
+    // The blue line runs from (80, 320) to (380, 440); (100, 430) is in its bounds, far
+    // from its stroke. A press there selects nothing: no handle at its corners.
+    ClickSurface(100, 430);
+    Shot = SettledScreenshot();
+    EXPECT_EQ(DarkPixels(Shot, SurfaceX + 72, SurfaceY + 432, 16, 16), 0)
+        << "the line took the press: " << SaveArtifact(Shot, "designer-line-bounds");
+    ClickSurface(230, 380);  // on the stroke
+    Shot = SettledScreenshot();
+    EXPECT_GT(DarkPixels(Shot, SurfaceX + 72, SurfaceY + 432, 16, 16), 0) << SaveArtifact(Shot, "designer-line-stroke");
+}
+
+TEST_F(DesignerWindow, TheWheelZoomsAboutThePointerWithCtrlAndScrollsWithout) {
+    const int CX = SurfaceX + Box1Left + Box1W / 2, CY = SurfaceY + Box1Top + Box1H / 2;
+    Xdo("mousemove " + std::to_string(CX) + " " + std::to_string(CY));
+    Pause(100);
+    Xdo("keydown ctrl click 4 click 4 keyup ctrl");
+    Shot = SettledScreenshot();
+    const Rect Zoomed = FindColour(Shot, Box1Fill);
+    EXPECT_GT(Zoomed.W, Box1W) << "Ctrl+wheel zoomed in: " << SaveArtifact(Shot, "designer-wheel-zoom");
+    EXPECT_NEAR(Zoomed.X + Zoomed.W / 2, CX, 3) << "the box stays under the pointer";
+    EXPECT_NEAR(Zoomed.Y + Zoomed.H / 2, CY, 3);
+    // The zoom scrolled the view down to keep the box in place; the wheel scrolls it back up.
+    Xdo("click 4");
+    Shot = SettledScreenshot();
+    const Rect Scrolled = FindColour(Shot, Box1Fill);
+    EXPECT_GT(Scrolled.Y, Zoomed.Y) << "the wheel scrolled up: " << SaveArtifact(Shot, "designer-wheel-scroll");
+    EXPECT_EQ(Scrolled.W, Zoomed.W);
+}
+
+TEST_F(DesignerWindow, EscapeFromAMenuGivesTheKeyboardBackToTheSurface) {
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    const Rect Before = FindColour(SettledScreenshot(), Box1Fill);
+    Keys("alt+f");
+    Keys("Escape");
+    Keys("Right Right Right");
+    Shot = SettledScreenshot();
+    EXPECT_EQ(FindColour(Shot, Box1Fill).X, Before.X + 3) << "the arrows reached the surface: "
+                                                          << SaveArtifact(Shot, "designer-menu-escape");
+}
+
+TEST_F(DesignerWindow, LabelsShrinkWithTheZoom) {
+    Keys("ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus ctrl+minus");  // 25 %
+    Shot = SettledScreenshot();
+    const Rect Box = FindColour(Shot, Box1Fill);
+    ASSERT_GT(Box.W, 0);
+    ASSERT_LT(Box.W, Box1W / 2);
+    // The label lies inside the box, clear of its left and right edges (not cut off).
+    int Left = Box.W, Right = -1;
+    for (int Y = Box.Y + 1; Y < Box.Y + Box.H - 1; ++Y)
+        for (int X = Box.X + 1; X < Box.X + Box.W - 1; ++X)
+            if (Luminance(Shot.pixel(X, Y)) < 160) {
+                Left = std::min(Left, X - Box.X);
+                Right = std::max(Right, X - Box.X);
+            }
+    EXPECT_GT(Left, 1) << "the label is cut at the left: " << SaveArtifact(Shot, "designer-label-25");
+    EXPECT_LT(Right, Box.W - 2) << "the label is cut at the right";
+}
+
+TEST_F(DesignerWindow, NoStripUnderTheStatusBarAndNothingInTheScrollCorner) {
+    // The window's last row is the status bar's face.
+    const int Bottom = Client.Y + Client.Height - 1;
+    std::set<QRgb> Colours;
+    for (int X = Client.X; X < Client.X + Client.Width; ++X) Colours.insert(Shot.pixel(X, Bottom) & 0xFFFFFF);
+    EXPECT_EQ(Colours.size(), 1u) << SaveArtifact(Shot, "designer-status-strip");
+    // Zoomed in, both scroll bars show; the square between them shows nothing of the design.
+    Keys("ctrl+plus ctrl+plus ctrl+plus ctrl+plus");
+    Shot = SettledScreenshot();
+    // The corner lies above the status bar at the window's right edge; its colour is
+    // the window's, like the status bar's face, never the surface's white.
+    int White = 0;
+    for (int Y = Bottom - 40; Y < Bottom - 30; ++Y)
+        for (int X = Client.X + Client.Width - 10; X < Client.X + Client.Width - 2; ++X)
+            White += (Shot.pixel(X, Y) & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_EQ(White, 0) << SaveArtifact(Shot, "designer-scroll-corner");
+}
+
+// The window at start: inside the screen at any scale, and where it was when it closed.
+TEST(DesignerWindowPlace, FitsTheScreenAtScaleTwoAndReopensWhereItClosed) {
+    XSession Session(1600, 1000);
+    ASSERT_TRUE(Session.Ok());
+    const fs::path Dir = fs::temp_directory_path() / ("dz-designer-place-" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    setenv("XDG_CONFIG_HOME", (Dir / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (Dir / "state").c_str(), 1);
+    {
+        setenv("QT_SCALE_FACTOR", "2", 1);
+        Process App({Program}, Dir.string());
+        unsetenv("QT_SCALE_FACTOR");
+        const std::string Window = WaitForWindow("Untitled - Designer");
+        ASSERT_FALSE(Window.empty()) << App.Stderr();
+        Pause(500);
+        const Geometry G = WindowGeometry(Window);
+        EXPECT_GE(G.X, 0);
+        EXPECT_GE(G.Y, 0);
+        EXPECT_LE(G.X + G.Width, 1600) << G.Width;
+        EXPECT_LE(G.Y + G.Height, 1000) << G.Height;
+        App.Kill();
+    }
+    {
+        Process App({Program}, Dir.string());
+        const std::string Window = WaitForWindow("Untitled - Designer");
+        ASSERT_FALSE(Window.empty()) << App.Stderr();
+        Pause(500);
+        Xdo("windowsize --sync " + Window + " 900 600");
+        Xdo("windowmove --sync " + Window + " 120 80");
+        Pause(500);
+        Xdo("windowfocus --sync " + Window);
+        Xdo("key ctrl+q");
+        EXPECT_EQ(App.Wait(10000), 0) << App.Stderr();
+    }
+    {
+        Process App({Program}, Dir.string());
+        const std::string Window = WaitForWindow("Untitled - Designer");
+        ASSERT_FALSE(Window.empty()) << App.Stderr();
+        Pause(500);
+        const Geometry G = WindowGeometry(Window);
+        EXPECT_EQ(G.X, 120);
+        EXPECT_EQ(G.Y, 80);
+        EXPECT_EQ(G.Width, 900);
+        EXPECT_EQ(G.Height, 600);
+        App.Kill();
+    }
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
 }
