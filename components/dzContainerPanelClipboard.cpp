@@ -13,7 +13,6 @@
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Clipbrd.h"
 
-using dzpanel::AsLine;
 
 namespace {
 
@@ -142,17 +141,16 @@ void TdzContainerPanel::PlacePasted(const std::vector<TdzBaseDragResize*>& ACtrl
     if (AAt) {
         DX = ToBase(AAt->X, Zoom) - B.Left;
         DY = ToBase(AAt->Y, Zoom) - B.Top;
-        // Lines count by their measured extent, as the selection rectangle does.
-        if (std::any_of(ACtrls.begin(), ACtrls.end(), [](TdzBaseDragResize* C) { return AsLine(C) != nullptr; })) {
-            std::int64_t BoundsLeft = INT64_MAX, BoundsTop = INT64_MAX;
-            for (const TdzBaseDragResize* Ctrl : ACtrls) {
-                BoundsLeft = std::min<std::int64_t>(BoundsLeft, Ctrl->Left());
-                BoundsTop = std::min<std::int64_t>(BoundsTop, Ctrl->Top());
-            }
-            const vcl::TRect S = SelectedCtrlsRect();  // exactly the pasted objects
-            DX -= ToBase(S.Left - BoundsLeft, Zoom);
-            DY -= ToBase(S.Top - BoundsTop, Zoom);
+        // Objects count by their extent (a line by its measured one), as the selection
+        // rectangle does: the rectangle's corner lands at the point.
+        std::int64_t BoundsLeft = INT64_MAX, BoundsTop = INT64_MAX;
+        for (const TdzBaseDragResize* Ctrl : ACtrls) {
+            BoundsLeft = std::min<std::int64_t>(BoundsLeft, Ctrl->Left());
+            BoundsTop = std::min<std::int64_t>(BoundsTop, Ctrl->Top());
         }
+        const vcl::TRect S = SelectedCtrlsRect();  // exactly the pasted objects
+        DX -= ToBase(S.Left - BoundsLeft, Zoom);
+        DY -= ToBase(S.Top - BoundsTop, Zoom);
     }
     // The visible part of the panel, at 100 %: its client area within its parent's.
     std::int64_t VL = 0, VT = 0, VR = ClientWidth(), VB = ClientHeight();
