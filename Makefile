@@ -3,7 +3,7 @@
 # make run            set up, build and start the demo on the current display
 # make designer       the same for the example designer (boxes and lines to play with)
 # make bench          build and run the benchmarks
-# make soak SECONDS=N the seeded soak under the sanitizers, N seconds per seed, JOBS
+# make soak SECONDS=N the seeded soak and the history's model under the sanitizers, N seconds per seed, JOBS
 #                     seeds at once (SEEDS="1 2 3" picks them; FIRST_SEED moves the default)
 # make bench-peer     the surface side by side with Qt Graphics View (ARGS=--large adds 100,000,
 #                      --huge 100,000 and 1,000,000, --selection-layer runs ours with the panel's
@@ -68,6 +68,7 @@ soak: deps
 	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DDZ_SANITIZE=ON > /dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS) --target dzsoak
 	@scripts/soak.sh $(SAN_BUILD)/tests/soak/dzsoak $(SECONDS) $(JOBS) $(SEEDS)
+	@SOAK_ARGS=--history scripts/soak.sh $(SAN_BUILD)/tests/soak/dzsoak $(SECONDS) $(JOBS) $(SEEDS)
 
 run: deps
 	$(if $(DISPLAY),,$(error no display: DISPLAY is not set; start an X server or run under Xvfb))

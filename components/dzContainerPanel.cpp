@@ -285,8 +285,9 @@ TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
 
 void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
     if (FZoomCurrensValue == FZoomOriginValue) return;
+    const vcl::TWeakRef<TdzBaseDragResize> Live(ACtrl);
     ACtrl->PlaceAtZoom(100);
-    ACtrl->SetZoomValue(100);
+    if (Live) ACtrl->SetZoomValue(100);  // a bounds-change handler may free it
 }
 
 // Every object keeps its geometry (and its own font's size) at the base scale; each
@@ -303,8 +304,9 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         LockScrollRanges(Ranges, FCtrlList);
         FZoomValue = 100;
         TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
+            const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
             Ctrl->PlaceAtZoom(100);
-            Ctrl->SetZoomValue(100);
+            if (Live) Ctrl->SetZoomValue(100);
         });
         if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;

@@ -28,8 +28,13 @@ std::vector<TPlaced> SelectedVisible(const TdzCtrlList* AList) { return Selected
 I64 Lo(const vcl::TRect& R, bool AVert) { return AVert ? R.Top : R.Left; }
 I64 Size(const vcl::TRect& R, bool AVert) { return AVert ? I64(R.Bottom) - R.Top : I64(R.Right) - R.Left; }
 
+// Whether the object of P is still listed: a handler run by an earlier move may have
+// freed or deleted it (compared by address only; a group's members move as the group).
+bool Listed(const TdzCtrlList* AList, const TPlaced& P) { return P.Group || AList->Holds(P.Ctrl); }
+
 // Moves the object so that its extent starts at ALo on the axis.
-void PlaceAt(const TPlaced& P, bool AVert, I64 ALo) {
+void PlaceAt(const TdzCtrlList* AList, const TPlaced& P, bool AVert, I64 ALo) {
+    if (!Listed(AList, P)) return;
     const I64 Shift = ALo - Lo(P.Extent, AVert);
     if (P.Group)
         MoveArrangedItem(P, AVert ? 0 : Shift, AVert ? Shift : 0);
@@ -67,7 +72,7 @@ void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
         I64 Pos = FirstEnd;
         for (I64 I = 1; I < N - 1; ++I) {
             Pos += Share(Gaps, N - 1, I - 1);
-            PlaceAt(Items[std::size_t(I)], Vert, Pos);
+            PlaceAt(FCtrlList, Items[std::size_t(I)], Vert, Pos);
             Pos += Size(Items[std::size_t(I)].Extent, Vert);
         }
         return;
@@ -80,7 +85,7 @@ void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
     for (I64 I = 1; I < N - 1; ++I) {
         C += Share(Span, N - 1, I - 1);
         const TPlaced& P = Items[std::size_t(I)];
-        PlaceAt(P, Vert, C - Size(P.Extent, Vert) / 2);
+        PlaceAt(FCtrlList, P, Vert, C - Size(P.Extent, Vert) / 2);
     }
 }
 
@@ -89,7 +94,7 @@ void TdzContainerPanel::CentreSelectedCtrlsVertically() {
     const vcl::TRect S = SelectedCtrlsRect();
     const I64 H = I64(S.Bottom) - S.Top;
     for (const TPlaced& P : SelectedVisible(FCtrlList))
-        PlaceAt(P, true, S.Top + (H - Size(P.Extent, true)) / 2);
+        PlaceAt(FCtrlList, P, true, S.Top + (H - Size(P.Extent, true)) / 2);
 }
 
 void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
@@ -111,6 +116,7 @@ void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
             continue;
         }
         // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
+        if (!Listed(FCtrlList, P)) continue;
         TdzBaseDragResize* C = P.Ctrl;
         const int NewW = AWidth ? Clamp32(C->Width() + (W - Size(P.Extent, false))) : C->Width();
         const int NewH = AHeight ? Clamp32(C->Height() + (H - Size(P.Extent, true))) : C->Height();

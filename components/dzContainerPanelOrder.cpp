@@ -7,6 +7,7 @@
 #include "components/dzContainerPanel.h"
 #include "components/dzArrangedItems.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzCtrlSnapshot.h"
 #include "components/dzDesignGroup.h"
 #include "vcl/Forms.h"
 
@@ -112,10 +113,9 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     }
     if (AType != vcl::alRight) {
         const vcl::TUpdateGuard Batch(this);
-        for (int I = 0; I < FCtrlList->Count(); ++I) {
-            TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        TdzCtrlSnapshot(this, FCtrlList).ForEach([&](TdzBaseDragResize* Ctrl) {
             if (Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, W);
-        }
+        });
         return;
     }
     // The right-edge pass lets messages run after each object, and a handler may free
@@ -143,9 +143,9 @@ void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
         if (Item.Group) {
             const vcl::TRect B = Item.Group->BoundsRect();
             MoveArrangedItem(Item, std::int64_t(Offset) - B.Left, std::int64_t(Offset) - B.Top);
-        } else {
+        } else if (FCtrlList->Holds(Item.Ctrl)) {  // not freed by a handler meanwhile
             Item.Ctrl->SetLeft(Offset);
-            Item.Ctrl->SetTop(Offset);
+            if (FCtrlList->Holds(Item.Ctrl)) Item.Ctrl->SetTop(Offset);
         }
         ++K;
     }

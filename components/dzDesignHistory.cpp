@@ -665,17 +665,25 @@ void TdzDesignHistory::Reattach(const TStructureChange& AChange, int& ARestackFr
     Target = std::clamp(Target, 0, List->Count());
     // Enrolled as a new object is: made the selected one (until the selection is
     // restored) and brought from the base scale to the current zoom.
+    const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
     List->Insert(Target, Ctrl);
-    Ctrl->SetVisible(AChange.Visible);
+    if (Live) Ctrl->SetVisible(AChange.Visible);  // placing it may run a handler that frees it
     ARestackFrom = std::min(ARestackFrom, Target);
 }
 
 void TdzDesignHistory::Detach(TdzBaseDragResize* ACtrl) {
+    // Each change runs the object's handlers, which may free it or the panel.
+    const vcl::TWeakRef<TdzBaseDragResize> Live(ACtrl);
+    TdzContainerPanel* const Panel = FPanel;
+    auto Gone = [&] { return !Live || FPanel != Panel; };
     FPanel->PlaceCtrlAtBaseScale(ACtrl);
+    if (Gone()) return;
     FPanel->CtrlList()->Extract(ACtrl);
     ACtrl->SetSelected(false);
+    if (Gone()) return;
     ACtrl->SetMousethrough(false);
     ACtrl->SetVisible(false);
+    if (Gone()) return;
     ACtrl->SetParent(nullptr);
 }
 

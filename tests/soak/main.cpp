@@ -1,7 +1,7 @@
 // A seeded random-operation soak of the design surface (the invariants it checks
 // are listed at the top of Invariants.cpp).
 //
-//   dzsoak --seed S [--seconds N] [--steps N] [--selection-layer]
+//   dzsoak --seed S [--seconds N] [--steps N] [--selection-layer | --history]
 //
 // Runs steps until the time or the step count is used up (a time limit alone ends a
 // run; the steps stay the same for the same seed, so a failure replays exactly with
@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "HistoryModel.h"
 #include "SoakWorld.h"
 #include "common/QtInput.h"
 #include "vcl/Forms.h"
@@ -72,10 +73,13 @@ int main(int argc, char** argv) {
     const bool HasSeed = ArgValue(argc, argv, "--seed", GSeed);
     const bool HasSeconds = ArgValue(argc, argv, "--seconds", Seconds);
     const bool HasSteps = ArgValue(argc, argv, "--steps", Steps);
-    for (int I = 1; I < argc; ++I)
+    bool HistoryModel = false;
+    for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--selection-layer") == 0) GSelectionLayer = true;
+        if (std::strcmp(argv[I], "--history") == 0) HistoryModel = true;
+    }
     if (!HasSeed || (!HasSeconds && !HasSteps)) {
-        std::fprintf(stderr, "usage: %s --seed S [--seconds N] [--steps N] [--selection-layer]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --seed S [--seconds N] [--steps N] [--selection-layer | --history]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
     std::signal(SIGFPE, OnSignal);
 
     vcl::Application->Initialize();
+    if (HistoryModel) return soak::RunHistoryModel(GSeed, HasSteps ? Steps : 0, HasSeconds ? double(Seconds) : 0);
     const auto Start = std::chrono::steady_clock::now();
     const auto Deadline = Start + std::chrono::seconds(Seconds);
     int Result = 0;
