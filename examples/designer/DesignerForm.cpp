@@ -114,6 +114,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
 
     RegisterDesignerClasses();
     BuildMenu();
+    BuildContextMenu();
     BuildToolStrip();
 
     OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
@@ -163,6 +164,7 @@ TDesignerForm::~TDesignerForm() {
     FSurface->OnKeyDown = nullptr;
     FSurface->OnKeyUp = nullptr;
     FSurface->OnZoomChanged = nullptr;
+    FSurface->OnContextPopup = nullptr;
     FHistory->SetPanel(nullptr);
     FSurface->DeleteAllCtrls();
 }
@@ -345,6 +347,9 @@ void TDesignerForm::BuildMenu() {
     FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", ShortCut('R', {ssCtrl}),
                                    Command([this] { FSurface->SetSnapToObjects(FSmartGuidesItem->Checked()); }));
     FSmartGuidesItem->SetAutoCheck(true);
+
+    vcl::TMenuItem* Help = Menu("&Help");
+    AddMenuItem(Help, "&Keyboard Shortcuts", ShortCut(0x70 /* F1 */, {}), Command([this] { ShowShortcuts(); }));
 
     SetMenu(FMenu);
 }
@@ -792,4 +797,136 @@ void TDesignerForm::UpdateStatus() {
     UpdateUndoItems();
     for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
     for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
+}
+
+// ---------------------------------------------------------------- context menu
+
+TdzBaseDragResize* TDesignerForm::ObjectAt(vcl::TPoint AClientPoint) const {
+    const TdzCtrlList* List = FSurface->CtrlList();
+    for (int I = List->Count() - 1; I >= 0; --I) {
+        TdzBaseDragResize* Ctrl = List->Items(I);
+        if (!Ctrl->Visible() || !FSurface->PtInResizeCtrl(AClientPoint.X, AClientPoint.Y, Ctrl)) continue;
+        if (auto* Line = dynamic_cast<TdzGPResizeLine*>(Ctrl);
+            Line && Line->HitTestByStroke() &&
+            !Line->PtNearStroke(AClientPoint.X - Line->Left(), AClientPoint.Y - Line->Top()))
+            continue;
+        return Ctrl;
+    }
+    return nullptr;
+}
+
+void TDesignerForm::BuildContextMenu() {
+    FContextMenu = new vcl::TPopupMenu(this);
+    vcl::TMenuItem* Root = FContextMenu->Items();
+    auto Item = [&](vcl::TMenuItem* AParent, const std::string& ACaption, int AMin, std::function<void()> ARun) {
+        vcl::TMenuItem* I = AddMenuItem(AParent, ACaption, 0, SelectionCommand(AMin, std::move(ARun)));
+        FContextItems.emplace_back(I, AMin);
+        return I;
+    };
+    auto Separator = [&](vcl::TMenuItem* AParent) { AddMenuItem(AParent, "-", 0, nullptr); };
+    // A design on the clipboard that cannot be read is refused with a message.
+    auto Guarded = [this](std::function<void()> ARun) {
+        return [this, Run = std::move(ARun)] {
+            try {
+                Run();
+            } catch (const vcl::Exception& E) {
+                ShowError("Cannot paste: " + std::string(E.what()) + ".");
+            }
+        };
+    };
+    Item(Root, "Cu&t", 1, [this] { FSurface->CutSelectedCtrls(); });
+    Item(Root, "&Copy", 1, [this] { FSurface->CopySelectedCtrls(); });
+    FPasteHereItem = Item(Root, "&Paste Here", 0, Guarded([this] { FSurface->PasteCtrlsAt(FContextPoint); }));
+    Item(Root, "D&uplicate", 1, Guarded([this] { FSurface->DuplicateSelectedCtrls(); }));
+    Item(Root, "&Delete", 1, [this] {
+        FSurface->DeleteCtrl(-1);
+        ShowMessageText("Deleted the selection");
+    });
+    Separator(Root);
+    vcl::TMenuItem* Arrange = AddMenuItem(Root, "&Arrange", 0, nullptr);
+    Item(Arrange, "Align &Left Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alLeft); });
+    Item(Arrange, "Align &Right Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alRight); });
+    Item(Arrange, "Align &Top Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alTop); });
+    Item(Arrange, "Align &Bottom Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alBottom); });
+    Item(Arrange, "&Centre Horizontally", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alCustom); });
+    Item(Arrange, "Centre &Vertically", 2, [this] { FSurface->CentreSelectedCtrlsVertically(); });
+    Separator(Arrange);
+    Item(Arrange, "Distribute &Horizontally", 3, [this] { FSurface->DistributeSelectedCtrls(dkHorzSpacing); });
+    Item(Arrange, "Distribute V&ertically", 3, [this] { FSurface->DistributeSelectedCtrls(dkVertSpacing); });
+    Separator(Arrange);
+    Item(Arrange, "Make Same &Size", 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); });
+    vcl::TMenuItem* Order = AddMenuItem(Root, "&Order", 0, nullptr);
+    Item(Order, "Bring to &Front", 1, [this] { FSurface->BringToFrontCtrl(-1); });
+    Item(Order, "Send to Bac&k", 1, [this] { FSurface->SendToBackCtrl(-1); });
+    Separator(Root);
+    Item(Root, "&Group", 2, [this] {
+        if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
+        else ShowMessageText("Select two or more objects (or groups) of the same group first");
+    });
+    Item(Root, "U&ngroup", 1, [this] {
+        if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
+        else ShowMessageText("Select a group first");
+    });
+    Separator(Root);
+    Item(Root, "Select &All", 0, [this] { FSurface->SelectAllCtrls(); });
+
+    FSurface->OnContextPopup = [this](vcl::TObject*, vcl::TPoint AMousePos, bool& AHandled) {
+        SurfaceContextPopup(AMousePos, AHandled);
+    };
+}
+
+void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled) {
+    AHandled = true;
+    FContextPoint = AClientPoint;
+    TdzBaseDragResize* Hit = ObjectAt(AClientPoint);
+    if (!Hit) {
+        FSurface->DeSelectAllCtrls();
+    } else if (!Hit->Selected()) {
+        FSurface->DeSelectAllCtrls();
+        Hit->SetSelected(true);
+    }
+    FocusSurface();
+    const int Selected = FSurface->CtrlList()->SelCount();
+    for (auto& [Item, Min] : FContextItems) Item->SetEnabled(Selected >= Min);
+    FPasteHereItem->SetEnabled(FSurface->CanPaste());
+    RequestStatus();
+    const vcl::TPoint Screen = FSurface->ClientToScreen(AClientPoint);
+    FContextMenu->Popup(Screen.X, Screen.Y);
+}
+
+// ---------------------------------------------------------------- help
+
+std::string TDesignerForm::ShortcutsText() const {
+    // Every item of the menus that has a key, in menu order, then the surface's own keys.
+    std::string Text;
+    std::function<void(const vcl::TMenuItem*, const std::string&)> Walk = [&](const vcl::TMenuItem* AItem,
+                                                                              const std::string& APath) {
+        for (int I = 0; I < AItem->Count(); ++I) {
+            const vcl::TMenuItem* Child = AItem->Items(I);
+            if (Child->Caption() == "-") continue;
+            std::string Caption;
+            for (char C : Child->Caption())
+                if (C != '&') Caption += C;
+            if (!Caption.empty() && Caption.back() == '.') Caption.erase(Caption.find_last_not_of('.') + 1);
+            const std::string Path = APath.empty() ? Caption : APath + " > " + Caption;
+            std::string Keys = Child->ShortCut() ? vcl::ShortCutToText(Child->ShortCut()) : "";
+            for (vcl::TShortCut Other : Child->SecondaryShortCuts()) Keys += ", " + vcl::ShortCutToText(Other);
+            if (!Keys.empty()) Text += Keys + "\t" + Path + "\n";
+            Walk(Child, Path);
+        }
+    };
+    Walk(FMenu->Items(), "");
+    Text += "\nOn the surface\n";
+    Text += "Arrows\tMove the selection by one step\n";
+    Text += "Shift+Arrows\tResize the selection by one step\n";
+    Text += "Escape\tCancel a selection rectangle\n";
+    Text += "Ctrl+Click\tAdd to or take from the selection; Ctrl+drag: a selection rectangle\n";
+    Text += "Wheel / Shift+Wheel\tScroll up and down / left and right\n";
+    Text += "Ctrl+Wheel\tZoom in and out about the pointer\n";
+    Text += "Right-click\tThe object's menu (cut, copy, paste here, duplicate, arrange, order, group)\n";
+    return Text;
+}
+
+void TDesignerForm::ShowShortcuts() {
+    vcl::MessageDlg("Keyboard shortcuts\n\n" + ShortcutsText(), vcl::mtInformation, vcl::TMsgDlgButtons() << vcl::mbOK);
 }

@@ -43,6 +43,15 @@ private:
     void RestoreWindowPlace();
     void SaveWindowPlace();
     void BuildMenu();
+    // The menu a right-click on the surface shows: the object under the pointer is
+    // selected first (alone, unless it is selected already); on free space nothing is.
+    void BuildContextMenu();
+    // Help > Keyboard Shortcuts: every key of the menus and of the surface.
+    std::string ShortcutsText() const;
+    void ShowShortcuts();
+    void SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled);
+    // The frontmost object that takes a press at AClientPoint (lines near their stroke).
+    TdzBaseDragResize* ObjectAt(vcl::TPoint AClientPoint) const;
     void BuildToolStrip();
     vcl::TMenuItem* AddMenuItem(vcl::TMenuItem* AParent, const std::string& ACaption, vcl::TShortCut AShortCut,
                                 vcl::TNotifyEvent AOnClick);
@@ -119,6 +128,12 @@ private:
     vcl::TMenuItem* FRedoItem = nullptr;
     vcl::TMenuItem* FSelectModeItem = nullptr;
     vcl::TMenuItem* FSmartGuidesItem = nullptr;
+    vcl::TPopupMenu* FContextMenu = nullptr;
+    // Items of the context menu with the selection each needs (0: none).
+    std::vector<std::pair<vcl::TMenuItem*, int>> FContextItems;
+    vcl::TMenuItem* FPasteHereItem = nullptr;
+    // Where the context menu was asked for, in the surface's client coordinates.
+    vcl::TPoint FContextPoint;
     // Buttons of commands that need a selection of at least so many objects.
     std::vector<std::pair<vcl::TSpeedButton*, int>> FSelectionButtons;
     std::vector<std::pair<vcl::TMenuItem*, int>> FSelectionItems;

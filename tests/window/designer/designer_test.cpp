@@ -512,3 +512,30 @@ TEST(DesignerWindowPlace, FitsTheScreenAtScaleTwoAndReopensWhereItClosed) {
     std::error_code Ignored;
     fs::remove_all(Dir, Ignored);
 }
+
+TEST_F(DesignerWindow, ARightClickSelectsTheObjectAndItsMenuDuplicatesIt) {
+    const Rect Before = FindColour(Shot, Box2Fill);
+    const auto Windows = VisibleWindows();
+    Xdo("mousemove " + std::to_string(SurfaceX + Box2Left + 30) + " " + std::to_string(SurfaceY + Box2Top + 20) +
+        " click 3");
+    const std::string Menu = WaitForNewWindow(Windows, 3000);
+    ASSERT_FALSE(Menu.empty()) << "no context menu";
+    Shot = SettledScreenshot();
+    // The box under the pointer is selected: its top-left handle shows.
+    EXPECT_GT(DarkPixels(Shot, SurfaceX + Box2Left - 4, SurfaceY + Box2Top - 4, 8, 8), 8)
+        << SaveArtifact(Shot, "designer-context-select");
+    Xdo("key u");  // Duplicate
+    ASSERT_TRUE(WaitUntilGone(Menu, 3000));
+    Shot = SettledScreenshot();
+    const Rect After = FindColour(Shot, Box2Fill);
+    EXPECT_GT(After.W, Before.W) << "a copy of the box lies beside it: " << SaveArtifact(Shot, "designer-context-duplicate");
+    EXPECT_GT(After.H, Before.H);
+}
+
+TEST_F(DesignerWindow, F1ListsTheKeyboardShortcuts) {
+    const std::string Help = KeysForWindow("F1");
+    ASSERT_FALSE(Help.empty()) << "no list of shortcuts";
+    Shot = SettledScreenshot();
+    SaveArtifact(Shot, "designer-shortcuts");
+    EXPECT_TRUE(Dismiss(Help, "Return"));
+}
