@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "components/dzContainerPanel.h"
+#include "components/dzCtrlList.h"
+#include "components/dzDesignSurface.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
 #include "components/dzGroupFrame.h"
@@ -188,9 +189,9 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     if (!AParent || FCompanionsCreated) return;
     FCompanionsCreated = true;
 
-    auto* Panel = dynamic_cast<TdzContainerPanel*>(AParent);
-    if (TdzSelectionLayer* Layer = Panel ? Panel->SelectionLayerControl() : nullptr)
-        FLayerLink = Layer->Link();  // the panel draws frame and handles
+    TdzDesignSurface* Surface = DesignSurfaceOf(this);
+    if (TdzSelectionLayer* Layer = Surface ? Surface->SelectionLayerForNewObjects() : nullptr)
+        FLayerLink = Layer->Link();  // the surface draws frame and handles
     else
         CreateCompanionControls(AParent);
 
@@ -719,13 +720,18 @@ void TdzBaseDragResize::SetInverseFlips(bool AHolz, bool AVert) {
 // ---------------------------------------------------------------------------
 // Mouse interaction
 
-TdzContainerPanel* TdzBaseDragResize::GuidePanel() const {
-    auto* Panel = dynamic_cast<TdzContainerPanel*>(Parent());
-    return Panel && Panel->SnapToObjects() ? Panel : nullptr;
+TdzDesignSurface* TdzBaseDragResize::GuideSurface() const {
+    TdzDesignSurface* Surface = DesignSurfaceOf(this);
+    return Surface && Surface->GuidesOn() ? Surface : nullptr;
 }
 
 void TdzBaseDragResize::EndGuides() {
-    if (auto* Panel = dynamic_cast<TdzContainerPanel*>(Parent())) Panel->EndGuidesOf(this);
+    if (TdzDesignSurface* Surface = DesignSurfaceOf(this)) Surface->EndGuidesOf(this);
+}
+
+TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
+    const TdzDesignSurface* Surface = DesignSurfaceOf(ACtrl);
+    return Surface ? Surface->Recorder() : nullptr;
 }
 
 void TdzBaseDragResize::EndMouseOperation() {
@@ -758,8 +764,8 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TWinControl* P = Parent();
     if (!P) return;
     // A press on an object outside every group closes the group a double click opened.
-    if (auto* Panel = dynamic_cast<TdzContainerPanel*>(P); Panel && !FGroup && !dynamic_cast<TdzGroupFrame*>(this))
-        Panel->OpenGroup(nullptr);
+    if (TdzDesignSurface* Surface = DesignSurfaceOf(this); Surface && !FGroup && !dynamic_cast<TdzGroupFrame*>(this))
+        Surface->OpenGroup(nullptr);
 
     FOperateMouse = true;
     if (TCustomForm* Form = GetParentForm(this)) {
@@ -856,8 +862,8 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         if (Kind.MoveX > 0) R = Add32(R, DX);
         if (Kind.MoveY < 0) T = Add32(T, DY);
         if (Kind.MoveY > 0) B = Add32(B, DY);
-        if (TdzContainerPanel* Panel = GuidePanel()) {
-            const TRect Snapped = Panel->GuideDrag(this, TRect(L, T, R, B), FGrabIndex, Shift);
+        if (TdzDesignSurface* Surface = GuideSurface()) {
+            const TRect Snapped = Surface->GuideDrag(this, TRect(L, T, R, B), FGrabIndex, Shift);
             if (!Alive) return;
             L = Snapped.Left, T = Snapped.Top, R = Snapped.Right, B = Snapped.Bottom;
         }
@@ -894,8 +900,8 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
     }
 
     int NewLeft = Add32(Left(), DX), NewTop = Add32(Top(), DY);
-    if (TdzContainerPanel* Panel = GuidePanel()) {
-        const TRect Snapped = Panel->GuideDrag(
+    if (TdzDesignSurface* Surface = GuideSurface()) {
+        const TRect Snapped = Surface->GuideDrag(
             this, TRect(NewLeft, NewTop, Add32(NewLeft, Width()), Add32(NewTop, Height())), -1, Shift);
         if (!Alive) return;
         NewLeft = Snapped.Left;

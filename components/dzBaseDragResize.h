@@ -18,6 +18,7 @@ class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzCtrlList;
 class TdzDesignGroup;
+class TdzDesignSurface;
 class TdzGroupFrame;
 class TdzSelectionLayer;
 struct TdzSelectionLayerLink;
@@ -261,9 +262,9 @@ private:
     void ExpectBaseShift(int ABaseDX, int ABaseDY);
     // Takes the font's present size, scaled back from the object's zoom, as its base size.
     void NoteBaseFontSize();
-    // The panel whose smart guides this object's drags follow, nullptr when the parent
-    // is no panel or its guides are off.
-    TdzContainerPanel* GuidePanel() const;
+    // The surface whose smart guides this object's drags follow, nullptr when the
+    // parent is no design surface or its guides are off.
+    TdzDesignSurface* GuideSurface() const;
     // Takes the guides of this object's drag off the screen.
     void EndGuides();
 

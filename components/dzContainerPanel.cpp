@@ -275,11 +275,6 @@ void TdzContainerPanel::RemoveCtrl(int AIndex) {
         FCtrlList->Delete(AIndex);
 }
 
-TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
-    const auto* Panel = ACtrl ? dynamic_cast<const TdzContainerPanel*>(ACtrl->Parent()) : nullptr;
-    return Panel ? Panel->FRecorder : nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // Zoom
 

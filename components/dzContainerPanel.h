@@ -14,6 +14,7 @@
 #include "components/dzSmartGuides.h"
 #include "components/dzZoomSteps.h"
 #include "components/dzDesignRecorder.h"
+#include "components/dzDesignSurface.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Generics.h"
@@ -44,7 +45,7 @@ enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCent
 // While zoomed, a move of several objects together (a group drag and its release, the
 // arrow keys, the scroll they cause) moves each of them by one amount at 100 %, so that
 // the design of the group never drifts, whatever the rounding of each position.
-class TdzContainerPanel : public vcl::TCustomPanel, private TdzCtrlListHost {
+class TdzContainerPanel : public vcl::TCustomPanel, public TdzDesignSurface, private TdzCtrlListHost {
 public:
     // Reads the background picture "backTexture_01.bmp" from the current directory
     // when it is there (an unreadable one raises a vcl::Exception).
@@ -224,7 +225,6 @@ protected:
 
 private:
     friend class TdzCtrlList;
-    friend class TdzBaseDragResize;
     friend class TdzSelectionLayer;
     friend class TdzDesignGroup;
 
@@ -242,7 +242,7 @@ private:
     // opened group the member of it that holds ACtrl. Leaves the opened group when
     // ACtrl lies outside it.
     vcl::TComponent* ClickUnit(TdzBaseDragResize* ACtrl);
-    void OpenGroup(TdzDesignGroup* AGroup);
+    void OpenGroup(TdzDesignGroup* AGroup) override;
     // After a rubber band: every group with a selected member gets all its members
     // selected. Returns how many objects that selected.
     int SelectTouchedGroups();
@@ -252,21 +252,25 @@ private:
     // Frees every group (the panel is going).
     void FreeGroups();
 
-    // The layer that new objects take, nullptr while SelectionLayer is off.
-    TdzSelectionLayer* SelectionLayerControl() const { return FUseSelectionLayer ? FSelectionLayer : nullptr; }
-    void RepaintArea(const vcl::TRect& AArea) { InvalidateRect(AArea); }
+    // TdzDesignSurface. The layer that new objects take is nullptr while SelectionLayer
+    // is off; guides are on with SnapToObjects.
+    TdzSelectionLayer* SelectionLayerForNewObjects() const override {
+        return FUseSelectionLayer ? FSelectionLayer : nullptr;
+    }
+    bool GuidesOn() const override { return FSnapToObjects; }
+    TdzDesignRecorder* Recorder() const override { return FRecorder; }
+    void RepaintArea(const vcl::TRect& AArea) override { InvalidateRect(AArea); }
 
     // Smart guides of the drag that runs. AProposed: the bounds the mouse gives AMover
     // (nullptr: the selection rectangle of a group move); returns the bounds to apply.
     vcl::TRect GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
-                         vcl::TShiftState AShift);
+                         vcl::TShiftState AShift) override;
     // The offset that a group move by (DX, DY) applies once the selection snapped.
     vcl::TPoint GroupGuideDrag(int DX, int DY, vcl::TShiftState AShift);
     // Ends the guides of AMover's drag (nullptr: of a group move); EndGuides any drag's.
-    void EndGuidesOf(const TdzBaseDragResize* AMover);
+    void EndGuidesOf(const TdzBaseDragResize* AMover) override;
     void EndGuides();
     friend class TdzDesignHistory;
-    friend TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
 
     // Deletes the object at AIndex, or with a history attached lets it keep the object.
     void RemoveCtrl(int AIndex);

@@ -1,0 +1,39 @@
+// What a drag-resize object asks of the design surface it stands on: the layer that
+// draws its frame and handles, the smart guides of its drags, the recorder of an
+// attached history, the group a double click opened, and repaints. The container
+// panel is such a surface; an object finds its surface as its parent.
+#pragma once
+
+#include "vcl/Controls.h"
+
+class TdzBaseDragResize;
+class TdzDesignGroup;
+class TdzDesignRecorder;
+class TdzSelectionLayer;
+
+class TdzDesignSurface {
+public:
+    // The layer that draws the frames and handles of objects coming to the surface now;
+    // nullptr: they get frame and handle controls of their own.
+    virtual TdzSelectionLayer* SelectionLayerForNewObjects() const = 0;
+    // Whether drags follow the smart guides; a step of AMover's drag (AProposed: the
+    // bounds the mouse gives it; returns the bounds to apply); the end of its guides.
+    virtual bool GuidesOn() const = 0;
+    virtual vcl::TRect GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
+                                 vcl::TShiftState AShift) = 0;
+    virtual void EndGuidesOf(const TdzBaseDragResize* AMover) = 0;
+    // The recorder of the attached history; nullptr without one.
+    virtual TdzDesignRecorder* Recorder() const = 0;
+    // Opens AGroup for editing its members (nullptr closes the open group).
+    virtual void OpenGroup(TdzDesignGroup* AGroup) = 0;
+    // Repaints AArea, in the surface's client coordinates.
+    virtual void RepaintArea(const vcl::TRect& AArea) = 0;
+
+protected:
+    ~TdzDesignSurface() = default;
+};
+
+// The surface AControl stands on (its parent, when that is one), else nullptr.
+inline TdzDesignSurface* DesignSurfaceOf(const vcl::TControl* AControl) {
+    return AControl ? dynamic_cast<TdzDesignSurface*>(AControl->Parent()) : nullptr;
+}
