@@ -482,6 +482,7 @@ void TdzBaseDragResize::SetSelected(bool Value) {
 void TdzBaseDragResize::SetLocked(bool Value) {
     if (Value == FLocked) return;
     const TdzRecordStep Step(DesignRecorderOf(this), Value ? "Lock" : "Unlock");
+    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->PropertiesChanging(this);
     FLocked = Value;
     if (!Value) return;
     FMousethrough = false;

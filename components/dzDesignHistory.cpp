@@ -284,6 +284,19 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
     }
 }
 
+void TdzDesignHistory::PropertiesChanging(TdzBaseDragResize* ACtrl) {
+    if (FApplying || !FPendingOpen || !ACtrl) return;
+    // Once a step: the first text is the one before. Searched from the back, where the
+    // object's entry of a run of changes stands.
+    for (auto It = FPending.Properties.rbegin(); It != FPending.Properties.rend(); ++It)
+        if (It->Ctrl == ACtrl) return;
+    std::string Text = PropertiesText(ACtrl);
+    if (Text.empty()) return;  // a class the stream does not know
+    const unsigned char Flips = FlipsOf(ACtrl);
+    FPending.Properties.push_back({ACtrl, Flips, Flips, std::move(Text), {}});
+    Ref(ACtrl);
+}
+
 void TdzDesignHistory::OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) {
     if (FApplying || !FPendingOpen || !ACtrl || AFrom == ATo) return;
     // Told after the move: the neighbours it had come from the list without it.

@@ -135,6 +135,7 @@ private:
     void OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) override;
     void KeepDeleted(int AIndex) override;
     void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) override;
+    void PropertiesChanging(TdzBaseDragResize* ACtrl) override;
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;

@@ -44,12 +44,14 @@ void TdzBaseDragResize::DefineProperties(TdzPropertyFiler& AFiler) {
     bool V = Visible();
     AFiler.Property("Visible", V);
     if (AFiler.Reading()) SetVisible(V);
-    bool Move = FMoveOnly, Disp = FDispOnly;
+    bool Move = FMoveOnly, Disp = FDispOnly, Lock = FLocked;
     AFiler.Property("MoveOnly", Move);
     AFiler.Property("DispOnly", Disp);
+    AFiler.Property("Locked", Lock);
     if (AFiler.Reading()) {
         SetMoveOnly(Move);
         SetDispOnly(Disp);
+        SetLocked(Lock);
     }
 
     bool Corner = GrabCornerOnly(), Horz = GrabHorzOnly(), Vert = GrabVertOnly();

@@ -41,6 +41,9 @@ public:
     // open (an operation that learns its count only once done names itself then:
     // "Paste 3 objects"); outside any step, a step of their own named ACaption.
     virtual void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) = 0;
+    // Before a change of what the object files beyond its geometry (its lock, say): the
+    // step keeps the properties before and after.
+    virtual void PropertiesChanging(TdzBaseDragResize* ACtrl) = 0;
     // The panel's undo and redo keys.
     virtual bool UndoByKey() = 0;
     virtual bool RedoByKey() = 0;

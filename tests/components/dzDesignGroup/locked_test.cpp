@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "components/dzContainerPanel/PanelFixture.h"
+#include "components/dzDesignHistory.h"
+#include "components/dzDesignStream.h"
 #include "winapi/WinApi.h"
 
 using namespace paneltest;
@@ -99,6 +101,32 @@ TEST_F(LockedTest, LockingDuringItsDragEndsTheDrag) {
     vcl::TRect Clip;
     winapi::GetClipCursor(&Clip);
     EXPECT_EQ(Clip, FreeCursor) << "cursor confinement released";
+}
+
+TEST_F(LockedTest, LockingIsAStepOfTheHistoryAndTheLockIsFiled) {
+    RegisterDesignClass<TTestObject>("LockTestObject");
+    TdzDesignHistory History(nullptr);
+    History.SetPanel(Panel);
+    Obj(1)->SetSelected(true);
+    Obj(1)->SetLocked(true);
+    EXPECT_EQ(History.UndoCaption(), "Lock");
+    ASSERT_TRUE(History.Undo());
+    EXPECT_FALSE(Obj(1)->Locked());
+    EXPECT_TRUE(Obj(1)->Selected());
+    ASSERT_TRUE(History.Redo());
+    EXPECT_TRUE(Obj(1)->Locked());
+    EXPECT_FALSE(Obj(1)->Selected());
+    History.SetPanel(nullptr);
+
+    // Written and read back: the locked objects stay locked.
+    const std::string Text = DesignToText(Panel);
+    EXPECT_NE(Text.find("\"Locked\": true"), std::string::npos) << Text;
+    DesignFromText(Panel, Text);
+    vcl::Application->ProcessMessages();
+    ASSERT_EQ(Panel->CtrlList()->Count(), 3);
+    EXPECT_TRUE(Obj(0)->Locked());
+    EXPECT_TRUE(Obj(1)->Locked());
+    EXPECT_FALSE(Obj(2)->Locked());
 }
 
 }  // namespace
