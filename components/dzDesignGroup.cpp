@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzContainerPanel.h"
@@ -175,4 +176,77 @@ void TdzDesignGroup::UpdateFrame() {
 void TdzDesignGroup::MembersMoved() {
     for (TdzDesignGroup* G = this; G; G = G->FGroup)
         if (G->FFrame && G->SelectedAsGroup()) G->FFrame->FollowGroup();
+}
+
+std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects) {
+    std::vector<TdzGroupRecord> Records;
+    if (!APanel) return Records;
+    std::unordered_map<const TdzBaseDragResize*, std::size_t> ObjectIndex;
+    for (std::size_t I = 0; I < AObjects.size(); ++I) ObjectIndex.emplace(AObjects[I], I);
+    std::unordered_map<const TdzDesignGroup*, std::size_t> GroupIndex;
+    // Post-order: a group's record after those of the groups in it. False when one of
+    // its objects is not written, and then the group is not written either.
+    auto Write = [&](TdzDesignGroup* AGroup, const auto& AWrite) -> bool {
+        AGroup->Compact();
+        TdzGroupRecord Record;
+        bool Whole = true;
+        for (const TdzDesignGroup::TMember& M : AGroup->FMembers) {
+            if (M.Ctrl) {
+                const auto It = ObjectIndex.find(M.Ctrl);
+                if (It == ObjectIndex.end()) Whole = false;
+                else Record.Objects.push_back(It->second);
+            } else if (M.Group) {
+                if (AWrite(M.Group, AWrite)) Record.Groups.push_back(GroupIndex[M.Group]);
+                else Whole = false;
+            }
+        }
+        if (!Whole) return false;
+        GroupIndex[AGroup] = Records.size();
+        Records.push_back(std::move(Record));
+        return true;
+    };
+    for (int I = 0; I < APanel->ComponentCount(); ++I)
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I)); Group && !Group->Group())
+            Write(Group, Write);
+    return Records;
+}
+
+void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects,
+                      const std::vector<TdzGroupRecord>& ARecords) {
+    if (!APanel) return;
+    std::vector<vcl::TWeakRef<TdzDesignGroup>> Made;
+    const vcl::TUpdateGuard Batch(APanel);
+    const TdzCtrlList* List = APanel->CtrlList();
+    auto FirstAt = [List](TdzDesignGroup* AGroup) {
+        std::vector<TdzBaseDragResize*> Ctrls;
+        AGroup->GetCtrls(Ctrls);
+        int At = INT32_MAX;
+        for (TdzBaseDragResize* C : Ctrls) At = std::min(At, List->IndexOf(C));
+        return At;
+    };
+    for (const TdzGroupRecord& R : ARecords) {
+        // Members in stacking order, each by its backmost object; objects that are gone
+        // (nullptr) are left out.
+        struct TItem {
+            int At;
+            TdzBaseDragResize* Ctrl;
+            TdzDesignGroup* Group;
+        };
+        std::vector<TItem> Items;
+        for (std::size_t I : R.Objects)
+            if (I < AObjects.size() && AObjects[I] && !AObjects[I]->Group())
+                Items.push_back({List->IndexOf(AObjects[I]), AObjects[I], nullptr});
+        for (std::size_t I : R.Groups)
+            if (TdzDesignGroup* G = I < Made.size() ? Made[I].Get() : nullptr; G && !G->Group())
+                Items.push_back({FirstAt(G), nullptr, G});
+        std::stable_sort(Items.begin(), Items.end(), [](const TItem& A, const TItem& B) { return A.At < B.At; });
+        auto* Group = new TdzDesignGroup(APanel);
+        Made.emplace_back(Group);
+        for (const TItem& Item : Items) {
+            if (Item.Ctrl) Group->Add(Item.Ctrl);
+            if (Item.Group) Group->Add(Item.Group);
+        }
+        // Fewer than two members (the others freed meanwhile): no group.
+        Group->DissolveIfTooSmall();
+    }
 }

@@ -5,6 +5,7 @@
 // around the group's bounds.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "vcl/Classes.h"
@@ -13,6 +14,13 @@
 class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzGroupFrame;
+
+// One group as a design document files it: its member objects by index into the
+// document's objects, its member groups by index into its groups (which come first).
+struct TdzGroupRecord {
+    std::vector<std::size_t> Objects;
+    std::vector<std::size_t> Groups;
+};
 
 class TdzDesignGroup : public vcl::TComponent {
 public:
@@ -47,6 +55,9 @@ public:
     TdzGroupFrame* Frame() const { return FFrame; }
 
 private:
+    friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&);
+    friend void MakeDesignGroups(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&,
+                                 const std::vector<TdzGroupRecord>&);
     friend class TdzBaseDragResize;
     friend class TdzContainerPanel;
     friend class TdzGroupFrame;
@@ -88,3 +99,12 @@ private:
     TdzGroupFrame* FFrame = nullptr;
     bool FDissolving = false;
 };
+
+// The groups of APanel whose objects are all among AObjects (the objects a document
+// writes, in its order), nested groups before the groups that hold them.
+std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects);
+// Makes the groups ARecords names, over AObjects (the objects a document made, in its
+// order, enrolled on APanel). Records are trusted to be checked: indices in range, each
+// object and group a member once, every group of two or more members.
+void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects,
+                      const std::vector<TdzGroupRecord>& ARecords);

@@ -20,6 +20,7 @@
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzGPResizeLine.h"
 #include "vcl/Forms.h"
 
@@ -856,6 +857,7 @@ public:
         if (FText.SkipSpace(), FText.AtEnd()) throw EdzDesignError("the design is empty");
         ReadHeader();
         Pass(nullptr, nullptr);
+        CheckGroups();
     }
 
     void Make(TdzContainerPanel* APanel, TMadeObjects& AMade) {
@@ -945,6 +947,9 @@ private:
             FText.SkipValue();
         } else if (AKey == "objects") {
             ReadObjects(APanel, AMade);
+        } else if (AKey == "groups") {
+            if (APanel) FText.SkipValue();  // made once the objects are enrolled
+            else ReadGroups();
         } else {
             FText.ValueError(AKeyAt, "$", "unknown member " + Quoted(AKey) + " of a version " +
                                               std::to_string(FVersion) + " design");
@@ -983,10 +988,93 @@ private:
         FObjectCount = Count;
     }
 
+    // "groups": a list of {"objects": [index, ...], "groups": [index, ...]}, each group
+    // after the groups it holds. The indexes are checked once the objects are counted.
+    void ReadGroups() {
+        const char* At = (FText.SkipSpace(), FText.At());
+        if (FText.Kind() != TJsonText::vkArray) FText.ValueError(At, "$.groups", "must be a list of groups");
+        FText.Expect('[', "'['");
+        if (FText.Accept(']')) return;
+        do {
+            const std::string Path = "$.groups[" + std::to_string(FGroups.size()) + "]";
+            const char* GroupAt = (FText.SkipSpace(), FText.At());
+            if (FText.Kind() != TJsonText::vkObject) FText.ValueError(GroupAt, Path, "must be an object");
+            FText.Expect('{', "'{'");
+            TdzGroupRecord Record;
+            std::string Key;
+            if (!FText.Accept('}')) {
+                do {
+                    const char* KeyAt = (FText.SkipSpace(), FText.At());
+                    FText.String(Key);
+                    FText.Expect(':', "':' after a member's name");
+                    if (Key == "objects") ReadIndexes(Path + ".objects", Record.Objects);
+                    else if (Key == "groups") ReadIndexes(Path + ".groups", Record.Groups);
+                    else FText.ValueError(KeyAt, Path, "unknown member " + Quoted(Key) + " of a group");
+                } while (FText.Accept(','));
+                FText.Expect('}', "',' or '}'");
+            }
+            FGroups.push_back(std::move(Record));
+            FGroupPaths.push_back({Path, GroupAt});
+        } while (FText.Accept(','));
+        FText.Expect(']', "',' or ']'");
+    }
+    void ReadIndexes(const std::string& APath, std::vector<std::size_t>& AIndexes) {
+        const char* At = (FText.SkipSpace(), FText.At());
+        if (FText.Kind() != TJsonText::vkArray) FText.ValueError(At, APath, "must be a list of indexes");
+        FText.Expect('[', "'['");
+        if (FText.Accept(']')) return;
+        do {
+            const char* ValueAt = (FText.SkipSpace(), FText.At());
+            std::size_t Index = 0;
+            bool Ok = FText.Kind() == TJsonText::vkNumber;
+            if (Ok) {
+                const TJsonText::TNumber N = FText.Number();
+                const auto Parsed = std::from_chars(N.Begin, N.End, Index);
+                Ok = N.Whole && Parsed.ec == std::errc() && Parsed.ptr == N.End;
+            }
+            if (!Ok)
+                FText.ValueError(ValueAt, APath + "[" + std::to_string(AIndexes.size()) + "]",
+                                 "must be a whole number from 0 on");
+            AIndexes.push_back(Index);
+        } while (FText.Accept(','));
+        FText.Expect(']', "',' or ']'");
+    }
+
+public:
+    // After the checking pass: every group names objects of the design and groups
+    // before it, each at most once in all, and holds two members or more.
+    void CheckGroups() {
+        std::vector<bool> ObjectTaken(FObjectCount, false), GroupTaken(FGroups.size(), false);
+        for (std::size_t G = 0; G < FGroups.size(); ++G) {
+            const TdzGroupRecord& R = FGroups[G];
+            const auto& [Path, At] = FGroupPaths[G];
+            if (R.Objects.size() + R.Groups.size() < 2)
+                FText.ValueError(At, Path, "a group holds two members or more");
+            for (std::size_t I : R.Objects) {
+                if (I >= FObjectCount)
+                    FText.ValueError(At, Path + ".objects", "names object " + std::to_string(I) + ", which the design does not hold");
+                if (ObjectTaken[I])
+                    FText.ValueError(At, Path + ".objects", "object " + std::to_string(I) + " is in two groups");
+                ObjectTaken[I] = true;
+            }
+            for (std::size_t I : R.Groups) {
+                if (I >= G)
+                    FText.ValueError(At, Path + ".groups", "names group " + std::to_string(I) + ", which does not come before it");
+                if (GroupTaken[I])
+                    FText.ValueError(At, Path + ".groups", "group " + std::to_string(I) + " is in two groups");
+                GroupTaken[I] = true;
+            }
+        }
+    }
+    const std::vector<TdzGroupRecord>& Groups() const { return FGroups; }
+
+private:
     std::string_view FSource;
     TJsonText FText;
     int FVersion = FormatVersion;
     std::size_t FObjectCount = 0;
+    std::vector<TdzGroupRecord> FGroups;
+    std::vector<std::pair<std::string, const char*>> FGroupPaths;
 };
 
 // Empties the panel's list from the back, leaving its zoom as it is.
@@ -1020,6 +1108,7 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
     Out += FormatName;
     Out += "\",\n  \"version\": " + std::to_string(FormatVersion) + ",\n  \"objects\": [";
     bool First = true;
+    std::vector<TdzBaseDragResize*> Written;
     if (APanel) {
         const TdzCtrlList* List = APanel->CtrlList();
         for (int I = 0; I < List->Count(); ++I) {
@@ -1028,9 +1117,29 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
             Out += First ? "\n    " : ",\n    ";
             First = false;
             WriteObject(Out, Ctrl, "object " + std::to_string(I));
+            Written.push_back(Ctrl);
         }
     }
-    Out += First ? "]\n}\n" : "\n  ]\n}\n";
+    Out += First ? "]" : "\n  ]";
+    // The groups whose objects are all written, nested ones first.
+    const std::vector<TdzGroupRecord> Groups = DesignGroupRecords(APanel, Written);
+    if (!Groups.empty()) {
+        auto List = [](std::string& AOut, const std::vector<std::size_t>& AIndexes) {
+            AOut += "[";
+            for (std::size_t I = 0; I < AIndexes.size(); ++I) AOut += (I ? ", " : "") + std::to_string(AIndexes[I]);
+            AOut += "]";
+        };
+        Out += ",\n  \"groups\": [";
+        for (std::size_t G = 0; G < Groups.size(); ++G) {
+            Out += G ? ",\n    {\"objects\": " : "\n    {\"objects\": ";
+            List(Out, Groups[G].Objects);
+            Out += ", \"groups\": ";
+            List(Out, Groups[G].Groups);
+            Out += "}";
+        }
+        Out += "\n  ]";
+    }
+    Out += "\n}\n";
     return Out;
 }
 
@@ -1050,6 +1159,16 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
     // The objects made that the list holds now (a handler may have freed some), in list order.
     std::vector<TdzBaseDragResize*> Sorted = Made.Objects;
     std::sort(Sorted.begin(), Sorted.end());
+    // The groups, over the objects still listed (in the document's order).
+    if (!Reader.Groups().empty()) {
+        std::vector<TdzBaseDragResize*> Listed(Made.Objects.size(), nullptr);
+        std::vector<TdzBaseDragResize*> InList;
+        for (TdzBaseDragResize* Ctrl : *APanel->CtrlList()) InList.push_back(Ctrl);
+        std::sort(InList.begin(), InList.end());
+        for (std::size_t I = 0; I < Made.Objects.size(); ++I)
+            if (std::binary_search(InList.begin(), InList.end(), Made.Objects[I])) Listed[I] = Made.Objects[I];
+        MakeDesignGroups(APanel, Listed, Reader.Groups());
+    }
     std::vector<TdzBaseDragResize*> Result;
     Result.reserve(Made.Objects.size());
     const TdzCtrlList* List = APanel->CtrlList();

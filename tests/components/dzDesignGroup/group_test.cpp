@@ -6,6 +6,7 @@
 
 #include "components/dzContainerPanel/PanelFixture.h"
 #include "components/dzDesignGroup.h"
+#include "components/dzDesignStream.h"
 #include "components/dzGroupFrame.h"
 #include "winapi/WinApi.h"
 
@@ -333,6 +334,84 @@ TEST_F(GroupArrangeTest, ZOrderMovesTheGroupWholeAndDeletionFreesIt) {
     Panel->DeleteCtrl(-1);
     EXPECT_TRUE(Watch.Destroyed());
     EXPECT_EQ(ListNames(), (std::vector<std::string>{"C", "D"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Groups written with the design and read back; designs whose groups are wrong are
+// refused whole.
+class GroupStreamTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        RegisterDesignClass<TTestObject>("GroupTestObject");
+        // (A C) grouped, and that group with D; B alone.
+        for (const char* N : {"A", "B", "C", "D"}) AddObject(N, 20 + 60 * int(ListNames().size()), 20, 40, 40);
+        Panel->DeSelectAllCtrls();
+        Obj(0)->SetSelected(true);
+        Obj(2)->SetSelected(true);
+        Panel->GroupSelectedCtrls();
+        Panel->DeSelectAllCtrls();
+        for (const char* N : {"A", "C", "D"}) Named(N)->SetSelected(true);
+        Panel->GroupSelectedCtrls();
+        Panel->DeSelectAllCtrls();
+    }
+    TdzBaseDragResize* Named(const std::string& AName) const {
+        for (TdzBaseDragResize* C : *Panel->CtrlList())
+            if (C->Name() == AName) return C;
+        return nullptr;
+    }
+    std::string Shape() const {
+        // Each object's name and the names along its chain of groups' first members.
+        std::string S;
+        for (TdzBaseDragResize* C : *Panel->CtrlList()) {
+            S += C->Name();
+            for (TdzDesignGroup* G = C->Group(); G; G = G->Group()) S += "<" + std::to_string(G->Count());
+            S += " ";
+        }
+        return S;
+    }
+};
+
+TEST_F(GroupStreamTest, GroupsAndTheirNestingSurviveTheText) {
+    const std::string Before = Shape();
+    EXPECT_EQ(Before, "B A<2<2 C<2<2 D<2 ");
+    const std::string Text = DesignToText(Panel);
+    EXPECT_NE(Text.find("\"groups\""), std::string::npos) << Text;
+    DesignFromText(Panel, Text);
+    EXPECT_EQ(Shape(), Before);
+    EXPECT_EQ(DesignToText(Panel), Text);
+}
+
+TEST_F(GroupStreamTest, APartOfTheDesignKeepsTheGroupsItHoldsWhole) {
+    // A and C, without D: their group comes along, the outer one does not.
+    MouseClick(Panel, 30, 30);  // on A: selects the outer group
+    Named("D")->SetSelected(false);
+    const std::string Part = DesignToText(Panel, true);
+    DesignFromText(Panel, Part, true);
+    const std::vector<TdzBaseDragResize*> Pasted(Panel->CtrlList()->begin() + 4, Panel->CtrlList()->end());
+    ASSERT_EQ(Pasted.size(), 2u);
+    ASSERT_NE(Pasted[0]->Group(), nullptr);
+    EXPECT_EQ(Pasted[0]->Group(), Pasted[1]->Group());
+    EXPECT_EQ(Pasted[0]->Group()->Group(), nullptr);
+    EXPECT_TRUE(Pasted[0]->Group()->SelectedAsGroup());
+}
+
+TEST_F(GroupStreamTest, WrongGroupsRefuseTheWholeDesign) {
+    const std::string Objects =
+        R"({"format": "dz-designer", "version": 2, "objects": [{"class": "GroupTestObject"}, {"class": "GroupTestObject"}, {"class": "GroupTestObject"}], "groups": )";
+    const std::string Before = Shape();
+    for (const char* Groups : {R"([{"objects": [0]}])", R"([{"objects": [0, 3]}])", R"([{"objects": [0, 1]}, {"objects": [1, 2]}])",
+                               R"([{"objects": [0], "groups": [0]}])", R"([{"objects": [0, 1]}, {"objects": [2], "groups": [0, 0]}])",
+                               R"([{"objects": [0, -1]}])", R"([{"objects": [0, 1.5]}])", R"([{"members": [0, 1]}])", R"({})"}) {
+        SCOPED_TRACE(Groups);
+        EXPECT_THROW(DesignFromText(Panel, Objects + Groups + "}"), EdzDesignError);
+        EXPECT_EQ(Shape(), Before);
+    }
+    DesignFromText(Panel, Objects + R"([{"objects": [2, 0]}, {"objects": [1], "groups": [0]}])" + "}");
+    EXPECT_EQ(Shape(), "<2<2 <2 <2<2 ");
 }
 
 }  // namespace
