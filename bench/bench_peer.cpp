@@ -5,7 +5,8 @@
 // N = 1,000 and 10,000; --large adds 100,000 and --huge 100,000 and 1,000,000. --reps R
 // sets the repetitions (default 5; 3 from 100,000 up). --selection-layer runs ours with
 // the panel's selection layer on (frames and handles drawn by one control instead of nine
-// controls per object). --tsv FILE writes the medians (tab-separated) for the chart (bench/peer_chart).
+// controls per object); --view-zoom adds the panel's zoom by view transform (objects keep
+// their geometry at 100 %, the panel shows them scaled). --tsv FILE writes the medians (tab-separated) for the chart (bench/peer_chart).
 //
 // The program makes its own QApplication from the environment as it is, as a host
 // program does, so Qt picks its event dispatcher as it would there (the GLib one unless
@@ -156,6 +157,8 @@ protected:
 
 // --selection-layer: our panel draws frames and handles with its selection layer.
 bool gSelectionLayer = false;
+// --view-zoom: our panel zooms by view transform.
+bool gViewZoom = false;
 
 class TOurs {
 public:
@@ -166,6 +169,7 @@ public:
         FForm->SetClientHeight(kViewH);
         FPanel = new TdzContainerPanel(FForm);
         FPanel->SetSelectionLayer(gSelectionLayer);
+        FPanel->SetViewZoom(gViewZoom);
         FPanel->SetParent(FForm);
         FPanel->SetBounds(0, 0, FLayout.Side, FLayout.Side);
         FForm->Show();
@@ -630,7 +634,17 @@ int MeasureMemory(int N) {
 }
 
 // The options that choose our mode, as given on the command line.
-std::string ModeArgs(bool ASelectionLayer) { return ASelectionLayer ? " --selection-layer" : ""; }
+std::string ModeArgs(bool ASelectionLayer, bool AViewZoom) {
+    return std::string(ASelectionLayer ? " --selection-layer" : "") + (AViewZoom ? " --view-zoom" : "");
+}
+
+// Reads the mode options that follow the arguments of a child process.
+void ReadModeArgs(int argc, char** argv, int AFirst) {
+    for (int I = AFirst; I < argc; ++I) {
+        if (std::strcmp(argv[I], "--selection-layer") == 0) gSelectionLayer = true;
+        if (std::strcmp(argv[I], "--view-zoom") == 0) gViewZoom = true;
+    }
+}
 
 std::pair<double, double> ChildMemory(const char* ASelf, const char* ASide, int N, const std::string& AModeArgs) {
     const std::string Command =
@@ -677,7 +691,7 @@ TOtherDispatcher RunOnOtherDispatcher(const char* ASelf, int N, int R) {
     const bool GLibNow = DispatcherName().rfind("GLib", 0) == 0;
     const std::string Env = GLibNow ? "QT_NO_GLIB=1 " : "env -u QT_NO_GLIB ";
     const std::string Command = Env + "'" + ASelf + "' --dispatcher-child " + std::to_string(N) + " " +
-                                std::to_string(R) + ModeArgs(gSelectionLayer) + " 2>/dev/null";
+                                std::to_string(R) + ModeArgs(gSelectionLayer, gViewZoom) + " 2>/dev/null";
     TOtherDispatcher Result;
     FILE* P = popen(Command.c_str(), "r");
     if (!P) return Result;
@@ -726,13 +740,13 @@ int main(int argc, char** argv) {
     QApplication App(argc, argv);
     vcl::Application->Initialize();
 
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--memory") == 0) {
+    if (argc >= 4 && std::strcmp(argv[1], "--memory") == 0) {
         const int N = std::atoi(argv[3]);
-        gSelectionLayer = argc == 5 && std::strcmp(argv[4], "--selection-layer") == 0;
+        ReadModeArgs(argc, argv, 4);
         return std::strcmp(argv[2], "ours") == 0 ? MeasureMemory<TOurs>(N) : MeasureMemory<TTheirs>(N);
     }
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--dispatcher-child") == 0) {
-        gSelectionLayer = argc == 5 && std::strcmp(argv[4], "--selection-layer") == 0;
+    if (argc >= 4 && std::strcmp(argv[1], "--dispatcher-child") == 0) {
+        ReadModeArgs(argc, argv, 4);
         return DispatcherChild(std::atoi(argv[2]), std::atoi(argv[3]));
     }
 
@@ -753,15 +767,17 @@ int main(int argc, char** argv) {
             Ns = {std::atoi(argv[++I])};
         } else if (std::strcmp(argv[I], "--selection-layer") == 0) {
             gSelectionLayer = true;
+        } else if (std::strcmp(argv[I], "--view-zoom") == 0) {
+            gViewZoom = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--large] [--huge] [--reps R] [--only N] [--selection-layer] [--tsv FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--large] [--huge] [--reps R] [--only N] [--selection-layer] [--view-zoom] [--tsv FILE]\n", argv[0]);
             return 2;
         }
     }
 
     // Memory per object of each of our modes and of Qt Graphics View: RSS and heap.
     struct TMemoryRow {
-        std::pair<double, double> Default{-1, -1}, Layer{-1, -1}, Theirs{-1, -1};
+        std::pair<double, double> Default{-1, -1}, Layer{-1, -1}, ViewZoom{-1, -1}, Theirs{-1, -1};
     };
     std::map<int, TMemoryRow> Memory;
     std::map<int, TOtherDispatcher> Other;
@@ -773,14 +789,16 @@ int main(int argc, char** argv) {
         RunScaledFrame<TTheirs>(N, false, 5);
         CompareWork();
         TMemoryRow& M = Memory[N];
-        if (N < 1000000) M.Default = ChildMemory(argv[0], "ours", N, ModeArgs(false));
-        M.Layer = ChildMemory(argv[0], "ours", N, ModeArgs(true));
+        if (N < 1000000) M.Default = ChildMemory(argv[0], "ours", N, ModeArgs(false, false));
+        M.Layer = ChildMemory(argv[0], "ours", N, ModeArgs(true, false));
+        M.ViewZoom = ChildMemory(argv[0], "ours", N, ModeArgs(true, true));
         M.Theirs = ChildMemory(argv[0], "theirs", N, "");
         if (N <= 100000) Other[N] = RunOnOtherDispatcher(argv[0], N, std::min(R, 3));
     }
 
-    std::printf("\nOurs %s.\n", gSelectionLayer ? "with the selection layer (frames and handles drawn by one control)"
-                                               : "with a frame and eight handle controls per object");
+    std::printf("\nOurs %s%s.\n", gSelectionLayer ? "with the selection layer (frames and handles drawn by one control)"
+                                                 : "with a frame and eight handle controls per object",
+                gViewZoom ? ", zooming by view transform" : "");
     std::printf("Event dispatcher: %s.\n", DispatcherName().c_str());
     std::printf("Medians of %d repetitions (after one warm-up), ms; ratio = ours / Qt Graphics View\n\n", Reps);
     std::printf("| %-26s | %7s | %10s | %10s | %8s |\n", "job", "N", "ours ms", "QGV ms", "ratio");
@@ -816,13 +834,13 @@ int main(int argc, char** argv) {
 
     auto Cell = [](double V) { return V < 0 ? std::string("-") : std::to_string(int(std::lround(V))); };
     std::printf("\nMemory added per object (each side built alone in a child process), bytes: RSS / heap\n\n");
-    std::printf("| %7s | %19s | %19s | %19s |\n", "N", "ours, default mode", "ours, selection layer",
-                "Qt Graphics View");
-    std::printf("|---------|---------------------|---------------------|---------------------|\n");
+    std::printf("| %7s | %19s | %19s | %19s | %19s |\n", "N", "ours, default mode", "ours, selection layer",
+                "ours, layer + view zoom", "Qt Graphics View");
+    std::printf("|---------|---------------------|---------------------|---------------------|---------------------|\n");
+    auto Pair = [&Cell](const std::pair<double, double>& P) { return Cell(P.first) + " / " + Cell(P.second); };
     for (const auto& [N, M] : Memory)
-        std::printf("| %7d | %19s | %19s | %19s |\n", N, (Cell(M.Default.first) + " / " + Cell(M.Default.second)).c_str(),
-                    (Cell(M.Layer.first) + " / " + Cell(M.Layer.second)).c_str(),
-                    (Cell(M.Theirs.first) + " / " + Cell(M.Theirs.second)).c_str());
+        std::printf("| %7d | %19s | %19s | %19s | %19s |\n", N, Pair(M.Default).c_str(), Pair(M.Layer).c_str(),
+                    Pair(M.ViewZoom).c_str(), Pair(M.Theirs).c_str());
 
     if (!TsvPath.empty()) {
         FILE* F = std::fopen(TsvPath.c_str(), "w");
@@ -830,7 +848,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", TsvPath.c_str());
             return 1;
         }
-        const char* Ours = gSelectionLayer ? "ours, selection layer" : "ours, default mode";
+        const char* Ours = gSelectionLayer ? (gViewZoom ? "ours, selection layer and view zoom" : "ours, selection layer")
+                                           : (gViewZoom ? "ours, view zoom" : "ours, default mode");
         std::fprintf(F, "side\tjob\tn\tms\n");
         for (const std::string& Job : gJobOrder)
             for (int N : Ns) {

@@ -331,6 +331,13 @@ void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
 // ---------------------------------------------------------------------------
 // Grab points and the handle update
 
+TRect TdzBaseDragResize::HandleRectAround(const TRect& ABand, int AIndex) const {
+    const TdzGrabHandleKind& Kind = GrabHandleKind(AIndex);
+    const int S = FLook.HandleSize, H = S / 2;
+    const TPoint P(HandleEdge(Kind.SitX, ABand.Left, ABand.Right, H), HandleEdge(Kind.SitY, ABand.Top, ABand.Bottom, H));
+    return TRect(P.X, P.Y, Add32(P.X, S), Add32(P.Y, S));
+}
+
 void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
     const int H = FLook.HandleSize / 2;
     for (int I = 0; I < kGrabHandleCount; ++I) {

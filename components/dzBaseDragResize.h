@@ -243,6 +243,9 @@ private:
     // ends the operation it carries.
     void PlaceCompanions();
     void CalcGrabPoints(const vcl::TRect& R);
+    // Where handle AIndex lies around ABand instead of the drawn frame (the layer draws
+    // the frames of a view-zoomed panel around their rectangles on the screen).
+    vcl::TRect HandleRectAround(const vcl::TRect& ABand, int AIndex) const;
     void EndMouseOperation();
     // Mirrors the object when a resize left it a negative width or height (toggling the
     // flip and carrying the grab index over); false when a handler freed the object.

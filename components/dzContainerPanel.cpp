@@ -279,7 +279,7 @@ void TdzContainerPanel::RemoveCtrl(int AIndex) {
 // Zoom
 
 void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
-    if (FZoomCurrensValue == FZoomOriginValue) return;
+    if (FZoomCurrensValue == FZoomOriginValue || FViewZoom) return;
     const vcl::TWeakRef<TdzBaseDragResize> Live(ACtrl);
     ACtrl->PlaceAtZoom(100);
     if (Live) ACtrl->SetZoomValue(100);  // a bounds-change handler may free it
@@ -291,6 +291,10 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
     const vcl::TWeakRef<TdzContainerPanel> Alive(this);
 
+    if (FViewZoom) {
+        SetViewZoomValue(AZoomValue);
+        return;
+    }
     vcl::TScrollRangeLock Ranges;
     // Inside the lock: the frames placed at the end of the batch still count once.
     const vcl::TUpdateGuard Batch(this);

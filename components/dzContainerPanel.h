@@ -78,7 +78,8 @@ public:
     // The bounding rectangle of the selected objects (line objects by their measured
     // extent); (2147483647, 2147483647, 0, 0) when nothing is selected.
     vcl::TRect SelectedCtrlsRect();
-    // The largest right edge and the largest bottom edge over all objects.
+    // The largest right edge and the largest bottom edge over all objects (with the
+    // view zoom, where they lie on the panel's screen).
     vcl::TPoint LocatedCtrlsRange();
     // Lines the selected visible objects up with the selection rectangle: alLeft,
     // alTop, alRight and alBottom by that edge, alCustom centred horizontally; other
@@ -188,6 +189,18 @@ public:
     // After a zoom made by ZoomAtPoint (and so by the wheel).
     vcl::TNotifyEvent OnZoomChanged;
 
+    // Zoom by view transform, off by default: SetZoomValue then changes no object's
+    // bounds (every object stays at its geometry at 100 %, BoundsRect() equal to
+    // BaseBoundsRect()) and the panel shows the design scaled by ZoomValue / 100, so
+    // that a zoom step costs one repaint of the visible area however many objects
+    // there are. Mouse coordinates handed to the objects and to the panel's own events,
+    // the grid and arrow-key steps, snapping distances and LocatedCtrlsRange follow the
+    // transform; frames, grab handles and guide lines keep their screen size. Meant
+    // for use with the selection layer: the frame and handle controls of objects
+    // without it are shown scaled. Switching it at a zoom keeps the zoom.
+    bool ViewZoom() const { return FViewZoom; }
+    void SetViewZoom(bool Value);
+
 protected:
     bool DoMouseWheel(vcl::TShiftState Shift, int WheelDelta, vcl::TPoint MousePos) override;
     void Paint() override;
@@ -287,7 +300,8 @@ private:
     // Raises every object in list order, so that the stacking equals the list again.
     void RestackAllCtrls();
     void MakeActiveControl();
-    // The arrow-key step and minimum size: the current zoom div 100, at least 1.
+    // The arrow-key step and minimum size: the current zoom div 100, at least 1 (in
+    // design units with the view zoom).
     int KeyStep() const;
     // The design amount (at the base scale) that a move of AScreen pixels gives the
     // object whose screen coordinate is ALead: the change of that coordinate scaled
@@ -301,6 +315,11 @@ private:
     std::vector<TdzBaseDragResize*> PasteDesign(const std::string& AText, const char* AVerb, int AOffset,
                                                 const vcl::TPoint* AAt);
     void PlacePasted(const std::vector<TdzBaseDragResize*>& ACtrls, int AOffset, const vcl::TPoint* AAt);
+    // A length of AScreen pixels in the objects' units: itself, or with the view zoom
+    // the design units it spans (at least 1).
+    int DesignLength(int AScreen) const;
+    // SetZoomValue with the view zoom: the same zoom state, shown by the transform.
+    void SetViewZoomValue(int AZoomValue);
 
     TdzCtrlList* FCtrlList = nullptr;
     // The list while the destructor frees it (FCtrlList is cleared by then), so that
@@ -333,6 +352,7 @@ private:
     vcl::TRect FGuideGroupRect;
     TdzGuideOverlay* FGuideOverlay = nullptr;
     bool FUseSelectionLayer = false;
+    bool FViewZoom = false;
     // Made when the layer is first switched on; stays while objects may use it.
     TdzSelectionLayer* FSelectionLayer = nullptr;
     // The group a double click opened: clicks select its members until a click lands

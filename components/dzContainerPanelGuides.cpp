@@ -60,16 +60,29 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
                                Clamp32(I64(E.Right) - AMover->Left() - AMover->Width()),
                                Clamp32(I64(E.Bottom) - AMover->Top() - AMover->Height()));
         }
-        FGuideDrag = std::make_unique<TdzGuideDrag>(Targets, ClientRect(), AGrabIndex, Inset);
+        // The panel's area in the objects' units (its centre is a target).
+        const vcl::TRect Area = FViewZoom ? ChildScale().RectToDesign(ClientRect()) : ClientRect();
+        FGuideDrag = std::make_unique<TdzGuideDrag>(Targets, Area, AGrabIndex, Inset);
         FGuideMover = AMover;
         FGuideMoverAlive = vcl::TWeakRef<const TdzBaseDragResize>(AMover);
     }
-    const TdzSnapResult Result = FGuideDrag->Drag(AProposed, FSnapDistance, AShift.Contains(vcl::ssAlt));
+    // The snapping distance is in screen pixels.
+    const TdzSnapResult Result =
+        FGuideDrag->Drag(AProposed, DesignLength(FSnapDistance), AShift.Contains(vcl::ssAlt));
     if (!Result.Guides.empty() && !FGuideOverlay) {
         FGuideOverlay = new TdzGuideOverlay(this);
         FGuideOverlay->SetParent(this);
     }
-    if (FGuideOverlay) FGuideOverlay->SetGuides(Result.Guides);
+    if (FGuideOverlay) {
+        // The overlay draws in screen pixels, so that guide lines stay one pixel wide.
+        std::vector<TdzGuide> Guides = Result.Guides;
+        const vcl::TViewScale& Scale = ChildScale();
+        for (TdzGuide& G : Guides) {
+            G.From = Scale.PointToScreen(G.From);
+            G.To = Scale.PointToScreen(G.To);
+        }
+        FGuideOverlay->SetGuides(Guides);
+    }
     return Result.Rect;
 }
 

@@ -56,7 +56,7 @@ void TdzContainerPanel::MakeActiveControl() {
     if (vcl::TCustomForm* Form = vcl::GetParentForm(this, true)) Form->SetActiveControl(this);
 }
 
-int TdzContainerPanel::KeyStep() const { return std::max(1, FZoomCurrensValue / 100); }
+int TdzContainerPanel::KeyStep() const { return DesignLength(std::max(1, FZoomCurrensValue / 100)); }
 
 void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
     const vcl::TWeakRef<TdzContainerPanel> Alive(this);
@@ -166,7 +166,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     if (!Alive) return;  // freed by the host's OnMouseUp
     MakeActiveControl();
     if (!Alive || !FDragFlag) return;
-    const int S = std::max(1, FZoomCurrensValue / FZoomOriginValue);
+    const int S = DesignLength(std::max(1, FZoomCurrensValue / FZoomOriginValue));
     FDragFlag = false;
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);

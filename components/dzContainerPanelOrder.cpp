@@ -39,6 +39,8 @@ vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
         P.X = std::max(P.X, M.Right);
         P.Y = std::max(P.Y, M.Bottom);
     }
+    // With the view zoom, where the design ends on the screen.
+    if (FViewZoom) return ChildScale().RectToScreen(vcl::TRect(0, 0, P.X, P.Y)).BottomRight();
     return P;
 }
 

@@ -18,7 +18,11 @@ using dzint32::Clamp32;
 
 }  // namespace
 
-TdzGuideOverlay::TdzGuideOverlay(TComponent* AOwner) : TGraphicControl(AOwner) { SetVisible(false); }
+TdzGuideOverlay::TdzGuideOverlay(TComponent* AOwner) : TGraphicControl(AOwner) {
+    // Guides are given in the parent's screen pixels, also when it shows its children scaled.
+    SetControlStyle(ControlStyle() | csScreenSpace);
+    SetVisible(false);
+}
 
 void TdzGuideOverlay::SetGuides(const std::vector<TdzGuide>& AGuides) {
     if (AGuides == FGuides && Visible() == !AGuides.empty()) return;

@@ -13,8 +13,8 @@ public:
 
     explicit TdzGuideOverlay(vcl::TComponent* AOwner);
 
-    // Shows AGuides (parent coordinates) above every sibling, or hides the overlay
-    // when there are none.
+    // Shows AGuides (the parent's client pixels, unscaled when the parent shows its
+    // children scaled) above every sibling, or hides the overlay when there are none.
     void SetGuides(const std::vector<TdzGuide>& AGuides);
     const std::vector<TdzGuide>& Guides() const { return FGuides; }
 

@@ -44,7 +44,7 @@ TRect Offset(const TRect& R, int DX, int DY) {
 TdzSelectionLayer::TdzSelectionLayer(TdzContainerPanel* AOwner)
     : TGraphicControl(AOwner), FPanel(AOwner), FLink(std::make_shared<TdzSelectionLayerLink>()) {
     FLink->Layer = this;
-    SetControlStyle(ControlStyle() | csStayOnTop);
+    SetControlStyle(ControlStyle() | csStayOnTop | csScreenSpace);
     FitToPanel();
     SetParent(AOwner);
 }
@@ -59,8 +59,48 @@ void TdzSelectionLayer::FitToPanel() {
     if (FPanel) SetBounds(0, 0, FPanel->ClientWidth(), FPanel->ClientHeight());
 }
 
+const TViewScale& TdzSelectionLayer::Scale() const {
+    static const TViewScale Identity;
+    return FPanel ? FPanel->ChildScale() : Identity;
+}
+
+TRect TdzSelectionLayer::AreaOnScreen(const TRect& AArea) const {
+    const TViewScale& S = Scale();
+    if (S.IsIdentity()) return AArea;
+    // The handles reach past the rectangle by up to their size on the screen.
+    const TRect R = S.RectToScreen(AArea);
+    const int M = FHandleReach + 1;
+    return TRect(Add32(R.Left, -M), Add32(R.Top, -M), Add32(R.Right, M), Add32(R.Bottom, M));
+}
+
+TRect TdzSelectionLayer::FrameOnScreen(const TdzBaseDragResize* ACtrl) const {
+    return Scale().RectToScreen(ACtrl->SelectionLook().Frame);
+}
+
+TRect TdzSelectionLayer::HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex) const {
+    if (Scale().IsIdentity()) return ACtrl->SelectionLook().HandleRect(AIndex);
+    return ACtrl->HandleRectAround(FrameOnScreen(ACtrl), AIndex);
+}
+
+TPoint TdzSelectionLayer::ToObjects(int X, int Y, const THit* AHit) const {
+    const TViewScale& S = Scale();
+    if (S.IsIdentity()) return TPoint(X, Y);
+    TPoint P = S.PointToDesign(TPoint(X, Y));
+    if (!AHit || !AHit->Ctrl) return P;
+    // The object takes a press as one on its handle within this square around the
+    // handle's place in its own units; a handle of screen size at a small zoom reaches
+    // past it.
+    const TdzSelectionLook& Look = AHit->Ctrl->SelectionLook();
+    const TPoint G = Look.HandlePoints[AHit->Index];
+    const int Side = 2 * (Look.HandleSize + 1);
+    P.X = std::clamp(P.X, G.X - 1, G.X - 2 + Side);
+    P.Y = std::clamp(P.Y, G.Y - 1, G.Y - 2 + Side);
+    return P;
+}
+
 void TdzSelectionLayer::Repaint(const TRect& AArea) {
-    if (AArea.Right > AArea.Left && AArea.Bottom > AArea.Top && Parent() == FPanel) FPanel->RepaintArea(AArea);
+    if (AArea.Right > AArea.Left && AArea.Bottom > AArea.Top && Parent() == FPanel)
+        FPanel->RepaintArea(AreaOnScreen(AArea));
 }
 
 void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {
@@ -93,6 +133,7 @@ TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
     const TRect Area = ACtrl->SelectionLook().Area();
+    FHandleReach = std::max(FHandleReach, ACtrl->SelectionLook().HandleSize);
     Repaint(AOldArea);
     if (Area != AOldArea) Repaint(Area);
     if (ACtrl->SelectionLook().ShowsSomething())
@@ -143,13 +184,13 @@ TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
     // Later objects first; within an object the handle stacked highest (the last grab
     // index) first, as handle controls stack.
     for (std::size_t Slot = FShown.size(); Slot-- > 0;) {
-        const TRect& Area = FShownArea[Slot];
+        const TRect Area = AreaOnScreen(FShownArea[Slot]);
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
         TdzBaseDragResize* Ctrl = FShown[Slot];
         if (Ctrl->SelectionLook().Handles.Empty()) continue;
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
             if (!Ctrl->SelectionLook().Handles.Contains(I)) continue;
-            if (Ctrl->SelectionLook().HandleRect(I).Contains(TPoint(X, Y))) return {Ctrl, I};
+            if (HandleOnScreen(Ctrl, I).Contains(TPoint(X, Y))) return {Ctrl, I};
         }
     }
     return {};
@@ -163,12 +204,13 @@ void TdzSelectionLayer::Paint() {
     std::vector<TPaintItem> Items;
     std::int64_t HandlePixels = 0;
     for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
-        if (!Meets(FShownArea[Slot], Clip)) continue;
-        const TdzSelectionLook& Look = FShown[Slot]->SelectionLook();
+        if (!Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
+        const TdzBaseDragResize* Ctrl = FShown[Slot];
+        const TdzSelectionLook& Look = Ctrl->SelectionLook();
         TdzGrabHandleSet Handles;
         for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!Look.Handles.Contains(I)) continue;
-            const TRect Handle = Look.HandleRect(I);
+            const TRect Handle = HandleOnScreen(Ctrl, I);
             if (!Meets(Handle, Clip)) continue;
             Handles = Handles.With(I);
             HandlePixels += PixelsWithin(Handle, Clip);
@@ -178,12 +220,14 @@ void TdzSelectionLayer::Paint() {
     const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
     if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels) DropCoveredHandles(Items, Clip);
     for (const TPaintItem& Item : Items) {
-        const TdzSelectionLook& Look = FShown[Item.Slot]->SelectionLook();
-        if (Look.FrameShown && Meets(Look.Frame, Clip))
-            PaintSelectionFrame(C, Offset(Look.Frame, DX, DY), kObjectFramePenWidth);
+        const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
+        const TdzSelectionLook& Look = Ctrl->SelectionLook();
+        if (Look.FrameShown) {
+            const TRect Frame = FrameOnScreen(Ctrl);
+            if (Meets(Frame, Clip)) PaintSelectionFrame(C, Offset(Frame, DX, DY), kObjectFramePenWidth);
+        }
         for (int I = 0; I < kGrabHandleCount; ++I)
-            if (Item.Handles.Contains(I))
-                PaintHandle(C, Offset(Look.HandleRect(I), DX, DY), Look.HandleFill);
+            if (Item.Handles.Contains(I)) PaintHandle(C, Offset(HandleOnScreen(Ctrl, I), DX, DY), Look.HandleFill);
     }
 }
 
@@ -198,7 +242,7 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
         const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
             if (!Item->Handles.Contains(I)) continue;
-            const TRect R = Ctrl->SelectionLook().HandleRect(I);
+            const TRect R = HandleOnScreen(Ctrl, I);
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
             bool Hidden = true;
@@ -249,7 +293,8 @@ void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     if (!Hit.Ctrl || !Hit.Ctrl->FSelected) return;
     FCarried = Hit;
     FCarriedAlive = vcl::TWeakRef<TdzBaseDragResize>(Hit.Ctrl);
-    Hit.Ctrl->MouseDown(Button, Shift, PX, PY);
+    const TPoint P = ToObjects(PX, PY, &Hit);
+    Hit.Ctrl->MouseDown(Button, Shift, P.X, P.Y);
     if (!Alive) return;
     if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = Ctrl->FOperateMouse;
 }
@@ -270,7 +315,8 @@ void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
         Ctrl = Hit.Ctrl;
     }
     if (!Ctrl || !Ctrl->FSelected) return;
-    Ctrl->MouseMove(Shift, PX, PY);
+    const TPoint P = ToObjects(PX, PY);
+    Ctrl->MouseMove(Shift, P.X, P.Y);
 }
 
 void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -282,5 +328,6 @@ void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     FCarriedAlive.Reset();
     FCarriesDrag = false;
     if (!Ctrl || !Ctrl->FSelected) return;
-    Ctrl->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+    const TPoint P = ToObjects(Add32(X, Left()), Add32(Y, Top()));
+    Ctrl->MouseUp(Button, Shift, P.X, P.Y);
 }

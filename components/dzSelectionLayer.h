@@ -60,8 +60,18 @@ private:
         TdzBaseDragResize* Ctrl = nullptr;
         int Index = -1;
     };
-    // The frontmost shown handle under (X, Y), in the panel's client coordinates.
+    // The frontmost shown handle under (X, Y), in the panel's client pixels.
     THit HandleAt(int X, int Y) const;
+    // Where things lie in the panel's client pixels: the layer keeps what its objects
+    // draw in their own units, which a panel with the view zoom shows scaled, while
+    // frames and handles keep their screen size.
+    const vcl::TViewScale& Scale() const;
+    vcl::TRect AreaOnScreen(const vcl::TRect& AArea) const;
+    vcl::TRect FrameOnScreen(const TdzBaseDragResize* ACtrl) const;
+    vcl::TRect HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex) const;
+    // A point of the panel's client pixels in the objects' units; AHit, when given, is
+    // the handle pressed, and the point is kept where its object finds that handle.
+    vcl::TPoint ToObjects(int X, int Y, const THit* AHit = nullptr) const;
     void Repaint(const vcl::TRect& AArea);
     void Show(TdzBaseDragResize* ACtrl, const vcl::TRect& AArea);
     void Unshow(TdzBaseDragResize* ACtrl);
@@ -95,4 +105,7 @@ private:
         std::unique_ptr<vcl::TBitmap> Picture;
     };
     std::vector<THandleStamp> FStamps;
+    // The largest grab handle among the objects shown: how far handles reach past an
+    // object's rectangle on the screen.
+    int FHandleReach = 0;
 };

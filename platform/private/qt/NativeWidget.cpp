@@ -7,6 +7,8 @@
 #include <QWheelEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -87,13 +89,29 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         if (Mapped) {
             // The child paints in its own design units; the painter scales them.
             const QTransform ToPainter(Factor, 0, 0, Factor, Bounds.Left * Factor, Bounds.Top * Factor);
+            QRect ScreenClip;
+            bool ClipDue;
             if (OneRect) {
-                Shared.EnterMapped(Bounding & Probe, nullptr, ToPainter);
+                ScreenClip = Bounding & Probe;
+                ClipDue = Shared.EnterMapped(ScreenClip, nullptr, ToPainter);
             } else {
                 const QRegion Clip = ARegion.intersected(Probe);
-                Shared.EnterMapped(Clip.boundingRect(), Clip.rectCount() == 1 ? nullptr : &Clip, ToPainter);
+                ScreenClip = Clip.boundingRect();
+                ClipDue = Shared.EnterMapped(ScreenClip, Clip.rectCount() == 1 ? nullptr : &Clip, ToPainter);
             }
-            Graphic->Canvas()->BindPainter(&APainter, vcl::TRect(0, 0, Bounds.Width(), Bounds.Height()));
+            const vcl::TRect Area(0, 0, Bounds.Width(), Bounds.Height());
+            if (ClipDue) {
+                // In the child's units, from its top-left corner.
+                const vcl::TRect D = Scale.RectToDesign(ToTRect(ScreenClip));
+                auto From = [](int A, int AOrigin) {
+                    return int(std::clamp<std::int64_t>(std::int64_t(A) - AOrigin, INT32_MIN, INT32_MAX));
+                };
+                Graphic->Canvas()->BindPainter(&APainter, Area,
+                                               vcl::TRect(From(D.Left, Bounds.Left), From(D.Top, Bounds.Top),
+                                                          From(D.Right, Bounds.Left), From(D.Bottom, Bounds.Top)));
+            } else {
+                Graphic->Canvas()->BindPainter(&APainter, Area);
+            }
             try {
                 ControlAccess::Paint(Graphic);
             } catch (...) {

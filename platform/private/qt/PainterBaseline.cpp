@@ -61,7 +61,12 @@ bool PainterBaseline::Enter(const QRect& AClip, const QRegion* ARegionClip, cons
     return true;
 }
 
-void PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter) {
+bool PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter) {
+    if (FDirect && !ARegionClip) {
+        FPainter.setWorldTransform(AChildToPainter * FWorld);
+        if (FPainter.hasClipping()) FPainter.setClipping(false);
+        return true;
+    }
     if (!FDirect) {
         FPainter.save();
     } else {
@@ -71,6 +76,7 @@ void PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip
     if (ARegionClip) FPainter.setClipRegion(*ARegionClip);
     else FPainter.setClipRect(AClip);
     FPainter.setWorldTransform(AChildToPainter, true);
+    return false;
 }
 
 void PainterBaseline::Leave() {

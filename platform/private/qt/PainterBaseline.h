@@ -34,8 +34,11 @@ public:
     bool Enter(const QRect& AClip, const QRegion* ARegionClip, const QPoint& AOrigin);
     // The same for a child that paints in units of its own: clips to AClip (or
     // ARegionClip) in the painter's coordinates before the walk, then maps the child's
-    // coordinates through AChildToPainter. The clip is always set on the painter.
-    void EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter);
+    // coordinates through AChildToPainter. Returns true when a rectangular clip is left
+    // for the child's canvas, to be given there as the rectangle of the child's units
+    // that covers AClip: what the child draws past AClip then lies in its own area, which
+    // the paint draws the same, or outside the paint's area, which the device clips away.
+    bool EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter);
     const QRect& DueClip() const { return FDueClip; }
     // Undoes what the child painted with changed, before the next one enters.
     void Leave();

@@ -1,0 +1,41 @@
+// The panel's zoom by view transform: the objects keep their geometry at 100 % and the
+// platform shows them scaled.
+#include "components/dzContainerPanel.h"
+
+#include <algorithm>
+
+#include "components/dzInt32.h"
+
+using dzint32::Wrap32;
+
+void TdzContainerPanel::SetViewZoom(bool Value) {
+    if (Value == FViewZoom) return;
+    // The zoom stays: the objects come back to 100 % in one mode and go to the zoom in
+    // the other.
+    const int Zoom = FZoomValue;
+    SetZoomValue(100);
+    FViewZoom = Value;
+    if (Zoom != 100) SetZoomValue(Zoom);
+}
+
+void TdzContainerPanel::SetViewZoomValue(int AZoomValue) {
+    // The same state as the zoom that places objects: a newly registered object is
+    // already where it belongs, at 100 %.
+    if (AZoomValue == -1) return;
+    if (AZoomValue == 100) {
+        if (FZoomCurrensValue == FZoomOriginValue) return;
+        FZoomValue = 100;
+        FZoomBeforeValue = FZoomOriginValue;
+        FZoomCurrensValue = FZoomOriginValue;
+    } else {
+        FZoomCurrensValue = Wrap32(std::int64_t(FZoomCurrensValue / FZoomBeforeValue) * FZoomOriginValue * AZoomValue) / 100;
+        if (FZoomCurrensValue == FZoomBeforeValue) return;
+        FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
+        FZoomBeforeValue = FZoomCurrensValue;
+    }
+    SetChildScale(vcl::TViewScale(FZoomValue, 100));
+}
+
+int TdzContainerPanel::DesignLength(int AScreen) const {
+    return FViewZoom ? ChildScale().LengthToDesign(AScreen) : AScreen;
+}

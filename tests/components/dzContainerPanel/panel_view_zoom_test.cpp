@@ -1,0 +1,206 @@
+// Zoom, the mouse, snapping and guides in both zoom modes of a panel with the selection
+// layer: placing every object at the zoom (the default) and the view transform
+// (SetViewZoom). Each table says what each mode gives where it differs: with the view
+// transform objects keep their bounds at 100 % and only the screen is scaled.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "PanelFixture.h"
+#include "components/dzGuideOverlay.h"
+
+using namespace paneltest;
+using dztest::MouseMove;
+using dztest::MousePress;
+using dztest::MouseRelease;
+
+namespace {
+
+class TViewZoomPanel : public TTestPanel {
+public:
+    using TTestPanel::TTestPanel;
+    using TdzContainerPanel::GuideOverlay;
+};
+
+class ViewZoomTest : public PanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        vcl::Free(Panel);
+        ZoomPanel = new TViewZoomPanel(Form);
+        Panel = ZoomPanel;
+        Panel->SetParent(Form);
+        Panel->SetBounds(0, 0, 640, 480);
+        Panel->SetColor(vcl::clWhite);
+        Panel->SetSelectionLayer(true);
+        Panel->SetViewZoom(ViewZoom());
+    }
+    void TearDown() override {
+        winapi::ClipCursor(nullptr);
+        PanelTest::TearDown();
+    }
+    bool ViewZoom() const { return GetParam(); }
+    void Show() {
+        Form->Show();
+        dztest::ProcessMessages();
+        dztest::ProcessMessages();
+    }
+    QImage Picture() const { return Panel->NativeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    Geometry Base(const TdzBaseDragResize* O) const {
+        const vcl::TRect R = O->BaseBoundsRect();
+        return {R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top};
+    }
+    std::vector<TdzGuide> Guides() const {
+        const TdzGuideOverlay* O = ZoomPanel->GuideOverlay();
+        return O && O->Visible() ? O->Guides() : std::vector<TdzGuide>{};
+    }
+    TViewZoomPanel* ZoomPanel = nullptr;
+};
+
+std::string ModeName(const ::testing::TestParamInfo<bool>& AInfo) {
+    return AInfo.param ? "ViewTransform" : "ObjectsPlaced";
+}
+
+TEST_P(ViewZoomTest, ZoomStepsGiveTheSameZoomAndOnlyThePlacingModeMovesObjects) {
+    TTestObject* O = AddObject("A", 10, 10, 50, 30);
+    struct Step {
+        int Request;
+        int Zoom;
+        Geometry Placed;  // the bounds with objects placed at the zoom
+    };
+    const Step Steps[] = {
+        {150, 150, {15, 15, 75, 45}}, {150, 150, {15, 15, 75, 45}}, {200, 200, {20, 20, 100, 60}},
+        {19, 200, {20, 20, 100, 60}}, {1501, 200, {20, 20, 100, 60}}, {100, 100, {10, 10, 50, 30}},
+        {53, 53, {5, 5, 27, 16}},     {20, 20, {2, 2, 10, 6}},        {100, 100, {10, 10, 50, 30}},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE("request " + std::to_string(S.Request));
+        Panel->SetZoomValue(S.Request);
+        EXPECT_EQ(Panel->ZoomValue(), S.Zoom);
+        // The transform keeps every object at 100 %, and tells the object nothing.
+        EXPECT_EQ(GeometryOf(O), (ViewZoom() ? Geometry{10, 10, 50, 30} : S.Placed));
+        EXPECT_EQ(O->Zoom(), ViewZoom() ? 100 : S.Zoom);
+        EXPECT_EQ(Base(O), (Geometry{10, 10, 50, 30}));
+        EXPECT_EQ(Panel->ChildScale() == vcl::TViewScale(S.Zoom, 100), ViewZoom() || S.Zoom == 100);
+    }
+    // A new object joins at the current zoom: placed there, or left at 100 % and shown scaled.
+    Panel->SetZoomValue(150);
+    TTestObject* N = AddObject("N", 20, 20, 40, 40);
+    EXPECT_EQ(GeometryOf(N), (ViewZoom() ? Geometry{20, 20, 40, 40} : Geometry{30, 30, 60, 60}));
+    EXPECT_EQ(Base(N), (Geometry{20, 20, 40, 40}));
+    // LocatedCtrlsRange tells where the design ends on the screen, in both modes.
+    EXPECT_EQ(Panel->LocatedCtrlsRange(), vcl::TPoint(90, 90));
+}
+
+TEST_P(ViewZoomTest, AZoomedDesignLooksTheSameInBothModes) {
+    // Coordinates that scale exactly, so that the two modes meet on whole pixels.
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    TTestObject* B = AddObject("B", 100, 40, 20, 60);
+    A->SetFillColor(vcl::clRed);
+    B->SetFillColor(vcl::clBlue);
+    Panel->SelectAllCtrls();
+    Show();
+    struct Look {
+        int Zoom;
+        vcl::TPoint Red, Blue, White;
+        vcl::TPoint Handle;  // the black edge of A's bottom-right handle
+    };
+    const Look Looks[] = {
+        {200, {70, 50}, {220, 140}, {150, 50}, {120 + 2, 80 + 2}},
+        {150, {52, 37}, {165, 105}, {120, 37}, {90 + 2, 60 + 2}},
+        {50, {17, 12}, {55, 35}, {40, 12}, {30 + 2, 20 + 2}},
+    };
+    for (const Look& L : Looks) {
+        SCOPED_TRACE("zoom " + std::to_string(L.Zoom));
+        Panel->SetZoomValue(L.Zoom);
+        dztest::ProcessMessages();
+        const QImage Image = Picture();
+        EXPECT_EQ(Image.pixelColor(L.Red.X, L.Red.Y), QColor(Qt::red));
+        EXPECT_EQ(Image.pixelColor(L.Blue.X, L.Blue.Y), QColor(Qt::blue));
+        EXPECT_EQ(Image.pixelColor(L.White.X, L.White.Y), QColor(Qt::white));
+        // Handles keep their screen size: A's bottom-right one is a 6-pixel square.
+        EXPECT_EQ(Image.pixelColor(L.Handle.X, L.Handle.Y), QColor(Qt::black));
+        EXPECT_EQ(Image.pixelColor(L.Handle.X + 4, L.Handle.Y), QColor(Qt::white));
+    }
+}
+
+TEST_P(ViewZoomTest, ADragLandsWhereTheUserPutItAtAnyZoom) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    Panel->DeSelectAllCtrls();
+    Show();
+    Panel->SetZoomValue(150);
+    // The body's centre on the screen, dragged by 30 x 15 pixels: 20 x 10 at 100 %.
+    MousePress(Panel, 52, 37);
+    MouseMove(Panel, 67, 44);
+    MouseMove(Panel, 82, 52);
+    MouseRelease(Panel, 82, 52);
+    EXPECT_TRUE(A->Selected());
+    EXPECT_EQ(Base(A), (Geometry{30, 20, 50, 30}));
+    EXPECT_EQ(GeometryOf(A), (ViewZoom() ? Geometry{30, 20, 50, 30} : Geometry{45, 30, 75, 45}));
+
+    // The bottom-right handle, on the screen at (120, 75), dragged by 15 x 15 pixels.
+    MousePress(Panel, 120, 75);
+    MouseMove(Panel, 128, 82);
+    MouseMove(Panel, 135, 90);
+    MouseRelease(Panel, 135, 90);
+    EXPECT_EQ(Base(A), (Geometry{30, 20, 60, 40}));
+}
+
+TEST_P(ViewZoomTest, ArrowKeysAndTheBandWorkInScreenSteps) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    TTestObject* B = AddObject("B", 200, 100, 20, 20);
+    Show();
+    Panel->SetZoomValue(300);
+    Panel->SelectAllCtrls();
+    // One arrow press moves by the zoom's step: 3 screen pixels, one unit at 100 %.
+    dztest::KeyPress(Panel, vcl::VK_RIGHT);
+    EXPECT_EQ(Base(A), (Geometry{11, 10, 50, 30}));
+    EXPECT_EQ(Base(B), (Geometry{201, 100, 20, 20}));
+    // A band over A's place on the screen (33..183 x 30..120) catches A alone.
+    Panel->DeSelectAllCtrls();
+    dztest::MouseDrag(Panel, 20, 20, 190, 125, 4, {vcl::ssCtrl});
+    EXPECT_TRUE(A->Selected());
+    EXPECT_FALSE(B->Selected());
+}
+
+TEST_P(ViewZoomTest, SmartGuidesSnapWithinScreenPixelsAndDrawOnTheScreen) {
+    Panel->SetSnapToObjects(true);
+    TTestObject* A = AddObject("A", 100, 100, 60, 40);
+    TTestObject* B = AddObject("B", 150, 150, 40, 30);
+    Panel->DeSelectAllCtrls();
+    Show();
+    Panel->SetZoomValue(200);
+    // B's left edge dragged to 4 screen pixels (2 units) right of A's right edge, on the
+    // screen at 320: within the 6 pixels of SnapDistance, so it snaps to 160.
+    MousePress(Panel, 340, 330);
+    MouseMove(Panel, 334, 330);
+    MouseMove(Panel, 364, 330);  // left edge at 300 + 64 = 324 on the screen
+    EXPECT_EQ(Base(B).L, 160);
+    // The guide lies where A's right edge is on the screen, in both modes.
+    ASSERT_FALSE(Guides().empty());
+    EXPECT_EQ(Guides().front().From.X, 320);
+    MouseRelease(Panel, 364, 330);
+    EXPECT_EQ(Base(A).L, 100);
+}
+
+TEST_P(ViewZoomTest, SwitchingTheModeAtAZoomKeepsTheZoom) {
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    Panel->SetZoomValue(150);
+    Panel->SetViewZoom(!ViewZoom());
+    EXPECT_EQ(Panel->ZoomValue(), 150);
+    EXPECT_EQ(Base(A), (Geometry{10, 10, 50, 30}));
+    EXPECT_EQ(GeometryOf(A), (!ViewZoom() ? Geometry{10, 10, 50, 30} : Geometry{15, 15, 75, 45}));
+    Panel->SetViewZoom(ViewZoom());
+    EXPECT_EQ(GeometryOf(A), (ViewZoom() ? Geometry{10, 10, 50, 30} : Geometry{15, 15, 75, 45}));
+    // Back at 100 % both modes agree and the panel shows its children unscaled.
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(GeometryOf(A), (Geometry{10, 10, 50, 30}));
+    EXPECT_TRUE(Panel->ChildScale().IsIdentity());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ViewZoomTest, ::testing::Values(false, true), ModeName);
+
+}  // namespace
