@@ -309,7 +309,8 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
 }
 
 int TdzContainerPanel::DesignAmount(int ALead, int AScreen) const {
-    if (FZoomValue == 100 || FZoomValue <= 0) return AScreen;
+    // With the view zoom the objects' coordinates are design units already.
+    if (FViewZoom || FZoomValue == 100 || FZoomValue <= 0) return AScreen;
     auto Unscaled = [this](std::int64_t AValue) { return dzint32::RoundDiv(AValue * 100, FZoomValue); };
     return dzint32::Clamp32(Unscaled(std::int64_t(ALead) + AScreen) - Unscaled(ALead));
 }
