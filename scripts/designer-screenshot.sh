@@ -21,6 +21,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# No settings of the user's: the window takes the whole screen, as at a first start.
+export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 
 (cd "$work" && exec "$program") &
 app=$!
