@@ -1,9 +1,11 @@
 // The properties the component set's own objects file, and the filer's typed calls.
 #include <climits>
+#include <cstdint>
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzDesignStream.h"
 #include "components/dzGPResizeLine.h"
+#include "vcl/Int32.h"
 
 void TdzPropertyFiler::Property(const char* AName, int& AValue) { Property(AName, AValue, INT_MIN, INT_MAX); }
 
@@ -32,6 +34,19 @@ void TdzBaseDragResize::DefineProperties(TdzPropertyFiler& AFiler) {
     // The geometry at 100 %: what zooming never changes.
     const vcl::TRect Base = BaseBoundsRect();
     int L = Base.Left, T = Base.Top, W = FBaseWidth, H = FBaseHeight;
+    // A resize past the opposite edge leaves a negative size until the next paint
+    // mirrors it back; the design holds the rectangle that mirroring gives, so that what
+    // is saved meanwhile reads back.
+    if (!AFiler.Reading()) {
+        if (W < 0) {
+            L = vcl::Clamp32(std::int64_t(L) + W);
+            W = W == INT_MIN ? INT_MAX : -W;
+        }
+        if (H < 0) {
+            T = vcl::Clamp32(std::int64_t(T) + H);
+            H = H == INT_MIN ? INT_MAX : -H;
+        }
+    }
     AFiler.Property("Left", L, -Limits.MaxCoordinate, Limits.MaxCoordinate);
     AFiler.Property("Top", T, -Limits.MaxCoordinate, Limits.MaxCoordinate);
     AFiler.Property("Width", W, 0, Limits.MaxExtent);

@@ -22,6 +22,7 @@
 #include <typeinfo>
 
 #include "SoakWorld.h"
+#include "components/dzDesignStream.h"
 #include "vcl/ExtCtrls.h"
 #include "winapi/WinApi.h"
 
@@ -149,10 +150,30 @@ std::string CheckZoom(TWorld& W) {
     return "";
 }
 
+// The design as it stands saves to a text that reads back: no operation leaves an object
+// whose filed properties a reader refuses (a negative size at 100 %, say).
+std::string CheckDesignText(TWorld& W) {
+    static const bool Registered = [] {
+        RegisterDesignClass<TSoakObject>("SoakObject");
+        RegisterDesignClass<TSoakLine>("SoakLine");
+        return true;
+    }();
+    (void)Registered;
+    TSoakPanel* P = W.Panel();
+    if (!P) return "";
+    const std::string Text = DesignToText(P);
+    try {
+        DesignFromText(nullptr, Text);
+    } catch (const EdzDesignError& E) {
+        return "the design saved does not read back: " + E.Message();
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string CheckInvariants(TWorld& AWorld) {
-    for (auto Check : {CheckList, CheckSelectionDisplay, CheckDragEnded, CheckZoom}) {
+    for (auto Check : {CheckList, CheckSelectionDisplay, CheckDragEnded, CheckZoom, CheckDesignText}) {
         std::string Fault = Check(AWorld);
         if (!Fault.empty()) return Fault;
     }
