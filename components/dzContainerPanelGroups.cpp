@@ -129,6 +129,7 @@ TdzDesignGroup* TdzContainerPanel::GroupSelectedCtrls() {
     if (Units.size() < 2) return nullptr;
 
     const TdzRecordStep Step(FRecorder, "Group");
+    if (FRecorder) FRecorder->GroupsChanging();
     vcl::TScrollRangeLock Ranges;
     dzpanel::LockScrollRanges(Ranges, FCtrlList);
     auto* Group = new TdzDesignGroup(this);
@@ -196,6 +197,7 @@ bool TdzContainerPanel::UngroupSelectedCtrls() {
     }
     if (Groups.empty()) return false;
     const TdzRecordStep Step(FRecorder, "Ungroup");
+    if (FRecorder) FRecorder->GroupsChanging();
     vcl::TScrollRangeLock Ranges;
     dzpanel::LockScrollRanges(Ranges, FCtrlList);
     const vcl::TUpdateGuard Batch(this);

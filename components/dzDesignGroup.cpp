@@ -250,3 +250,38 @@ void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragRe
         Group->DissolveIfTooSmall();
     }
 }
+
+TdzGrouping GroupingOf(TdzContainerPanel* APanel) {
+    TdzGrouping Result;
+    if (!APanel) return Result;
+    std::unordered_map<const TdzDesignGroup*, std::size_t> GroupIndex;
+    auto Write = [&](TdzDesignGroup* AGroup, const auto& AWrite) -> void {
+        AGroup->Compact();
+        TdzGroupRecord Record;
+        for (const TdzDesignGroup::TMember& M : AGroup->FMembers) {
+            if (M.Ctrl) {
+                Record.Objects.push_back(Result.Objects.size());
+                Result.Objects.push_back(M.Ctrl);
+            } else if (M.Group) {
+                AWrite(M.Group, AWrite);
+                Record.Groups.push_back(GroupIndex[M.Group]);
+            }
+        }
+        GroupIndex[AGroup] = Result.Records.size();
+        Result.Records.push_back(std::move(Record));
+    };
+    for (int I = 0; I < APanel->ComponentCount(); ++I)
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I)); Group && !Group->Group())
+            Write(Group, Write);
+    return Result;
+}
+
+void RestoreGrouping(TdzContainerPanel* APanel, const TdzGrouping& AGrouping) {
+    if (!APanel) return;
+    const vcl::TUpdateGuard Batch(APanel);
+    for (int I = APanel->ComponentCount() - 1; I >= 0; --I) {
+        if (I >= APanel->ComponentCount()) continue;  // dissolving one may free others
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I))) vcl::Free(Group);
+    }
+    MakeDesignGroups(APanel, AGrouping.Objects, AGrouping.Records);
+}

@@ -20,6 +20,15 @@ class TdzGroupFrame;
 struct TdzGroupRecord {
     std::vector<std::size_t> Objects;
     std::vector<std::size_t> Groups;
+    bool operator==(const TdzGroupRecord&) const = default;
+};
+
+// Every group of a panel, over the objects that are their members (the history keeps
+// this before and after a step that groups or ungroups).
+struct TdzGrouping {
+    std::vector<TdzBaseDragResize*> Objects;
+    std::vector<TdzGroupRecord> Records;
+    bool operator==(const TdzGrouping&) const = default;
 };
 
 class TdzDesignGroup : public vcl::TComponent {
@@ -58,6 +67,7 @@ private:
     friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&);
     friend void MakeDesignGroups(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&,
                                  const std::vector<TdzGroupRecord>&);
+    friend TdzGrouping GroupingOf(TdzContainerPanel*);
     friend class TdzBaseDragResize;
     friend class TdzContainerPanel;
     friend class TdzGroupFrame;
@@ -108,3 +118,8 @@ std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const 
 // object and group a member once, every group of two or more members.
 void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects,
                       const std::vector<TdzGroupRecord>& ARecords);
+
+// The panel's groups now, and back to AGrouping: every group is dissolved, and the
+// groups AGrouping names are made over its objects that are not nullptr.
+TdzGrouping GroupingOf(TdzContainerPanel* APanel);
+void RestoreGrouping(TdzContainerPanel* APanel, const TdzGrouping& AGrouping);

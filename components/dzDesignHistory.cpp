@@ -159,6 +159,10 @@ void TdzDesignHistory::Release(const TStep& AStep) {
     for (const TBoundsChange& B : AStep.Bounds) Unref(B.Ctrl);
     for (const TPropertiesChange& P : AStep.Properties) Unref(P.Ctrl);
     for (const TStructureChange& C : AStep.Structure) Unref(C.Ctrl);
+    if (AStep.GroupsChanged) {
+        UnrefGrouping(AStep.GroupsBefore);
+        UnrefGrouping(AStep.GroupsAfter);
+    }
     UnrefSelection(AStep.SelectionBefore);
     if (!AStep.SameSelection) UnrefSelection(AStep.SelectionAfter);
 }
@@ -168,6 +172,10 @@ void TdzDesignHistory::PurgeStep(TStep& AStep, const TGone& AGone) {
     std::erase_if(AStep.Bounds, [&](const TBoundsChange& B) { return AGone(Address(B.Ctrl)); });
     std::erase_if(AStep.Properties, [&](const TPropertiesChange& P) { return AGone(Address(P.Ctrl)); });
     std::erase_if(AStep.Structure, [&](const TStructureChange& C) { return AGone(Address(C.Ctrl)); });
+    // A freed member leaves its place empty: the indices of the others stand.
+    for (TdzGrouping* G : {&AStep.GroupsBefore, &AStep.GroupsAfter})
+        for (TdzBaseDragResize*& Ctrl : G->Objects)
+            if (Ctrl && AGone(Address(Ctrl))) Ctrl = nullptr;
     for (TSelection* S : {&AStep.SelectionBefore, &AStep.SelectionAfter}) {
         std::size_t Kept = 0;
         for (std::size_t I = 0; I < S->Ctrls.size(); ++I) {
@@ -295,6 +303,23 @@ void TdzDesignHistory::PropertiesChanging(TdzBaseDragResize* ACtrl) {
     const unsigned char Flips = FlipsOf(ACtrl);
     FPending.Properties.push_back({ACtrl, Flips, Flips, std::move(Text), {}});
     Ref(ACtrl);
+}
+
+void TdzDesignHistory::GroupsChanging() {
+    if (FApplying || !FPendingOpen || FPending.GroupsChanged) return;
+    FPending.GroupsChanged = true;
+    FPending.GroupsBefore = GroupingOf(FPanel);
+    RefGrouping(FPending.GroupsBefore);
+}
+
+void TdzDesignHistory::RefGrouping(const TdzGrouping& AGrouping) {
+    for (TdzBaseDragResize* Ctrl : AGrouping.Objects)
+        if (Ctrl) Ref(Ctrl);
+}
+
+void TdzDesignHistory::UnrefGrouping(const TdzGrouping& AGrouping) {
+    for (TdzBaseDragResize* Ctrl : AGrouping.Objects)
+        if (Ctrl) Unref(Ctrl);
 }
 
 void TdzDesignHistory::OrderChanged(TdzBaseDragResize* ACtrl, int AFrom, int ATo) {
@@ -429,7 +454,18 @@ void TdzDesignHistory::Commit() {
         Unref(P.Ctrl);
         return true;
     });
-    if (Step.Bounds.empty() && Step.Structure.empty() && Step.Properties.empty()) {  // nothing changed: no step
+    if (Step.GroupsChanged) {
+        Step.GroupsAfter = GroupingOf(FPanel);
+        if (Step.GroupsAfter == Step.GroupsBefore) {
+            UnrefGrouping(Step.GroupsBefore);
+            Step.GroupsChanged = false;
+            Step.GroupsBefore = {};
+            Step.GroupsAfter = {};
+        } else {
+            RefGrouping(Step.GroupsAfter);
+        }
+    }
+    if (Step.Bounds.empty() && Step.Structure.empty() && Step.Properties.empty() && !Step.GroupsChanged) {  // nothing changed: no step
         Release(Step);
         return;
     }
@@ -609,6 +645,14 @@ bool TdzDesignHistory::Apply(TStep AStep, bool AForward) {
     }
     if (!Alive) return false;
     if (Done && Restack != INT_MAX) RestackFrom(Restack);
+    if (Done && AStep.GroupsChanged && !Stopped()) {
+        TdzGrouping Grouping = AForward ? AStep.GroupsAfter : AStep.GroupsBefore;
+        for (TdzBaseDragResize*& Ctrl : Grouping.Objects)
+            if (Ctrl && Gone(Ctrl)) Ctrl = nullptr;
+        RestoreGrouping(FPanel, Grouping);
+        if (!Alive) return false;
+        Done = !Stopped();
+    }
     if (Done && !Stopped()) {
         TSelection Selection = AForward ? AStep.After() : AStep.SelectionBefore;
         for (std::size_t I = Selection.Ctrls.size(); I-- > 0;) {

@@ -21,6 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
 #include "vcl/Classes.h"
 #include "vcl/Types.h"
@@ -120,6 +121,9 @@ private:
         std::vector<TBoundsChange> Bounds;
         std::vector<TPropertiesChange> Properties;
         std::vector<TStructureChange> Structure;
+        // The panel's groups before and after, when the step changed them.
+        bool GroupsChanged = false;
+        TdzGrouping GroupsBefore, GroupsAfter;
         TSelection SelectionBefore;
         TSelection SelectionAfter;
         bool SameSelection = false;  // SelectionAfter left empty: it equals SelectionBefore
@@ -136,6 +140,9 @@ private:
     void KeepDeleted(int AIndex) override;
     void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) override;
     void PropertiesChanging(TdzBaseDragResize* ACtrl) override;
+    void GroupsChanging() override;
+    void RefGrouping(const TdzGrouping& AGrouping);
+    void UnrefGrouping(const TdzGrouping& AGrouping);
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;

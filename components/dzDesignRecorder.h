@@ -44,6 +44,9 @@ public:
     // Before a change of what the object files beyond its geometry (its lock, say): the
     // step keeps the properties before and after.
     virtual void PropertiesChanging(TdzBaseDragResize* ACtrl) = 0;
+    // Before the panel's groups change (grouping, ungrouping): the step keeps them
+    // before and after.
+    virtual void GroupsChanging() = 0;
     // The panel's undo and redo keys.
     virtual bool UndoByKey() = 0;
     virtual bool RedoByKey() = 0;

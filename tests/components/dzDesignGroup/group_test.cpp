@@ -6,6 +6,7 @@
 
 #include "components/dzContainerPanel/PanelFixture.h"
 #include "components/dzDesignGroup.h"
+#include "components/dzDesignHistory.h"
 #include "components/dzDesignStream.h"
 #include "components/dzGroupFrame.h"
 #include "winapi/WinApi.h"
@@ -412,6 +413,47 @@ TEST_F(GroupStreamTest, WrongGroupsRefuseTheWholeDesign) {
     }
     DesignFromText(Panel, Objects + R"([{"objects": [2, 0]}, {"objects": [1], "groups": [0]}])" + "}");
     EXPECT_EQ(Shape(), "<2<2 <2 <2<2 ");
+}
+
+}  // namespace
+
+namespace {
+
+using GroupHistoryTest = PanelTest;
+
+TEST_F(GroupHistoryTest, GroupingAndUngroupingAreStepsOfTheHistory) {
+    for (const char* N : {"A", "B", "C"}) AddObject(N, 20 + 60 * int(ListNames().size()), 20, 40, 40);
+    TdzDesignHistory History(nullptr);
+    History.SetPanel(Panel);
+    Panel->SelectAllCtrls();
+    TdzDesignGroup* G = Panel->GroupSelectedCtrls();
+    ASSERT_NE(G, nullptr);
+    EXPECT_EQ(History.UndoCaption(), "Group");
+    vcl::TDestructionWatch Watch(G);
+    ASSERT_TRUE(History.Undo());
+    EXPECT_TRUE(Watch.Destroyed());
+    EXPECT_EQ(Obj(0)->Group(), nullptr);
+    ASSERT_TRUE(History.Redo());
+    ASSERT_NE(Obj(0)->Group(), nullptr);
+    EXPECT_EQ(Obj(0)->Group(), Obj(2)->Group());
+    EXPECT_EQ(Obj(0)->Group()->Count(), 3);
+    EXPECT_TRUE(Obj(0)->Group()->SelectedAsGroup());
+
+    EXPECT_TRUE(Panel->UngroupSelectedCtrls());
+    EXPECT_EQ(History.UndoCaption(), "Ungroup");
+    EXPECT_EQ(Obj(1)->Group(), nullptr);
+    ASSERT_TRUE(History.Undo());
+    ASSERT_NE(Obj(1)->Group(), nullptr);
+    EXPECT_EQ(Obj(1)->Group()->Count(), 3);
+
+    // A member the host frees leaves the steps: undo and redo go on without it.
+    vcl::Free(Obj(1));
+    ASSERT_TRUE(History.Undo());  // the grouping again
+    EXPECT_EQ(Obj(0)->Group(), nullptr);
+    ASSERT_TRUE(History.Redo());
+    ASSERT_NE(Obj(0)->Group(), nullptr);
+    EXPECT_EQ(Obj(0)->Group()->Count(), 2);
+    History.SetPanel(nullptr);
 }
 
 }  // namespace
