@@ -22,12 +22,19 @@
 
 class TdzContainerPanel;
 class TdzDesignGroup;
+namespace vcl {
+class TPaintTarget;
+class TPrinter;
+}  // namespace vcl
 class TdzGuideOverlay;
 class TdzSelectionLayer;
 
 // What DistributeSelectedCtrls makes equal: the gaps between neighbours or the
 // distances between their centres, horizontally or vertically.
 enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCentres };
+
+// The file formats of an export: bitmaps (PNG, BMP with alpha) and vector drawings.
+enum TdzExportFormat { efPng, efBmp, efSvg, efPdf };
 
 // The design surface. Drag-resize objects parented on it register through the
 // message loop and then belong to CtrlList(), in stacking order; the user selects,
@@ -106,6 +113,20 @@ public:
     // descendant (and leaves ABitmap unchanged) when there is nothing to export or the
     // picture cannot be written or read back.
     void BitmapFromSelectedCtrls(vcl::TBitmap* ABitmap);
+    // The selection's picture (the objects BitmapFromSelectedCtrls draws, in the same
+    // rectangle) as a file: a PNG or BMP drawn at AScale (0.1 to 8), or an SVG or PDF
+    // drawing in which what objects draw on their canvas stays lines, shapes, text and
+    // pictures; the background is transparent. The file appears whole or not at all.
+    // Raises a vcl::Exception descendant when nothing is selected, AScale is out of
+    // range, or the file cannot be written (a missing folder, a folder or a symbolic
+    // link at the name, a full disk); a file of that name is then left as it was.
+    void ExportSelectedCtrls(const std::string& AFileName, TdzExportFormat AFormat, double AScale = 1.0);
+    // The same for every visible object, in the rectangle that holds them all.
+    void ExportAllCtrls(const std::string& AFileName, TdzExportFormat AFormat, double AScale = 1.0);
+    // Prints every visible object (with AAll false: the selection's picture) as one
+    // document of one page on APrinter, fitted to the page. Raises what ExportAllCtrls
+    // raises for an empty design, and vcl::EPrinter when the printer fails.
+    void PrintCtrls(vcl::TPrinter* APrinter, bool AAll = true);
 
     // Makes the selected objects (two or more; a group selected as a whole counts as
     // one) a new group and returns it; nullptr, with nothing changed, when fewer than
@@ -237,6 +258,11 @@ protected:
     TdzGuideOverlay* GuideOverlay() const { return FGuideOverlay; }
 
 private:
+    // The rectangle an export of the selection (of every visible object) covers; raises
+    // when it is empty.
+    vcl::TRect ExportRect(bool AAll);
+    // Draws the objects an export takes on ATarget, whose origin lies at S's top-left.
+    void DrawExport(vcl::TPaintTarget& ATarget, const vcl::TRect& S, bool AAll);
     friend class TdzCtrlList;
     friend class TdzSelectionLayer;
     friend class TdzDesignGroup;

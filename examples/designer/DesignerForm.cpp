@@ -18,6 +18,7 @@
 #include "gdiplus/GdiPlusUtil.h"
 #include "vcl/Graphics.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Printers.h"
 #include "winapi/WinApi.h"
 
 namespace {
@@ -108,7 +109,8 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FSaveDialog->SetOptions(vcl::TOpenOptions() << vcl::ofOverwritePrompt);
     FSaveDialog->SetTitle("Save design");
     FExportDialog = new vcl::TSaveDialog(this);
-    FExportDialog->SetFilter("PNG image (*.png)|*.png|Bitmap image (*.bmp)|*.bmp");
+    FExportDialog->SetFilter("PNG image (*.png)|*.png|PNG image at twice the size (*.png)|*.png|"
+                             "Bitmap image (*.bmp)|*.bmp|SVG drawing (*.svg)|*.svg|PDF document (*.pdf)|*.pdf");
     FExportDialog->SetOptions(vcl::TOpenOptions() << vcl::ofOverwritePrompt);
     FExportDialog->SetTitle("Export the selection");
 
@@ -260,6 +262,8 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
     Separator(File);
     AddSelectionItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), 1, [this] { ExportSelection(); });
+    AddMenuItem(File, "Export A&ll...", ShortCut('E', {ssCtrl, ssShift}), Command([this] { ExportPicture(true); }));
+    AddMenuItem(File, "&Print...", ShortCut('P', {ssCtrl}), Command([this] { PrintDesign(); }));
     Separator(File);
     AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
 
@@ -704,37 +708,45 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
     return true;
 }
 
-void TDesignerForm::ExportSelection() {
+void TDesignerForm::ExportSelection() { ExportPicture(false); }
+
+void TDesignerForm::ExportPicture(bool AAll) {
+    FExportDialog->SetTitle(AAll ? "Export the design" : "Export the selection");
     if (FExportDialog->FileName().empty()) FExportDialog->SetFileName("selection.png");
     if (!FExportDialog->Execute()) {
         ShowMessageText("Export cancelled");
         return;
     }
     const std::string Path = FExportDialog->FileName();
-    const bool Bmp = EndsWith(Path, ".bmp") || (!EndsWith(Path, ".png") && FExportDialog->FilterIndex() == 2);
-    std::unique_ptr<gdiplus::TGPBitmap> Picture(FSurface->GPBitmapFromSelectedCtrls());
-    const gdiplus::Status Made = Picture->GetLastStatus();
-    if (Made != gdiplus::Ok) {
-        ShowError("Cannot export the selection: its picture cannot be made (status " + std::to_string(int(Made)) + ").");
-        return;
-    }
-    gdiplus::TGUID Encoder;
-    if (gdiplus::GetEncoderClsid(Bmp ? "image/bmp" : "image/png", Encoder) < 0) {
-        ShowError(std::string("Cannot export the selection: no ") + (Bmp ? "BMP" : "PNG") + " encoder is installed.");
-        return;
-    }
+    // The name's extension says the format; twice the size is the second filter's.
+    const int Index = FExportDialog->FilterIndex();
+    TdzExportFormat Format = Index == 3 ? efBmp : Index == 4 ? efSvg : Index == 5 ? efPdf : efPng;
+    if (EndsWith(Path, ".png")) Format = efPng;
+    if (EndsWith(Path, ".bmp")) Format = efBmp;
+    if (EndsWith(Path, ".svg")) Format = efSvg;
+    if (EndsWith(Path, ".pdf")) Format = efPdf;
+    const double Scale = Format == efPng && Index == 2 ? 2.0 : 1.0;
     try {
-        ReplaceFileAtomically(Path, [&](int, const std::string& ATempPath) {
-            const gdiplus::Status Saved = Picture->Save(ATempPath, Encoder);
-            if (Saved != gdiplus::Ok)
-                throw vcl::EWriteError("the picture cannot be written (status " + std::to_string(int(Saved)) + ")");
-        });
+        if (AAll) FSurface->ExportAllCtrls(Path, Format, Scale);
+        else FSurface->ExportSelectedCtrls(Path, Format, Scale);
     } catch (const vcl::Exception& E) {
         ShowError(E.Message() + ".");
         return;
     }
-    ShowMessageText("Exported " + std::to_string(Picture->GetWidth()) + " x " + std::to_string(Picture->GetHeight()) +
-                    " pixels to " + Path);
+    ShowMessageText(std::string(AAll ? "Exported the design to " : "Exported the selection to ") + Path);
+}
+
+void TDesignerForm::PrintDesign() {
+    vcl::TPrintDialog Dialog(this);
+    if (!Dialog.Execute()) return;
+    try {
+        vcl::Printer()->SetTitle(FFileName.empty() ? "Design" : FFileName);
+        FSurface->PrintCtrls(vcl::Printer());
+    } catch (const vcl::Exception& E) {
+        ShowError(E.Message() + ".");
+        return;
+    }
+    ShowMessageText("Printed the design");
 }
 
 // ---------------------------------------------------------------- status

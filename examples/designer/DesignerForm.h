@@ -76,6 +76,10 @@ private:
     bool SaveDesignAs();
     bool SaveTo(const std::string& APath);
     void ExportSelection();
+    // The selection's (AAll: every object's) picture in the format the file dialog picks.
+    void ExportPicture(bool AAll);
+    // Prints the design fitted to a page, through the print dialog.
+    void PrintDesign();
     // Asks whether to save unsaved changes; false when the user cancels (or saving fails).
     bool ConfirmDiscard();
     bool Modified() const;

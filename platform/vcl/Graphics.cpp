@@ -139,6 +139,11 @@ bool ExactOutlines(const QPainter& APainter) {
     return APainter.deviceTransform().isScaling() || APainter.paintEngine()->type() != QPaintEngine::Raster;
 }
 
+// Where an exact stroke of the pen's width lies from its pixel coordinate: the pixels an
+// aliased stroke covers at one device pixel per pixel are the pixel itself and, for a
+// wider pen, as many on either side (one more before it for an even width).
+double StrokeShift(const QPen& APen) { return int(APen.widthF()) % 2 ? 0.5 : 0.0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------- pens, brushes, fonts
@@ -344,13 +349,18 @@ void TCanvas::LineTo(int AX, int AY) {
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
     if (ExactOutlines(*P)) {
-        // Through the centres of the pixels, flat at both ends: the end pixel is left
-        // out as below.
+        // Flat at both ends: the end pixel is left out as below.
         QPen Pen = P->pen();
         Pen.setCapStyle(Qt::FlatCap);
         Pen.setDashOffset(0);
         P->setPen(Pen);
-        P->drawLine(QPointF(From.X + 0.5, From.Y + 0.5), QPointF(AX + 0.5, AY + 0.5));
+        // Half a step back along the line from both pixel centres: from the first
+        // pixel's near edge to the end pixel's near edge.
+        const double D = StrokeShift(Pen);
+        const int DX = AX - From.X, DY = AY - From.Y;
+        const double Steps = std::max(std::abs(DX), std::abs(DY));
+        const double BX = D - 0.5 * DX / Steps, BY = D - 0.5 * DY / Steps;
+        P->drawLine(QPointF(From.X + BX, From.Y + BY), QPointF(AX + BX, AY + BY));
         return;
     }
     // The end point itself is not drawn, so that joined lines do not overlap.
@@ -388,14 +398,9 @@ void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
     if (ExactOutlines(*P)) {
-        // The stroke inside the rectangle, its outer edge on the rectangle's edges.
-        const double W = P->pen().widthF();
-        if (R.width() <= 2 * W || R.height() <= 2 * W) {
-            if (Pen()->Style() == psSolid || Pen()->Style() == psInsideFrame) P->fillRect(R, P->pen().color());
-            else P->drawRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
-            return;
-        }
-        P->drawRect(QRectF(R).adjusted(W / 2, W / 2, -W / 2, -W / 2));
+        // The same pixels as the aliased outline below, at any scale.
+        const double D = StrokeShift(P->pen());
+        P->drawRect(QRectF(R.left() + D, R.top() + D, R.width() - 1, R.height() - 1));
         return;
     }
     // An aliased outline of a w x h rectangle covers w + 1 pixels: shrink by one so that

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QTransform>
 
 #include "qt/BmpCodec.h"
 #include "vcl/SysUtils.h"
@@ -44,6 +45,8 @@ struct TPictureWriter::TData {
     std::unique_ptr<QSvgGenerator> Svg;
     std::unique_ptr<QPdfWriter> Pdf;
     QPainter Painter;
+    // The painter's transform for the picture's origin: its scale.
+    QTransform Base;
     TCanvas Canvas;
 };
 
@@ -89,19 +92,21 @@ TPictureWriter::TPictureWriter(TPictureKind AKind, int AWidth, int AHeight, doub
     case pkPdf:
         D.Buffer.open(QIODevice::WriteOnly);
         D.Pdf = std::make_unique<QPdfWriter>(&D.Buffer);
-        D.Pdf->setResolution(96);
+        // A pixel is a point: pages come in whole points, and so the page is exactly as
+        // large as the picture.
+        D.Pdf->setResolution(72);
         D.Pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-        // One page exactly as large as the picture, at 96 pixels to the inch.
-        D.Pdf->setPageSize(QPageSize(QSizeF(W * 72.0 / 96.0, H * 72.0 / 96.0), QPageSize::Point, QString(),
-                                     QPageSize::ExactMatch));
+        D.Pdf->setPageSize(QPageSize(QSizeF(W, H), QPageSize::Point, QString(), QPageSize::ExactMatch));
         D.Pdf->setCreator("dzdesign");
         D.Painter.begin(D.Pdf.get());
+        // Pictures stay as they are (Qt's PDF writer would store them as JPEG).
+        D.Painter.setRenderHint(QPainter::LosslessImageRendering);
         break;
     }
     if (!D.Painter.isActive()) throw EOutOfResources(std::string("Cannot draw the ") + KindName(AKind) + " picture");
     // The device's size over the logical one, exactly, so that the picture fills it.
-    D.Painter.scale(W / AWidth, H / AHeight);
-    D.Canvas.BindPainter(&D.Painter, TRect(0, 0, AWidth, AHeight), TRect(0, 0, AWidth, AHeight));
+    D.Base = QTransform::fromScale(W / AWidth, H / AHeight);
+    CanvasAt(0, 0, TRect(0, 0, AWidth, AHeight));
 }
 
 TPictureWriter::~TPictureWriter() {
@@ -110,6 +115,20 @@ TPictureWriter::~TPictureWriter() {
 }
 
 TCanvas* TPictureWriter::Canvas() const { return &FData->Canvas; }
+
+TCanvas* TPictureWriter::CanvasAt(int AX, int AY, const TRect& AClip) {
+    TData& D = *FData;
+    D.Canvas.UnbindPainter();
+    if (!D.Painter.isActive()) return &D.Canvas;
+    // The clip of the last part drawn goes; the new one is given to the painter only
+    // when a drawing call needs it (a fill clips itself).
+    if (D.Painter.hasClipping()) D.Painter.setClipping(false);
+    QTransform At = D.Base;
+    At.translate(AX, AY);
+    D.Painter.setTransform(At);
+    D.Canvas.BindPainter(&D.Painter, AClip, AClip);
+    return &D.Canvas;
+}
 
 int TPictureWriter::OutputWidth() const { return FData->OutWidth; }
 
