@@ -36,6 +36,9 @@
 //   export       (all selected) ours: GPBitmapFromSelectedCtrls.  theirs: every selected
 //                item painted in stacking order into an ARGB32 QImage of the selection's
 //                bounds.
+//   export file  (all selected) ours: ExportSelectedCtrls to a PNG, SVG or PDF file in the
+//                temporary directory.  theirs: the same painting into an image saved as
+//                PNG, a QSvgGenerator or a QPdfWriter (a page of the selection's size).
 //   hover        (nothing selected) one mouse move over free space and one over object 0's
 //                centre. ours: real mouse move events on the panel, routed by the layer to
 //                the control under the mouse.  theirs: QGraphicsView::itemAt there.
@@ -73,6 +76,8 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -81,6 +86,9 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSvgGenerator>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -154,6 +162,23 @@ protected:
         TdzBaseDragResize::MouseMove(Shift, X, Y);
     }
 };
+
+// The file exports: written to the temporary directory, a file per side and format.
+enum TExportKind { ekPng, ekSvg, ekPdf };
+const char* const kExportJobs[] = {"export PNG file", "export SVG file", "export PDF file"};
+
+std::string ExportPath(TExportKind AKind) {
+    const char* Dir = std::getenv("TMPDIR");
+    const char* const Suffixes[] = {".png", ".svg", ".pdf"};
+    return std::string(Dir && *Dir ? Dir : "/tmp") + "/dz_bench_peer_" + std::to_string(getpid()) + Suffixes[AKind];
+}
+
+long long FileSize(const std::string& APath) {
+    struct stat Info {};
+    const long long Size = stat(APath.c_str(), &Info) == 0 ? Info.st_size : -1;
+    std::remove(APath.c_str());
+    return Size;
+}
 
 // --selection-layer: our panel draws frames and handles with its selection layer.
 bool gSelectionLayer = false;
@@ -237,6 +262,13 @@ public:
     int Export() {
         std::unique_ptr<gdiplus::TGPBitmap> Picture(FPanel->GPBitmapFromSelectedCtrls());
         return int(Picture->GetWidth() * 100000 + Picture->GetHeight());
+    }
+    // The size of the file written.
+    long long ExportFile(TExportKind AKind) {
+        const std::string Path = ExportPath(AKind);
+        const TdzExportFormat Formats[] = {efPng, efSvg, efPdf};
+        FPanel->ExportSelectedCtrls(Path, Formats[AKind]);
+        return FileSize(Path);
     }
     // The ids hovered at the free point and at object 0's centre (-1 for none).
     std::pair<int, int> Hover(QPointF AFree) {
@@ -392,13 +424,49 @@ public:
         Frame();
     }
     int Export() {
-        QRectF Bounds;
-        const QList<QGraphicsItem*> Selected = FScene->selectedItems();
-        for (QGraphicsItem* Item : Selected) Bounds |= Item->sceneBoundingRect();
-        const QRect Rect = Bounds.toAlignedRect();
+        const QRect Rect = SelectedBounds();
         QImage Image(Rect.size(), QImage::Format_ARGB32);
         Image.fill(Qt::transparent);
         QPainter Painter(&Image);
+        PaintSelected(Painter, Rect);
+        return Image.width() * 100000 + Image.height();
+    }
+    long long ExportFile(TExportKind AKind) {
+        const std::string Path = ExportPath(AKind);
+        const QString Name = QString::fromStdString(Path);
+        const QRect Rect = SelectedBounds();
+        if (AKind == ekPng) {
+            QImage Image(Rect.size(), QImage::Format_ARGB32_Premultiplied);
+            Image.fill(Qt::transparent);
+            {
+                QPainter Painter(&Image);
+                PaintSelected(Painter, Rect);
+            }
+            Image.save(Name, "PNG");
+        } else if (AKind == ekSvg) {
+            QSvgGenerator Svg;
+            Svg.setFileName(Name);
+            Svg.setSize(Rect.size());
+            Svg.setViewBox(QRect(QPoint(), Rect.size()));
+            QPainter Painter(&Svg);
+            PaintSelected(Painter, Rect);
+        } else {
+            QPdfWriter Pdf(Name);
+            Pdf.setResolution(72);
+            Pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            Pdf.setPageSize(QPageSize(QSizeF(Rect.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
+            QPainter Painter(&Pdf);
+            PaintSelected(Painter, Rect);
+        }
+        return FileSize(Path);
+    }
+    QRect SelectedBounds() const {
+        QRectF Bounds;
+        const QList<QGraphicsItem*> Selected = FScene->selectedItems();
+        for (QGraphicsItem* Item : Selected) Bounds |= Item->sceneBoundingRect();
+        return Bounds.toAlignedRect();
+    }
+    void PaintSelected(QPainter& Painter, const QRect& Rect) const {
         QStyleOptionGraphicsItem Option;
         // Back to front, as the stacking is.
         const QList<QGraphicsItem*> All = FScene->items(Qt::AscendingOrder);
@@ -410,7 +478,6 @@ public:
             Item->paint(&Painter, &Option, nullptr);
             Painter.restore();
         }
-        return Image.width() * 100000 + Image.height();
     }
     std::pair<int, int> Hover(QPointF AFree) {
         auto IdAt = [&](QPointF P) {
@@ -558,6 +625,14 @@ void RunSide(int N, bool AOurs, bool ARecord) {
     int Picture = 0;
     Rec("export selection", Time([&] { Picture = Side.Export(); }));
     Check(N, "export width*1e5+height", AOurs, Picture);
+    for (TExportKind Kind : {ekPng, ekSvg, ekPdf}) {
+        long long Size = 0;
+        Rec(kExportJobs[Kind], Time([&] { Size = Side.ExportFile(Kind); }));
+        if (Size <= 0) {
+            std::printf("%s at %d: %s wrote no file\n", kExportJobs[Kind], N, AOurs ? "ours" : "Qt Graphics View");
+            gMismatch = true;
+        }
+    }
     Side.DeselectAll();  // a selected object lets the mouse through to the panel
     const QPointF Free = FreePoint(Layout, std::min(N, 20000));
     std::pair<int, int> Hit;
