@@ -264,7 +264,6 @@ private:
     // Draws the objects an export takes on ATarget, whose origin lies at S's top-left.
     void DrawExport(vcl::TPaintTarget& ATarget, const vcl::TRect& S, bool AAll);
     friend class TdzCtrlList;
-    friend class TdzSelectionLayer;
     friend class TdzDesignGroup;
 
     // A press on a member of a group (AHit, the frontmost object under the press):

@@ -99,8 +99,9 @@ TPoint TdzSelectionLayer::ToObjects(int X, int Y, const THit* AHit) const {
 }
 
 void TdzSelectionLayer::Repaint(const TRect& AArea) {
-    if (AArea.Right > AArea.Left && AArea.Bottom > AArea.Top && Parent() == FPanel)
-        FPanel->RepaintArea(AreaOnScreen(AArea));
+    if (AArea.Right <= AArea.Left || AArea.Bottom <= AArea.Top || Parent() != FPanel) return;
+    TdzDesignSurface& Surface = *FPanel;
+    Surface.RepaintArea(AreaOnScreen(AArea));
 }
 
 void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {
