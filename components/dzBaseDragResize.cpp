@@ -275,8 +275,11 @@ void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidt
     // A move of a group carries the one design amount its members share.
     if (Left() != AOldLeft) FBaseLeft = Shifted ? Clamp32(std::int64_t(FBaseLeft) + FBaseShift.DX) : Unscaled(Left());
     if (Top() != AOldTop) FBaseTop = Shifted ? Clamp32(std::int64_t(FBaseTop) + FBaseShift.DY) : Unscaled(Top());
-    if (Width() != AOldWidth) FBaseWidth = Unscaled(Width());
-    if (Height() != AOldHeight) FBaseHeight = Unscaled(Height());
+    // A size shown is at least one pixel at 100 % too, so that undo, redo and a return
+    // to 100 % give it back as it was.
+    auto UnscaledSize = [&](int AValue) { return AValue > 0 ? std::max(Unscaled(AValue), 1) : Unscaled(AValue); };
+    if (Width() != AOldWidth) FBaseWidth = UnscaledSize(Width());
+    if (Height() != AOldHeight) FBaseHeight = UnscaledSize(Height());
 }
 
 void TdzBaseDragResize::PlaceAtZoom(int AZoom) {

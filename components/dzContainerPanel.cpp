@@ -290,6 +290,10 @@ void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
 void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     if (AZoomValue > 1500 || (AZoomValue < 20 && AZoomValue != -1)) return;
     const vcl::TWeakRef<TdzContainerPanel> Alive(this);
+    // Re-selecting the objects below may end a mouse operation that runs (its handle
+    // hides): the step that closes waits for the end of the walk, so that it records the
+    // selection the walk leaves, not the one halfway through.
+    const TdzRecordStep Hold(FRecorder && FRecorder->StepOpen() ? FRecorder : nullptr, "");
 
     if (FViewZoom) {
         SetViewZoomValue(AZoomValue);

@@ -146,6 +146,7 @@ private:
     bool UndoByKey() override { return Undo(); }
     bool RedoByKey() override { return Redo(); }
     void LetGoOfPanel() override;
+    bool StepOpen() const override { return FPendingOpen; }
     vcl::TWeakRefBase AliveToken() const override { return vcl::TWeakRefBase(this); }
 
     // Puts back the flips and filed properties of one change, before or after it.

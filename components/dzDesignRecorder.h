@@ -24,6 +24,8 @@ public:
     // named by the outermost caption. A step that changes nothing is not kept.
     virtual void BeginStep(const char* ACaption, int AMergeKind) = 0;
     virtual void EndStep() = 0;
+    // A step is being recorded (a mouse operation's, a group's, an operation's).
+    virtual bool StepOpen() const = 0;
     // A mouse operation of AOwner (an object or the panel) runs from press to release;
     // at most one runs at a time, and a new one ends an old one left open.
     virtual void BeginMouseStep(vcl::TComponent* AOwner, const char* ACaption) = 0;

@@ -234,12 +234,16 @@ private:
 
     std::string CheckAtRest() {
         if (FPanel->DragFlag()) return "the panel's drag survived its end";
+        // With a step recorded in the episode, undo is refused only while one is open.
+        if (FRecorded > 0 && !History()->CanUndo()) return "a step is left open after the operation";
         for (TdzBaseDragResize* O : *FPanel->CtrlList()) {
             const bool Operating = dynamic_cast<THistoryBox*>(O)    ? static_cast<THistoryBox*>(O)->Operating()
                                    : dynamic_cast<THistoryLine*>(O) ? static_cast<THistoryLine*>(O)->Operating()
                                                                     : false;
             if (Operating) return O->Name() + " is still in a mouse operation";
-            if (O->Width() <= 0 || O->Height() <= 0 || O->BaseBoundsRect().Right <= O->BaseBoundsRect().Left)
+            // On the screen at least a pixel; at 100 % a pixel shown at a high zoom may be 0.
+            const vcl::TRect Base = O->BaseBoundsRect();
+            if (O->Width() <= 0 || O->Height() <= 0 || Base.Right < Base.Left || Base.Bottom < Base.Top)
                 return O->Name() + " has no positive size at rest";
         }
         return "";

@@ -142,4 +142,22 @@ TEST_F(PanelGroupZoomTest, WalksSurviveAHandlerThatFreesObjects) {
     }
 }
 
+// A pixel shown while zoomed in is a pixel at 100 % too: undo, redo and a return to
+// 100 % give the size back.
+TEST_F(PanelGroupZoomTest, ASizeOfOnePixelWhileZoomedInStaysAPixelAtTheBaseScale) {
+    for (int Zoom : {150, 250, 400}) {
+        SCOPED_TRACE(std::to_string(Zoom) + " %");
+        Panel->SetZoomValue(100);
+        Panel->DeleteAllCtrls();
+        TTestObject* A = AddObject("A", 10, 10, 40, 30);
+        Panel->SetZoomValue(Zoom);
+        A->SetBounds(A->Left(), A->Top(), 1, 1);
+        const vcl::TRect Base = A->BaseBoundsRect();
+        EXPECT_EQ(Base.Right - Base.Left, 1);
+        EXPECT_EQ(Base.Bottom - Base.Top, 1);
+        Panel->SetZoomValue(100);
+        EXPECT_EQ(A->BaseBoundsRect(), Base);
+    }
+}
+
 }  // namespace

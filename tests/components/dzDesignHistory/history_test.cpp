@@ -588,6 +588,30 @@ TEST_F(HistoryTest, UndoOfAMirrorGivesBackTheFiledPropertiesOfTheObject) {
     EXPECT_EQ(ObjectPropertiesToText(Line), After);
 }
 
+// A zoom change in the middle of a drag ends the drag's step after the zoom has placed
+// and re-selected every object, so the step keeps the selection the drag left.
+TEST_F(HistoryTest, AZoomDuringADragEndsItsStepWithTheSelectionItLeaves) {
+    for (bool Layer : {false, true}) {
+        SCOPED_TRACE(Layer ? "selection layer" : "handle controls");
+        Panel->DeleteAllCtrls();
+        History->Clear();
+        Panel->SetSelectionLayer(Layer);
+        AddThree();
+        Obj(1)->SetSelected(true);   // B, with its handles
+        MousePress(Panel, 180, 60);  // B's bottom-right handle
+        MouseMove(Panel, 190, 66);
+        Panel->SetZoomValue(200);
+        MouseRelease(Panel, 190, 66);
+        const Flags After = SelectedFlags();
+        ASSERT_EQ(After, Flags({false, true, false}));
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(SelectedFlags(), Flags({false, true, false}));
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(SelectedFlags(), After);
+        Panel->SetZoomValue(100);
+    }
+}
+
 TEST_F(HistoryTest, ASecondHistoryTakesThePanelOver) {
     AddThree();
     Panel->SelectAllCtrls();
