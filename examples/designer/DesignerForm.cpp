@@ -25,6 +25,8 @@ namespace {
 
 // Posted to the form to refresh the status once the current input is handled.
 constexpr vcl::UINT WM_DESIGNER_STATUS = vcl::WM_APP + 60;
+// Posted once at the start: a copy that a crash left is offered once the window is up.
+constexpr vcl::UINT WM_DESIGNER_RECOVER = vcl::WM_APP + 61;
 
 constexpr int MinZoom = 20, MaxZoom = 1500;
 // Free room kept right of and below the design, so that it can grow by dragging.
@@ -120,8 +122,13 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     BuildToolStrip();
 
     OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
-        if (!ConfirmDiscard()) Action = vcl::caNone;
-        else SaveWindowPlace();
+        if (!ConfirmDiscard()) {
+            Action = vcl::caNone;
+            return;
+        }
+        SaveWindowPlace();
+        // A clean quit: nothing to recover next time.
+        RemoveAutosave();
     };
 
     const std::array<vcl::TColor, 5> Fills = {vcl::RGB(255, 204, 204), vcl::RGB(204, 229, 255), vcl::RGB(204, 255, 204),
@@ -151,6 +158,8 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     ShowDesign(Start);
     // The sample is where a new session starts from: nothing to save yet.
     FSavedDesign = CaptureDesign();
+    StartAutosave();
+    winapi::PostMessage(Handle(), WM_DESIGNER_RECOVER, 0, 0);
     SetActiveControl(FSurface);
     ShowMessageText("Click to select, Ctrl+drag for a rectangle, drag to move, handles resize, arrows nudge (Shift: resize)");
 }
@@ -704,6 +713,7 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
     FFileName = APath;
     FSavedDesign = CaptureDesign();
     FHistory->SetClean();
+    RemoveAutosave();
     ShowMessageText("Saved " + APath);
     return true;
 }
@@ -770,6 +780,10 @@ void TDesignerForm::RequestStatus() {
 }
 
 void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
+    if (AMessage.Msg == WM_DESIGNER_RECOVER) {
+        OfferRecovery();
+        return;
+    }
     if (AMessage.Msg == WM_DESIGNER_STATUS) {
         FStatusPosted = false;
         UpdateStatus();

@@ -46,6 +46,11 @@ private:
     // The menu a right-click on the surface shows: the object under the pointer is
     // selected first (alone, unless it is selected already); on free space nothing is.
     void BuildContextMenu();
+    // Autosave and recovery (DesignerRecovery.cpp).
+    void StartAutosave();
+    void Autosave();
+    void RemoveAutosave();
+    void OfferRecovery();
     // Help > Keyboard Shortcuts: every key of the menus and of the surface.
     std::string ShortcutsText() const;
     void ShowShortcuts();
@@ -133,6 +138,7 @@ private:
     vcl::TMenuItem* FSelectModeItem = nullptr;
     vcl::TMenuItem* FSmartGuidesItem = nullptr;
     vcl::TPopupMenu* FContextMenu = nullptr;
+    vcl::TTimer* FAutosaveTimer = nullptr;
     // Items of the context menu with the selection each needs (0: none).
     std::vector<std::pair<vcl::TMenuItem*, int>> FContextItems;
     vcl::TMenuItem* FPasteHereItem = nullptr;

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QTimer>
+
+#include "vcl/Forms.h"
 
 namespace vcl {
 
@@ -193,5 +196,37 @@ void TCustomPanel::Paint() {
 }
 
 TPanel::TPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
+
+// ---------------------------------------------------------------------------
+// TTimer
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner), FTimer(std::make_unique<QTimer>()) {
+    QObject::connect(FTimer.get(), &QTimer::timeout, [this] {
+        if (!OnTimer) return;
+        try {
+            OnTimer(this);
+        } catch (...) {
+            Application->HandleException(this);
+        }
+    });
+    Restart();
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetEnabled(bool AValue) {
+    FEnabled = AValue;
+    Restart();
+}
+
+void TTimer::SetInterval(unsigned AValue) {
+    FInterval = AValue;
+    Restart();
+}
+
+void TTimer::Restart() {
+    FTimer->stop();
+    if (FEnabled && FInterval > 0) FTimer->start(int(std::min<unsigned>(FInterval, 0x7FFFFFFF)));
+}
 
 }  // namespace vcl

@@ -6,6 +6,8 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
+class QTimer;
+
 namespace vcl {
 
 enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
@@ -71,6 +73,26 @@ private:
 class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* AOwner);
+};
+
+// Raises OnTimer every Interval milliseconds while Enabled (on at the start) and
+// OnTimer is assigned, from the message loop. Changing Interval or Enabled starts the
+// count afresh.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned AValue);
+    TNotifyEvent OnTimer;
+
+private:
+    void Restart();
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+    std::unique_ptr<QTimer> FTimer;
 };
 
 }  // namespace vcl

@@ -539,3 +539,45 @@ TEST_F(DesignerWindow, F1ListsTheKeyboardShortcuts) {
     SaveArtifact(Shot, "designer-shortcuts");
     EXPECT_TRUE(Dismiss(Help, "Return"));
 }
+
+TEST_F(DesignerWindow, AfterAKillTheNextStartOffersTheUnsavedChanges) {
+    // A short autosave interval for the test (two minutes otherwise).
+    App->Kill();
+    setenv("DZ_DESIGNER_AUTOSAVE_SECONDS", "1", 1);
+    App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
+    unsetenv("DZ_DESIGNER_AUTOSAVE_SECONDS");
+    Window = WaitForWindow("Untitled - Designer");
+    ASSERT_FALSE(Window.empty()) << App->Stderr();
+    FocusMain();
+    ClickSurface(Box1Left + 30, Box1Top + 20);
+    Keys("Right Right Right Right Right Right");
+    const Rect Moved = FindColour(SettledScreenshot(), Box1Fill);
+    Pause(2500);
+    App->Kill();
+
+    auto Before = VisibleWindows();
+    App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
+    Window = WaitForWindow("Untitled - Designer");
+    ASSERT_FALSE(Window.empty()) << App->Stderr();
+    Before.insert(Window);
+    const std::string Question = WaitForNewWindow(Before);
+    ASSERT_FALSE(Question.empty()) << "no offer to recover";
+    Pause(300);
+    Focus(Question);
+    Shot = SettledScreenshot();
+    SaveArtifact(Shot, "designer-recovery-offer");
+    Xdo("key alt+y");  // Yes
+    if (!WaitUntilGone(Question, 3000)) Xdo("key Return");
+    ASSERT_TRUE(WaitUntilGone(Question));
+    Window = WaitForWindow("Untitled \\* - Designer");
+    ASSERT_FALSE(Window.empty()) << "the recovered design shows as unsaved";
+    Shot = SettledScreenshot();
+    EXPECT_EQ(FindColour(Shot, Box1Fill).X, Moved.X) << SaveArtifact(Shot, "designer-recovered");
+
+    // A clean quit leaves nothing to recover.
+    const std::string Ask = KeysForWindow("ctrl+q");
+    ASSERT_FALSE(Ask.empty()) << "unsaved changes are asked about";
+    Xdo("key alt+n");  // do not save
+    EXPECT_EQ(App->Wait(10000), 0);
+    EXPECT_FALSE(fs::exists(Dir / "state" / "dzdesign" / "autosave.json"));
+}
