@@ -275,6 +275,8 @@ void TdzContainerPanel::RemoveCtrl(int AIndex) {
         FCtrlList->Delete(AIndex);
 }
 
+TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel) { return APanel ? APanel->FRecorder : nullptr; }
+
 // ---------------------------------------------------------------------------
 // Zoom
 

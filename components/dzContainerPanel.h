@@ -309,6 +309,7 @@ private:
     void EndGuidesOf(const TdzBaseDragResize* AMover) override;
     void EndGuides();
     friend class TdzDesignHistory;
+    friend TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel);
 
     // Deletes the object at AIndex, or with a history attached lets it keep the object.
     void RemoveCtrl(int AIndex);

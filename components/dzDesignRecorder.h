@@ -9,6 +9,7 @@
 #include "vcl/Classes.h"
 
 class TdzBaseDragResize;
+class TdzContainerPanel;
 
 namespace vcl {
 class TComponent;
@@ -66,6 +67,8 @@ protected:
 // The recorder of the panel that ACtrl stands on; nullptr when it stands on none or
 // no history is attached to it.
 TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
+// The recorder of APanel; nullptr without a panel or a history attached to it.
+TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel);
 
 // One step for the lifetime of the guard, on ARecorder when there is one:
 //     const TdzRecordStep Step(FRecorder, "Distribute");

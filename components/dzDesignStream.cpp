@@ -21,6 +21,7 @@
 #include "components/dzBaseDragResize.h"
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignGroup.h"
+#include "components/dzDesignRecorder.h"
 #include "components/dzGPResizeLine.h"
 #include "vcl/Forms.h"
 
@@ -1147,6 +1148,10 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
     TDesignReader Reader(AText);
     Reader.Check();
     if (!APanel) return {};
+    // With a history attached, an appended design is one step that undo takes back.
+    TdzDesignRecorder* const Recorder = AAppend ? DesignRecorderOf(APanel) : nullptr;
+    const vcl::TWeakRefBase RecorderAlive = Recorder ? Recorder->AliveToken() : vcl::TWeakRefBase();
+    const TdzRecordStep Step(Recorder, "Append");
 
     TMadeObjects Made;
     Reader.Make(APanel, Made);
@@ -1194,6 +1199,9 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
         Ctrl->SetSelected(true);
         Ctrl->SetMousethrough(Group);
     }
+    if (Recorder && RecorderAlive.Alive() && DesignRecorderOf(APanel) == Recorder && !Result.empty())
+        Recorder->CtrlsAdded(Result, ("Append " + std::to_string(Result.size()) +
+                                      (Result.size() == 1 ? " object" : " objects")).c_str());
     return Result;
 }
 

@@ -210,6 +210,24 @@ TEST_F(PanelClipboardTest, CutPasteDuplicateAreStepsThatUndoAndRedo) {
     EXPECT_EQ(ListNames(), Names({"C", "A", "B"}));
 }
 
+TEST_F(PanelClipboardTest, AnAppendedDesignIsOneStepThatUndoTakesBack) {
+    auto* History = new TdzDesignHistory(Form);
+    History->SetPanel(Panel);
+    AddTwoSelected();
+    const std::string Text = DesignToText(Panel, true);
+    History->Clear();
+    Panel->DeSelectAllCtrls();
+    Panel->CtrlList()->SetItemIndex(1);
+    ASSERT_EQ(DesignFromText(Panel, Text, true).size(), 2u);
+    EXPECT_EQ(History->UndoCaption(), "Append 2 objects");
+    ASSERT_TRUE(History->Undo());
+    EXPECT_EQ(ListNames(), Names({"A", "B"}));
+    EXPECT_EQ(SelectedFlags(), (std::vector<bool>{false, true}));
+    EXPECT_FALSE(History->CanUndo());
+    ASSERT_TRUE(History->Redo());
+    EXPECT_EQ(Panel->CtrlList()->Count(), 4);
+}
+
 TEST_F(PanelClipboardTest, ABadDesignOnTheClipboardIsRefusedAndChangesNothing) {
     AddTwoSelected();
     auto* History = new TdzDesignHistory(Form);
