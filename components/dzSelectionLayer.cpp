@@ -73,6 +73,15 @@ TRect TdzSelectionLayer::AreaOnScreen(const TRect& AArea) const {
     return TRect(Add32(R.Left, -M), Add32(R.Top, -M), Add32(R.Right, M), Add32(R.Bottom, M));
 }
 
+TRect TdzSelectionLayer::NearInObjectUnits(const TRect& AScreen) const {
+    const TViewScale& S = Scale();
+    if (S.IsIdentity()) return AScreen;
+    // Every area whose place on the screen (AreaOnScreen) meets AScreen meets this one.
+    const int M = FHandleReach + 1;
+    return S.RectToDesign(TRect(Add32(AScreen.Left, -M), Add32(AScreen.Top, -M), Add32(AScreen.Right, M),
+                                Add32(AScreen.Bottom, M)));
+}
+
 TRect TdzSelectionLayer::FrameOnScreen(const TdzBaseDragResize* ACtrl) const {
     return Scale().RectToScreen(ACtrl->SelectionLook().Frame);
 }
@@ -184,7 +193,9 @@ void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFi
 TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
     // Later objects first; within an object the handle stacked highest (the last grab
     // index) first, as handle controls stack.
+    const TRect Near = NearInObjectUnits(TRect(X, Y, Add32(X, 1), Add32(Y, 1)));
     for (std::size_t Slot = FShown.size(); Slot-- > 0;) {
+        if (!Meets(FShownArea[Slot], Near)) continue;
         const TRect Area = AreaOnScreen(FShownArea[Slot]);
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
         TdzBaseDragResize* Ctrl = FShown[Slot];
@@ -204,8 +215,9 @@ void TdzSelectionLayer::Paint() {
     const TRect Clip = Offset(C->ClipBox(), Left(), Top());
     std::vector<TPaintItem> Items;
     std::int64_t HandlePixels = 0;
+    const TRect Near = NearInObjectUnits(Clip);
     for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
-        if (!Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
+        if (!Meets(FShownArea[Slot], Near) || !Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
         TdzGrabHandleSet Handles;

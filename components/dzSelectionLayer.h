@@ -67,6 +67,9 @@ private:
     // frames and handles keep their screen size.
     const vcl::TViewScale& Scale() const;
     vcl::TRect AreaOnScreen(const vcl::TRect& AArea) const;
+    // The rectangle of the objects' units that every shown area meeting AScreen (the
+    // panel's pixels) meets: a walk compares in those units and converts only those.
+    vcl::TRect NearInObjectUnits(const vcl::TRect& AScreen) const;
     vcl::TRect FrameOnScreen(const TdzBaseDragResize* ACtrl) const;
     vcl::TRect HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex) const;
     // A point of the panel's client pixels in the objects' units; AHit, when given, is
