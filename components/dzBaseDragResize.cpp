@@ -293,16 +293,18 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     const I64 ScaledBottom = RoundDiv((I64(FBaseTop) + FBaseHeight) * Z, 100);
     const bool Placing = FPlacingAtZoom;
     FPlacingAtZoom = true;
+    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     try {
         SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
                   Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
+        if (!Alive) return;  // an override's handler freed the object
         if (!ParentFont()) {
             // A font that no change has reported yet stands at the object's zoom.
             if (!FBaseFontSizeKnown) NoteBaseFontSize();
             Font()->SetSize(Clamp32(RoundDiv(I64(FBaseFontSize) * Z, 100)));
         }
     } catch (...) {
-        FPlacingAtZoom = Placing;
+        if (Alive) FPlacingAtZoom = Placing;
         throw;
     }
     FPlacingAtZoom = Placing;
@@ -879,6 +881,7 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
             L = Snapped.Left, T = Snapped.Top, R = Snapped.Right, B = Snapped.Bottom;
         }
         SetBounds(L, T, Sub32(R, L), Sub32(B, T));
+        if (!Alive) return;  // an override's handler freed the object
         FCurrentX = X;
         FCurrentY = Y;
         return;
@@ -919,6 +922,7 @@ void TdzBaseDragResize::MouseMove(TShiftState Shift, int X, int Y) {
         NewTop = Snapped.Top;
     }
     SetBounds(NewLeft, NewTop, Width(), Height());
+    if (!Alive) return;
     FCurrentX = PP.X;
     FCurrentY = PP.Y;
 }

@@ -106,6 +106,8 @@ TEST_F(PanelGroupZoomTest, WalksSurviveAHandlerThatFreesObjects) {
     const TCase Cases[] = {
         {"zoom, an earlier object", 1, 0, [](TdzContainerPanel* P) { P->SetZoomValue(200); },
          [](TdzBaseDragResize* O) { EXPECT_EQ(static_cast<TTestObject*>(O)->Zoom(), 200) << O->Name(); }},
+        {"zoom, the object itself", 1, 1, [](TdzContainerPanel* P) { P->SetZoomValue(300); },
+         [](TdzBaseDragResize* O) { EXPECT_EQ(static_cast<TTestObject*>(O)->Zoom(), 300) << O->Name(); }},
         {"zoom, a later object", 0, 2, [](TdzContainerPanel* P) { P->SetZoomValue(50); },
          [](TdzBaseDragResize* O) { EXPECT_EQ(static_cast<TTestObject*>(O)->Zoom(), 50) << O->Name(); }},
         {"nudge with a scroll, the object being moved", 1, 0,
