@@ -262,6 +262,26 @@ TEST_P(GroupTest, AGroupDraggedPastItsOppositeEdgeMirrorsItsMembers) {
     EXPECT_FALSE(Named("B")->InverseHolz());
 }
 
+TEST_P(GroupTest, AGroupResizeIsOneStepOfTheHistory) {
+    GroupAC();
+    TdzDesignHistory History(nullptr);
+    History.SetPanel(Panel);
+    MouseClick(Panel, 30, 30);
+    MousePress(Panel, 280, 60);
+    MouseMove(Panel, 400, 90);
+    MouseMove(Panel, 540, 140);
+    MouseRelease(Panel, 540, 140);
+    ASSERT_EQ(GeometryOf(Named("C")), (Geometry{420, 20, 120, 120}));
+    EXPECT_EQ(History.UndoCaption(), "Resize");
+    ASSERT_TRUE(History.Undo());
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{20, 20, 60, 40}));
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{220, 20, 60, 40}));
+    EXPECT_FALSE(History.CanUndo());
+    ASSERT_TRUE(History.Redo());
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{420, 20, 120, 120}));
+    History.SetPanel(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(HandleControlsAndSelectionLayer, GroupTest, ::testing::Bool());
 
 }  // namespace
