@@ -281,6 +281,17 @@ void TDesignerForm::BuildMenu() {
     FRedoItem = AddMenuItem(Edit, "&Redo", ShortCut('Z', {ssCtrl, ssShift}), Command([this] { FHistory->Redo(); }));
     FRedoItem->AddSecondaryShortCut(ShortCut('Y', {ssCtrl}));
     Separator(Edit);
+    AddSelectionItem(Edit, "Cu&t", ShortCut('X', {ssCtrl}), 1, [this] { FSurface->CutSelectedCtrls(); });
+    AddSelectionItem(Edit, "&Copy", ShortCut('C', {ssCtrl}), 1, [this] { FSurface->CopySelectedCtrls(); });
+    AddMenuItem(Edit, "&Paste", ShortCut('V', {ssCtrl}), Command([this] {
+                    try {
+                        if (!FSurface->PasteCtrls()) ShowMessageText("Nothing to paste");
+                    } catch (const vcl::Exception& E) {
+                        ShowError("Cannot paste: " + std::string(E.what()) + ".");
+                    }
+                }));
+    AddSelectionItem(Edit, "D&uplicate", ShortCut('D', {ssCtrl}), 1, [this] { FSurface->DuplicateSelectedCtrls(); });
+    Separator(Edit);
     AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
     AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
     AddSelectionItem(Edit, "&Delete", ShortCut(vcl::VK_DELETE, {}), 1, [this] {
@@ -561,6 +572,8 @@ void TDesignerForm::AddBox() {
     Box.Label = "Box " + std::to_string(FSurface->CtrlList()->Count() + 1);
     MakeBox(Box);
     vcl::Application->ProcessMessages();
+    // The new box is the frontmost object once enrolled: adding it is an undo step.
+    if (FSurface->CtrlList()->Count() > 0) FHistory->RecordAdded({FSurface->CtrlList()->Last()}, "Add Box");
     ShowMessageText("Added a box");
 }
 
@@ -576,6 +589,7 @@ void TDesignerForm::AddLine() {
     Line.PenWidth = 3;
     MakeLine(Line);
     vcl::Application->ProcessMessages();
+    if (FSurface->CtrlList()->Count() > 0) FHistory->RecordAdded({FSurface->CtrlList()->Last()}, "Add Line");
     ShowMessageText("Added a line");
 }
 
