@@ -41,8 +41,11 @@ public:
     using TdzBaseDragResize::TdzBaseDragResize;
     std::function<void()> OnSetBounds;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+        // The base may set the bounds again (its minimum size), and that call's handler
+        // may free this object.
+        const vcl::TWeakRef<THistoryBox> Alive(this);
         TdzBaseDragResize::SetBounds(ALeft, ATop, AWidth, AHeight);
-        if (OnSetBounds) std::exchange(OnSetBounds, nullptr)();
+        if (Alive && OnSetBounds) std::exchange(OnSetBounds, nullptr)();
     }
     bool Operating() const { return OperateMouse(); }
     std::pair<bool, bool> Flips() const { return {InverseHolz(), InverseVert()}; }
