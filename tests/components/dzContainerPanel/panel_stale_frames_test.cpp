@@ -42,14 +42,14 @@ protected:
         Form->Show();
     }
 
-    struct Spec {
+    struct TPlacedObject {
         std::string Name;
         int L, T, W, H;
         bool Selected;
     };
-    // Builds ASpecs on the reference panel (nothing else on it) in their selection.
-    void BuildReference(const std::vector<Spec>& ASpecs) {
-        for (const Spec& S : ASpecs) {
+    // Builds AObjects on the reference panel (nothing else on it) in their selection.
+    void BuildReference(const std::vector<TPlacedObject>& AObjects) {
+        for (const TPlacedObject& S : AObjects) {
             auto* O = new TTestObject(nullptr);
             O->SetName(S.Name);
             O->SetBounds(S.L, S.T, S.W, S.H);
@@ -58,7 +58,7 @@ protected:
         }
         vcl::Application->ProcessMessages();
         for (int I = 0; I < Reference->CtrlList()->Count(); ++I)
-            Reference->CtrlList()->Items(I)->SetSelected(ASpecs[std::size_t(I)].Selected);
+            Reference->CtrlList()->Items(I)->SetSelected(AObjects[std::size_t(I)].Selected);
     }
     QImage Picture(TdzContainerPanel* APanel) {
         dztest::ProcessMessages();
@@ -79,7 +79,7 @@ TEST_P(StaleFramesTest, DeletedHiddenAndMovedObjectsLeaveNoFrameBehind) {
     struct Case {
         const char* Name;
         std::function<void()> Run;
-        std::vector<Spec> Result;
+        std::vector<TPlacedObject> Result;
     };
     const std::vector<Case> Cases = {
         {"two of three deleted, then nothing selected",
