@@ -1158,8 +1158,11 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
     if (!AAppend) RemoveAllObjects(APanel);
     Made.Keep = true;
     // Each object posted its registration when it was parented; the panel enrols them
-    // in that order, which is the design's stacking order.
+    // in that order, which is the design's stacking order. A handler may free the
+    // panel meanwhile (and the objects with it): then nothing is left to return.
+    const vcl::TWeakRef<TdzContainerPanel> PanelAlive(APanel);
     vcl::Application->ProcessMessages();
+    if (!PanelAlive) return {};
 
     // The objects made that the list holds now (a handler may have freed some), in list order.
     std::vector<TdzBaseDragResize*> Sorted = Made.Objects;

@@ -260,4 +260,31 @@ TEST_F(StreamTest, AnObjectOfAClassNotRegisteredIsAnErrorOnWriting) {
     EXPECT_EQ(DesignClassName(Obj(0)), "");
 }
 
+// A panel that a handler frees while a design is enrolled on it: the first
+// registration message it hears frees it.
+class TSelfFreeingPanel : public TdzContainerPanel {
+public:
+    using TdzContainerPanel::TdzContainerPanel;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override {
+        if (Message.Msg == DZ_REGISTER_MESSAGE) {
+            vcl::Free(this);
+            return;
+        }
+        TdzContainerPanel::WndProc(Message);
+    }
+};
+
+TEST_F(StreamTest, APanelFreedWhileTheDesignIsEnrolledIsNotTouchedAgain) {
+    auto* Doomed = new TSelfFreeingPanel(Form);
+    Doomed->SetParent(Form);
+    const vcl::TWeakRef<TdzContainerPanel> Alive(Doomed);
+    for (bool Append : {false, true}) {
+        if (!Alive) break;
+        EXPECT_TRUE(DesignFromText(Doomed, Design(R"({"class": "Box"}, {"class": "Box"})"), Append).empty());
+    }
+    EXPECT_FALSE(Alive);
+}
+
 }  // namespace
