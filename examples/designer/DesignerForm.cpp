@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "BoxObject.h"
-#include "DesignFile.h"
 #include "DesignLine.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"

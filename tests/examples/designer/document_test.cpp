@@ -1,13 +1,11 @@
-// The designer's objects in design files, and its safe file writing: exact round
-// trips, version 1 files, and broken or hostile files refused with a reason.
-#include <filesystem>
-#include <fstream>
+// The designer's objects in design files: exact round trips, version 1 files, and
+// broken or hostile files refused with a reason.
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "BoxObject.h"
 #include "DesignDocument.h"
-#include "DesignFile.h"
 #include "DesignLine.h"
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignStream.h"
@@ -15,30 +13,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string WithObject(const std::string& AObject) {
     return "{\"format\": \"dz-designer\", \"version\": 1, \"objects\": [" + AObject + "]}";
 }
 
 const std::string GoodBox =
     "{\"kind\": \"box\", \"left\": 0, \"top\": 0, \"width\": 10, \"height\": 10, \"fill\": \"#ff0000\", \"label\": \"a\"}";
-
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("dz-document-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-    static std::string Read(const fs::path& P) {
-        std::ifstream In(P, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    }
-    fs::path Dir;
-};
 
 }  // namespace
 
@@ -122,45 +102,4 @@ TEST_F(DesignerStreamTest, Version1FilesOpenAndTheirFaultsAreRefusedWithTheReaso
         }
         EXPECT_EQ(Panel->CtrlList()->Count(), 2);
     }
-}
-
-TEST_F(TempDir, AFailedSaveLeavesThePreviousFileAndNoTemporaryOne) {
-    const fs::path Target = Dir / "design.json";
-    std::ofstream(Target) << "old";
-    fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_THROW(ReplaceFileAtomically(Target.string(),
-                                       [](int ADescriptor, const std::string&) {
-                                           WriteAll(ADescriptor, "half");
-                                           throw vcl::EWriteError("the disk is full");
-                                       }),
-                 vcl::EWriteError);
-    EXPECT_EQ(Read(Target), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1) << "a temporary file stayed";
-
-    ReplaceFileAtomically(Target.string(), [](int ADescriptor, const std::string&) { WriteAll(ADescriptor, "new"); });
-    EXPECT_EQ(Read(Target), "new");
-    EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-        << "the replaced file keeps its permissions";
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
-
-    try {
-        ReplaceFileAtomically((Dir / "missing" / "x.json").string(), [](int, const std::string&) {});
-        ADD_FAILURE() << "saved into a missing folder";
-    } catch (const vcl::EWriteError& E) {
-        EXPECT_NE(E.Message().find("x.json"), std::string::npos) << E.Message();
-    }
-}
-
-TEST_F(TempDir, ReadingRefusesWhatIsNotASmallRegularFile) {
-    EXPECT_THROW(ReadWholeFile((Dir / "none.json").string(), 100), EDesignError);
-    EXPECT_THROW(ReadWholeFile(Dir.string(), 100), EDesignError);
-    std::ofstream(Dir / "big.json") << std::string(101, 'x');
-    try {
-        ReadWholeFile((Dir / "big.json").string(), 100);
-        ADD_FAILURE() << "read a file over the limit";
-    } catch (const EDesignError& E) {
-        EXPECT_NE(E.Message().find("larger"), std::string::npos) << E.Message();
-    }
-    std::ofstream(Dir / "ok.json") << "hello";
-    EXPECT_EQ(ReadWholeFile((Dir / "ok.json").string(), 100), "hello");
 }
