@@ -1,9 +1,14 @@
 #include "vcl/StdCtrls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "qt/GraphicsGlue.h"
+#include "qt/InputRouter.h"
+#include "vcl/Forms.h"
 
 namespace vcl {
 
@@ -25,6 +30,61 @@ TCheckBoxState FromQtState(int AState) {
     default: return cbUnchecked;
     }
 }
+
+// The native field of a TEdit: keys go to the control's handlers first, and none
+// goes on to the parent widgets (whose controls would take the field's arrows and
+// Enter for their own).
+class LineEdit : public QLineEdit {
+public:
+    explicit LineEdit(TEdit* AEdit) : FEdit(AEdit) {}
+
+protected:
+    bool event(QEvent* AEvent) override {
+        if (AEvent->type() == QEvent::KeyPress) {
+            auto* Key = static_cast<QKeyEvent*>(AEvent);
+            // Tab is the layer's: Qt's own focus chain must not move the focus behind
+            // the controls' back.
+            if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
+                Offer(Key);
+                return true;
+            }
+        }
+        return QLineEdit::event(AEvent);
+    }
+    void keyPressEvent(QKeyEvent* AEvent) override {
+        const QPointer<QLineEdit> Self(this);
+        const bool Taken = Offer(AEvent);
+        if (!Self) return;  // a handler freed the field
+        if (!Taken) QLineEdit::keyPressEvent(AEvent);
+        AEvent->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* AEvent) override {
+        const QPointer<QLineEdit> Self(this);
+        const TWeakRef<TEdit> Alive(FEdit);
+        try {
+            dzqt::RouteKey(FEdit, AEvent, false);
+        } catch (...) {
+            if (Alive) Application->HandleException(FEdit);
+        }
+        if (!Self) return;
+        QLineEdit::keyReleaseEvent(AEvent);
+        AEvent->accept();
+    }
+
+private:
+    // True when the control's handlers took the key.
+    bool Offer(QKeyEvent* AEvent) {
+        const TWeakRef<TEdit> Alive(FEdit);
+        try {
+            return dzqt::OfferKeyDown(FEdit, AEvent);
+        } catch (...) {
+            // Errors raised by handlers must not cross Qt's event loop.
+            if (Alive) Application->HandleException(FEdit);
+            return true;
+        }
+    }
+    TEdit* FEdit;
+};
 
 }  // namespace
 
@@ -107,6 +167,73 @@ void TCheckBox::WndProc(TMessage& AMessage) {
     if (Box == nullptr) return;
     if (AMessage.Msg == CM_TEXTCHANGED) Box->setText(QString::fromStdString(Caption()));
     else if (AMessage.Msg == CM_FONTCHANGED) Box->setFont(dzqt::ToQFont(*Font()));
+}
+
+// ---------------------------------------------------------------- edit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetControlStyle(csDoubleClicks);
+    SetTabStop(true);
+    SetBounds(Left(), Top(), 121, 21);
+}
+
+TEdit::~TEdit() = default;
+
+void TEdit::SetText(const std::string& AValue) {
+    SetCaption(AValue);
+    FModified = false;
+}
+
+void TEdit::SetReadOnly(bool AValue) {
+    if (FReadOnly == AValue) return;
+    FReadOnly = AValue;
+    if (HandleAllocated())
+        if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->setReadOnly(AValue);
+}
+
+void TEdit::SelectAll() {
+    if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->selectAll();
+}
+
+void TEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+QWidget* TEdit::CreateNativeWidget() {
+    auto* Field = new LineEdit(this);
+    Field->setFont(dzqt::ToQFont(*Font()));
+    Field->setText(QString::fromStdString(Caption()));
+    Field->setReadOnly(FReadOnly);
+    // Only the user's edits arrive here; the program's come through SetText.
+    QObject::connect(Field, &QLineEdit::textEdited, Field, [this](const QString& AText) {
+        FModified = true;
+        FFromNative = true;
+        const TWeakRef<TEdit> Alive(this);
+        try {
+            SetCaption(AText.toStdString());
+        } catch (...) {
+            // Errors raised by OnChange must not cross Qt's event loop.
+            if (Alive) Application->HandleException(this);
+        }
+        if (Alive) FFromNative = false;
+    });
+    return Field;
+}
+
+void TEdit::WndProc(TMessage& AMessage) {
+    if (AMessage.Msg == WM_GETDLGCODE) {
+        AMessage.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return;
+    }
+    TWinControl::WndProc(AMessage);
+    if (AMessage.Msg == CM_TEXTCHANGED) {
+        if (!FFromNative && HandleAllocated())
+            if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget()))
+                if (Field->text().toStdString() != Caption()) Field->setText(QString::fromStdString(Caption()));
+        Change();
+    } else if (AMessage.Msg == CM_FONTCHANGED && HandleAllocated()) {
+        if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->setFont(dzqt::ToQFont(*Font()));
+    }
 }
 
 // ---------------------------------------------------------------- label

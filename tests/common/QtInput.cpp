@@ -104,6 +104,22 @@ void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShif
     QApplication::sendEvent(W, &Release);
 }
 
+void TypeText(vcl::TWinControl* AControl, const std::string& AText) {
+    const QPointer<QWidget> W = AControl->NativeWidget();
+    for (const QChar C : QString::fromStdString(AText)) {
+        if (!W) return;
+        const QChar Upper = C.toUpper();
+        const int Key = (Upper >= u'A' && Upper <= u'Z') || C.isDigit() ? Upper.unicode()
+                        : C == u' '                                   ? int(Qt::Key_Space)
+                                                                          : int(Qt::Key_unknown);
+        QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, QString(C));
+        QApplication::sendEvent(W, &Press);
+        if (!W) return;
+        QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, QString(C));
+        QApplication::sendEvent(W, &Release);
+    }
+}
+
 void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift) {
     QKeyEvent Press(QEvent::KeyPress, ToQtKey(AKey), ToQt(AShift));
     QApplication::sendEvent(AControl->NativeWidget(), &Press);

@@ -2,6 +2,8 @@
 // so that the layer's routing, capture and hit testing take part.
 #pragma once
 
+#include <string>
+
 #include "vcl/Controls.h"
 
 namespace dztest {
@@ -26,6 +28,9 @@ void MouseWheel(vcl::TWinControl* AControl, int AX, int AY, int ADelta, vcl::TSh
                 bool AHorizontal = false);
 // A key press (and its release) with a virtual-key code.
 void KeyPress(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});
+// Types AText (UTF-8) as key presses that carry each character, as a keyboard does,
+// into AControl's native widget (a text field takes them).
+void TypeText(vcl::TWinControl* AControl, const std::string& AText);
 // The press alone, for a handler that may free the control before any release, and
 // the release alone.
 void KeyDown(vcl::TWinControl* AControl, vcl::WORD AKey, vcl::TShiftState AShift = {});

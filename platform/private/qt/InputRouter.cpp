@@ -305,6 +305,14 @@ bool RouteKey(vcl::TWinControl* ASource, QKeyEvent* AEvent, bool APress) {
     return true;
 }
 
+bool OfferKeyDown(vcl::TWinControl* AControl, QKeyEvent* AEvent) {
+    vcl::WORD Key = VirtualKey(AEvent->key());
+    if (Key == 0) return false;
+    if (Key == vcl::VK_TAB) return RouteKey(AControl, AEvent, true);
+    ControlAccess::KeyDown(AControl, Key, ShiftOf(AEvent->modifiers(), Qt::NoButton));
+    return Key == 0;
+}
+
 vcl::TControl* CaptureControl() { return gCapture; }
 
 void SetCaptureControl(vcl::TControl* AControl) { gCapture = AControl; }

@@ -34,6 +34,10 @@ void RouteWheel(vcl::TWinControl* ASource, QWheelEvent* AEvent);
 void RepeatCapturedMove();
 // True when the key was taken (delivered or used for navigation).
 bool RouteKey(vcl::TWinControl* ASource, QKeyEvent* AEvent, bool APress);
+// A key press on a native control that edits text itself: the control's KeyDown sees
+// it first and keeps it from the native control by setting the key to 0; Tab moves
+// the focus as RouteKey does. True when the native control must not see the key.
+bool OfferKeyDown(vcl::TWinControl* AControl, QKeyEvent* AEvent);
 
 vcl::TControl* CaptureControl();
 void SetCaptureControl(vcl::TControl* AControl);
