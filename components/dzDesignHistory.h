@@ -15,6 +15,7 @@
 // and deletion made while the guard lives becomes part of that one step.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,15 @@ public:
     // (their registration still posted) are enrolled first. Inside a group the objects
     // become part of the group's step. Objects on no panel or another one are ignored.
     void RecordAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption);
+    // The host's own change of what objects file (a label, a fill, a pen, exact
+    // geometry) as one step named ACaption ("Set Fill"): AChange runs for each of
+    // ACtrls, and the step keeps each object's properties as the design stream writes
+    // them, before and after; undo and redo put those back. Inside a group the change
+    // becomes part of the group's step; a change that changes nothing is no step.
+    // Objects freed by AChange are skipped; objects of no panel or another one are
+    // changed but not recorded (dzDesignHistoryProperties.cpp).
+    void ChangeProperties(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
+                          const std::function<void(TdzBaseDragResize*)>& AChange);
     // True while the history stands where SetClean put it (at first: where it began).
     // A new step after undoing past that point makes it unreachable until SetClean.
     bool IsClean() const { return FCleanIndex == FIndex; }

@@ -1,0 +1,59 @@
+// The host's own changes of what objects file, recorded as steps of the history.
+#include <optional>
+#include <unordered_set>
+
+#include "components/dzBaseDragResize.h"
+#include "components/dzContainerPanel.h"
+#include "components/dzDesignHistory.h"
+#include "components/dzDesignStream.h"
+
+namespace {
+
+// Ends the group on every way out, unless the history went meanwhile.
+class TGroupScope {
+public:
+    TGroupScope(TdzDesignHistory* AHistory, const std::string& ACaption) : FHistory(AHistory), FAlive(AHistory) {
+        FHistory->BeginGroup(ACaption);
+    }
+    ~TGroupScope() {
+        if (FAlive) FHistory->EndGroup();
+    }
+    TGroupScope(const TGroupScope&) = delete;
+    TGroupScope& operator=(const TGroupScope&) = delete;
+
+private:
+    TdzDesignHistory* FHistory;
+    vcl::TWeakRef<TdzDesignHistory> FAlive;
+};
+
+}  // namespace
+
+void TdzDesignHistory::ChangeProperties(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
+                                        const std::function<void(TdzBaseDragResize*)>& AChange) {
+    // AChange may free objects of the list, or the history itself.
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
+    Ctrls.reserve(ACtrls.size());
+    for (TdzBaseDragResize* Ctrl : ACtrls)
+        if (Ctrl) Ctrls.emplace_back(Ctrl);
+    const vcl::TWeakRef<TdzDesignHistory> Alive(this);
+    const bool Record = FPanel && !FApplying;
+    std::optional<TGroupScope> Group;
+    if (Record) Group.emplace(this, ACaption);
+    // The objects whose properties the open step keeps already (an enclosing group's
+    // step): their first text stays the one before. A set, so that a change of many
+    // objects costs no search per object.
+    std::unordered_set<const TdzBaseDragResize*> Kept;
+    if (Record)
+        for (const TPropertiesChange& P : FPending.Properties) Kept.insert(P.Ctrl);
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Weak : Ctrls) {
+        TdzBaseDragResize* Ctrl = Weak.Get();
+        if (!Ctrl) continue;
+        if (Record && Alive && FPendingOpen && FPanel && Ctrl->Parent() == FPanel && Kept.insert(Ctrl).second &&
+            !DesignClassName(Ctrl).empty()) {
+            const unsigned char Flips = FlipsOf(Ctrl);
+            FPending.Properties.push_back({Ctrl, Flips, Flips, ObjectPropertiesToText(Ctrl), {}});
+            Ref(Ctrl);
+        }
+        AChange(Ctrl);
+    }
+}
