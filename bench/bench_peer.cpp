@@ -63,6 +63,8 @@
 // Memory: each side is built alone in a child process (this program run with --memory),
 // which reports how much its resident set and its heap in use grew per object; ours in
 // each mode (the default one is left out at 1,000,000, where it would take 6 GB).
+//
+// --profile JOB N COUNT runs one job of ours alone, COUNT times, for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -675,6 +677,32 @@ double Median(std::vector<double> V) {
     return V.size() % 2 ? V[M] : (V[M - 1] + V[M]) / 2;
 }
 
+// --profile JOB N COUNT [mode options]: our side alone with N objects, all selected,
+// running one job COUNT times (for perf record); prints the median time of a run.
+int ProfileJob(const std::string& AJob, int N, int ACount) {
+    TOurs Side{TLayout()};
+    Side.Add(N);
+    Side.SelectAll();
+    const std::map<std::string, std::function<void()>> Jobs{
+        {"frame", [&] { Side.Frame(); }},
+        {"group-move", [&] { Side.GroupMove(); }},
+        {"export", [&] { Side.Export(); }},
+        {"export-png", [&] { Side.ExportFile(ekPng); }},
+        {"zoom", [&] { Side.Zoom(); }},
+        {"nudge", [&] { Side.Nudge(); }},
+    };
+    auto It = Jobs.find(AJob);
+    if (It == Jobs.end()) {
+        std::fprintf(stderr, "unknown job %s (frame, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
+        return 2;
+    }
+    std::vector<double> Times;
+    for (int I = 0; I < ACount; ++I) Times.push_back(Time(It->second));
+    std::sort(Times.begin(), Times.end());
+    std::printf("%s at %d: median %.3f ms of %d runs\n", AJob.c_str(), N, Times[Times.size() / 2], ACount);
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 // Memory, measured in a child process per side
 
@@ -820,6 +848,10 @@ int main(int argc, char** argv) {
         ReadModeArgs(argc, argv, 4);
         return std::strcmp(argv[2], "ours") == 0 ? MeasureMemory<TOurs>(N) : MeasureMemory<TTheirs>(N);
     }
+    if (argc >= 5 && std::strcmp(argv[1], "--profile") == 0) {
+        ReadModeArgs(argc, argv, 5);
+        return ProfileJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--dispatcher-child") == 0) {
         ReadModeArgs(argc, argv, 4);
         return DispatcherChild(std::atoi(argv[2]), std::atoi(argv[3]));
@@ -845,7 +877,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[I], "--view-zoom") == 0) {
             gViewZoom = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--large] [--huge] [--reps R] [--only N] [--selection-layer] [--view-zoom] [--tsv FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--large] [--huge] [--reps R] [--only N] [--selection-layer] [--view-zoom] [--tsv FILE]\n       %s --profile JOB N COUNT [--selection-layer] [--view-zoom]\n", argv[0], argv[0]);
             return 2;
         }
     }

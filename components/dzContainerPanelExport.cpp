@@ -47,8 +47,8 @@ int BitmapSide(std::int64_t AExtent) { return int(std::clamp<std::int64_t>(AExte
 // selection rectangle.
 gdiplus::TGPBitmap* DrawSelection(TdzCtrlList& AList, const vcl::TRect& S) {
     // Without a selection the extents are negative: the bitmap then holds no image and
-    // its status says so, and so does the clone returned.
-    const auto Working = std::make_unique<gdiplus::TGPBitmap>(BitmapSide(std::int64_t(S.Right) - S.Left),
+    // its status says so.
+    auto Working = std::make_unique<gdiplus::TGPBitmap>(BitmapSide(std::int64_t(S.Right) - S.Left),
                                                               BitmapSide(std::int64_t(S.Bottom) - S.Top),
                                                               gdiplus::PixelFormat32bppARGB);
     // Drawn in list order, so that the stacking carries over into the picture.
@@ -60,7 +60,10 @@ gdiplus::TGPBitmap* DrawSelection(TdzCtrlList& AList, const vcl::TRect& S) {
         const int X = E.Left, Y = E.Top;
         Ctrl->DrawRoutine(nullptr, Working.get(), Wrap32(std::int64_t(X) - S.Left), Wrap32(std::int64_t(Y) - S.Top));
     }
-    return Working->Clone();
+    // The working bitmap is the picture; without an image it answers as its copy would.
+    if (Working->NativeImage() == nullptr) return Working->Clone();
+    (void)Working->GetLastStatus();  // handed over fresh, as a copy would be
+    return Working.release();
 }
 
 }  // namespace
