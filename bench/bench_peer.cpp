@@ -677,12 +677,13 @@ double Median(std::vector<double> V) {
     return V.size() % 2 ? V[M] : (V[M - 1] + V[M]) / 2;
 }
 
-// --profile JOB N COUNT [mode options]: our side alone with N objects, all selected,
-// running one job COUNT times (for perf record); prints the median time of a run.
+// --profile JOB N COUNT [mode options]: our side alone with N objects, selected as the
+// table's run has them (all, but for a frame), running one job COUNT times (for perf
+// record); prints the median time of a run.
 int ProfileJob(const std::string& AJob, int N, int ACount) {
     TOurs Side{TLayout()};
     Side.Add(N);
-    Side.SelectAll();
+    if (AJob != "frame") Side.SelectAll();
     const std::map<std::string, std::function<void()>> Jobs{
         {"frame", [&] { Side.Frame(); }},
         {"group-move", [&] { Side.GroupMove(); }},
