@@ -27,9 +27,6 @@ constexpr vcl::UINT WM_DESIGNER_STATUS = vcl::WM_APP + 60;
 // Posted once at the start: a copy that a crash left is offered once the window is up.
 constexpr vcl::UINT WM_DESIGNER_RECOVER = vcl::WM_APP + 61;
 
-constexpr int MinZoom = 20, MaxZoom = 1500;
-// Free room kept right of and below the design, so that it can grow by dragging.
-constexpr int SurfaceMargin = 80;
 constexpr int ToolButtonHeight = 26;
 
 std::string BaseName(const std::string& APath) {
@@ -266,6 +263,7 @@ void TDesignerForm::BuildMenu() {
     vcl::TMenuItem* File = Menu("&File");
     AddMenuItem(File, "&New", ShortCut('N', {ssCtrl}), Command([this] { NewDesign(); }));
     AddMenuItem(File, "&Open...", ShortCut('O', {ssCtrl}), Command([this] { OpenDesign(); }));
+    BuildRecentMenu(File);
     AddMenuItem(File, "&Save", ShortCut('S', {ssCtrl}), Command([this] { SaveDesign(); }));
     AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
     Separator(File);
@@ -599,41 +597,15 @@ void TDesignerForm::ZoomTo(int AZoom) {
     UpdateSurfaceExtent();
 }
 
-void TDesignerForm::ZoomToFit() {
-    std::int64_t Right = 0, Bottom = 0;
-    for (const TDesignObject& O : CaptureDesign().Objects) {
-        Right = std::max<std::int64_t>(Right, std::int64_t(O.Left) + O.Width);
-        Bottom = std::max<std::int64_t>(Bottom, std::int64_t(O.Top) + O.Height);
-    }
-    if (Right <= 0 || Bottom <= 0) {
-        ZoomTo(100);
-        return;
-    }
-    // The largest zoom at which the whole design, from the surface's origin, is in view.
-    const std::int64_t Room = 16;
-    const std::int64_t W = std::max<std::int64_t>(1, FScroller->ClientWidth() - Room);
-    const std::int64_t H = std::max<std::int64_t>(1, FScroller->ClientHeight() - Room);
-    const std::int64_t Zoom = std::min(W * 100 / Right, H * 100 / Bottom);
-    ZoomTo(int(std::clamp<std::int64_t>(Zoom, MinZoom, MaxZoom)));
-    FScroller->HorzScrollBar()->SetPosition(0);
-    FScroller->VertScrollBar()->SetPosition(0);
-}
-
 void TDesignerForm::UpdateSurfaceExtent() {
     // The surface covers the view (where it is scrolled to) and the design with room to
     // spare; the scroll box scrolls it when it is larger than the view.
-    std::int64_t Right = 0, Bottom = 0;
-    const TdzCtrlList* List = FSurface->CtrlList();
-    for (int I = 0; I < List->Count(); ++I) {
-        const TdzBaseDragResize* Ctrl = List->Items(I);
-        Right = std::max<std::int64_t>(Right, std::int64_t(Ctrl->Left()) + Ctrl->Width());
-        Bottom = std::max<std::int64_t>(Bottom, std::int64_t(Ctrl->Top()) + Ctrl->Height());
-    }
+    const vcl::TPoint Range = ObjectsRangeOnScreen();
     auto Fit = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, 0, INT32_MAX / 2)); };
     const int W = Fit(std::max<std::int64_t>(std::int64_t(FScroller->ClientWidth()) + FScroller->HorzScrollBar()->Position(),
-                                             Right + SurfaceMargin));
+                                             std::int64_t(Range.X) + SurfaceMargin));
     const int H = Fit(std::max<std::int64_t>(std::int64_t(FScroller->ClientHeight()) + FScroller->VertScrollBar()->Position(),
-                                             Bottom + SurfaceMargin));
+                                             std::int64_t(Range.Y) + SurfaceMargin));
     if (W != FSurface->Width() || H != FSurface->Height()) FSurface->SetBounds(FSurface->Left(), FSurface->Top(), W, H);
 }
 
@@ -676,6 +648,12 @@ bool TDesignerForm::OpenDesign() {
 }
 
 bool TDesignerForm::OpenFile(const std::string& APath) {
+    if (!LoadFile(APath)) return false;
+    RememberRecentFile(APath);
+    return true;
+}
+
+bool TDesignerForm::LoadFile(const std::string& APath) {
     try {
         // The file is read and checked whole before the open design is touched.
         LoadDesignFromFile(nullptr, APath);
@@ -727,6 +705,7 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
     FSavedDesign = CaptureDesign();
     FHistory->SetClean();
     RemoveAutosave();
+    RememberRecentFile(APath);
     ShowMessageText("Saved " + APath);
     return true;
 }

@@ -51,6 +51,13 @@ private:
     void Autosave();
     void RemoveAutosave();
     void OfferRecovery();
+    // File > Open Recent (DesignerRecent.cpp): the designs last opened or saved, newest
+    // first, kept with the settings; a file that is gone is said so and leaves the list.
+    void BuildRecentMenu(vcl::TMenuItem* AFileMenu);
+    void RememberRecentFile(const std::string& APath);
+    void OpenRecentFile(std::size_t AIndex);
+    void ShowRecentFiles();
+    void WriteRecentFiles() const;
     // Help > Keyboard Shortcuts: every key of the menus and of the surface.
     std::string ShortcutsText() const;
     void ShowShortcuts();
@@ -80,6 +87,8 @@ private:
     bool SaveDesign();
     bool SaveDesignAs();
     bool SaveTo(const std::string& APath);
+    // OpenFile without remembering the file among the recent ones (a recovered copy).
+    bool LoadFile(const std::string& APath);
     void ExportSelection();
     // The selection's (AAll: every object's) picture in the format the file dialog picks.
     void ExportPicture(bool AAll);
@@ -91,8 +100,15 @@ private:
 
     void AddBox();
     void AddLine();
+    static constexpr int MinZoom = 20, MaxZoom = 1500;
+    // Free room kept right of and below the design, so that it can grow by dragging.
+    static constexpr int SurfaceMargin = 80;
     void ZoomTo(int AZoom);
+    // The largest zoom at which the whole design, from the origin, fits the view with no
+    // scroll bar (DesignerView.cpp).
     void ZoomToFit();
+    // The right and bottom edges of the design on the surface, in its pixels at the zoom.
+    vcl::TPoint ObjectsRangeOnScreen() const;
     void FocusSurface();
 
     // The design on the surface, geometry at 100 %, back to front.
@@ -139,6 +155,10 @@ private:
     vcl::TMenuItem* FSmartGuidesItem = nullptr;
     vcl::TPopupMenu* FContextMenu = nullptr;
     vcl::TTimer* FAutosaveTimer = nullptr;
+    vcl::TMenuItem* FRecentMenu = nullptr;
+    std::vector<vcl::TMenuItem*> FRecentItems;
+    vcl::TMenuItem* FNoRecentItem = nullptr;
+    std::vector<std::string> FRecentFiles;
     // Items of the context menu with the selection each needs (0: none).
     std::vector<std::pair<vcl::TMenuItem*, int>> FContextItems;
     vcl::TMenuItem* FPasteHereItem = nullptr;

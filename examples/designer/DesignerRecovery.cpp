@@ -66,7 +66,7 @@ void TDesignerForm::OfferRecovery() {
         RemoveAutosave();
         return;
     }
-    if (!OpenFile(AutosaveFile().string())) return;
+    if (!LoadFile(AutosaveFile().string())) return;
     // The recovered design is a change of its file, not yet saved.
     FFileName = Name;
     FSavedDesign = TDesign();
