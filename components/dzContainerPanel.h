@@ -137,7 +137,7 @@ public:
     // False when no group was selected.
     bool UngroupSelectedCtrls();
 
-    // The clipboard (components/dzContainerPanelClipboard.cpp). Copy puts the selected
+    // The clipboard (components/dzDesignClipboard.cpp). Copy puts the selected
     // objects on the system clipboard as a design (type DesignClipboardFormat) with
     // their picture beside it; cut copies them and deletes them. Paste makes the
     // clipboard's objects anew above the others and selects exactly them (two or more

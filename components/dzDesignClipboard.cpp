@@ -1,5 +1,6 @@
 // Cut, copy, paste and duplicate of the selected objects, through the system clipboard
-// and the design stream.
+// and the design stream. The panel's clipboard operations are built on the stream, which
+// itself stands on the panel: they live here, in a unit above both.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
