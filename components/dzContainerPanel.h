@@ -295,6 +295,8 @@ private:
     TdzSelectionLayer* SelectionLayerForNewObjects() const override {
         return FUseSelectionLayer ? FSelectionLayer : nullptr;
     }
+    vcl::TWinControl* SurfaceControl() override { return this; }
+    TdzCtrlList* SurfaceList() const override { return FCtrlList; }
     bool GuidesOn() const override { return FSnapToObjects; }
     TdzDesignRecorder* Recorder() const override { return FRecorder; }
     void RepaintArea(const vcl::TRect& AArea) override { InvalidateRect(AArea); }

@@ -5,7 +5,8 @@
 #include <unordered_map>
 
 #include "components/dzBaseDragResize.h"
-#include "components/dzContainerPanel.h"
+#include "components/dzCtrlList.h"
+#include "components/dzDesignSurface.h"
 #include "components/dzGroupFrame.h"
 #include "components/dzInt32.h"
 
@@ -15,7 +16,7 @@ vcl::TComponent* TdzDesignGroup::TMember::Item() const {
     return Ctrl ? static_cast<vcl::TComponent*>(Ctrl) : static_cast<vcl::TComponent*>(Group);
 }
 
-TdzDesignGroup::TdzDesignGroup(TdzContainerPanel* APanel) : vcl::TComponent(APanel), FPanel(APanel) {}
+TdzDesignGroup::TdzDesignGroup(vcl::TWinControl* APanel) : vcl::TComponent(APanel), FPanel(APanel) {}
 
 TdzDesignGroup::~TdzDesignGroup() {
     FDissolving = true;
@@ -178,9 +179,9 @@ void TdzDesignGroup::MembersMoved() {
         if (G->FFrame && G->SelectedAsGroup()) G->FFrame->FollowGroup();
 }
 
-std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects) {
+std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects) {
     std::vector<TdzGroupRecord> Records;
-    if (!APanel) return Records;
+    if (!ASurface) return Records;
     std::unordered_map<const TdzBaseDragResize*, std::size_t> ObjectIndex;
     for (std::size_t I = 0; I < AObjects.size(); ++I) ObjectIndex.emplace(AObjects[I], I);
     std::unordered_map<const TdzDesignGroup*, std::size_t> GroupIndex;
@@ -205,18 +206,20 @@ std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const 
         Records.push_back(std::move(Record));
         return true;
     };
-    for (int I = 0; I < APanel->ComponentCount(); ++I)
-        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I)); Group && !Group->Group())
+    const vcl::TWinControl* Panel = ASurface->SurfaceControl();
+    for (int I = 0; I < Panel->ComponentCount(); ++I)
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Panel->Components(I)); Group && !Group->Group())
             Write(Group, Write);
     return Records;
 }
 
-void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects,
+void MakeDesignGroups(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects,
                       const std::vector<TdzGroupRecord>& ARecords) {
-    if (!APanel) return;
+    if (!ASurface) return;
     std::vector<vcl::TWeakRef<TdzDesignGroup>> Made;
-    const vcl::TUpdateGuard Batch(APanel);
-    const TdzCtrlList* List = APanel->CtrlList();
+    vcl::TWinControl* Panel = ASurface->SurfaceControl();
+    const vcl::TUpdateGuard Batch(Panel);
+    const TdzCtrlList* List = ASurface->SurfaceList();
     auto FirstAt = [List](TdzDesignGroup* AGroup) {
         std::vector<TdzBaseDragResize*> Ctrls;
         AGroup->GetCtrls(Ctrls);
@@ -240,7 +243,7 @@ void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragRe
             if (TdzDesignGroup* G = I < Made.size() ? Made[I].Get() : nullptr; G && !G->Group())
                 Items.push_back({FirstAt(G), nullptr, G});
         std::stable_sort(Items.begin(), Items.end(), [](const TItem& A, const TItem& B) { return A.At < B.At; });
-        auto* Group = new TdzDesignGroup(APanel);
+        auto* Group = new TdzDesignGroup(Panel);
         Made.emplace_back(Group);
         for (const TItem& Item : Items) {
             if (Item.Ctrl) Group->Add(Item.Ctrl);
@@ -251,9 +254,9 @@ void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragRe
     }
 }
 
-TdzGrouping GroupingOf(TdzContainerPanel* APanel) {
+TdzGrouping GroupingOf(TdzDesignSurface* ASurface) {
     TdzGrouping Result;
-    if (!APanel) return Result;
+    if (!ASurface) return Result;
     std::unordered_map<const TdzDesignGroup*, std::size_t> GroupIndex;
     auto Write = [&](TdzDesignGroup* AGroup, const auto& AWrite) -> void {
         AGroup->Compact();
@@ -270,18 +273,20 @@ TdzGrouping GroupingOf(TdzContainerPanel* APanel) {
         GroupIndex[AGroup] = Result.Records.size();
         Result.Records.push_back(std::move(Record));
     };
-    for (int I = 0; I < APanel->ComponentCount(); ++I)
-        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I)); Group && !Group->Group())
+    const vcl::TWinControl* Panel = ASurface->SurfaceControl();
+    for (int I = 0; I < Panel->ComponentCount(); ++I)
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Panel->Components(I)); Group && !Group->Group())
             Write(Group, Write);
     return Result;
 }
 
-void RestoreGrouping(TdzContainerPanel* APanel, const TdzGrouping& AGrouping) {
-    if (!APanel) return;
-    const vcl::TUpdateGuard Batch(APanel);
-    for (int I = APanel->ComponentCount() - 1; I >= 0; --I) {
-        if (I >= APanel->ComponentCount()) continue;  // dissolving one may free others
-        if (auto* Group = dynamic_cast<TdzDesignGroup*>(APanel->Components(I))) vcl::Free(Group);
+void RestoreGrouping(TdzDesignSurface* ASurface, const TdzGrouping& AGrouping) {
+    if (!ASurface) return;
+    vcl::TWinControl* Panel = ASurface->SurfaceControl();
+    const vcl::TUpdateGuard Batch(Panel);
+    for (int I = Panel->ComponentCount() - 1; I >= 0; --I) {
+        if (I >= Panel->ComponentCount()) continue;  // dissolving one may free others
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Panel->Components(I))) vcl::Free(Group);
     }
-    MakeDesignGroups(APanel, AGrouping.Objects, AGrouping.Records);
+    MakeDesignGroups(ASurface, AGrouping.Objects, AGrouping.Records);
 }

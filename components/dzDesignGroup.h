@@ -11,8 +11,13 @@
 #include "vcl/Classes.h"
 #include "vcl/Types.h"
 
+namespace vcl {
+class TWinControl;
+}
+
 class TdzBaseDragResize;
 class TdzContainerPanel;
+class TdzDesignSurface;
 class TdzGroupFrame;
 
 // One group as a design document files it: its member objects by index into the
@@ -34,7 +39,7 @@ struct TdzGrouping {
 class TdzDesignGroup : public vcl::TComponent {
 public:
     // Made by the panel (TdzContainerPanel::GroupSelectedCtrls), which owns it.
-    explicit TdzDesignGroup(TdzContainerPanel* APanel);
+    explicit TdzDesignGroup(vcl::TWinControl* APanel);
     // Freeing a group dissolves it: its members take its place in the enclosing group,
     // or stand on their own.
     ~TdzDesignGroup() override;
@@ -50,7 +55,7 @@ public:
     // The union of the bounds of every member object, nested ones included, in the
     // panel's client coordinates; (0, 0, 0, 0) for a group without objects.
     vcl::TRect BoundsRect() const;
-    TdzContainerPanel* Panel() const { return FPanel; }
+    vcl::TWinControl* Panel() const { return FPanel; }
 
     // Every member object, nested groups' ones included.
     void GetCtrls(std::vector<TdzBaseDragResize*>& ACtrls) const;
@@ -64,10 +69,10 @@ public:
     TdzGroupFrame* Frame() const { return FFrame; }
 
 private:
-    friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&);
-    friend void MakeDesignGroups(TdzContainerPanel*, const std::vector<TdzBaseDragResize*>&,
+    friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&);
+    friend void MakeDesignGroups(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&,
                                  const std::vector<TdzGroupRecord>&);
-    friend TdzGrouping GroupingOf(TdzContainerPanel*);
+    friend TdzGrouping GroupingOf(TdzDesignSurface*);
     friend class TdzBaseDragResize;
     friend class TdzContainerPanel;
     friend class TdzGroupFrame;
@@ -98,7 +103,7 @@ private:
     void Compact() const;
     void DissolveIfTooSmall();
 
-    TdzContainerPanel* FPanel;
+    vcl::TWinControl* FPanel;
     TdzDesignGroup* FGroup = nullptr;
     // Members, with gaps left by members that went (compacted when next read).
     mutable std::vector<TMember> FMembers;
@@ -110,16 +115,16 @@ private:
     bool FDissolving = false;
 };
 
-// The groups of APanel whose objects are all among AObjects (the objects a document
+// The groups of ASurface whose objects are all among AObjects (the objects a document
 // writes, in its order), nested groups before the groups that hold them.
-std::vector<TdzGroupRecord> DesignGroupRecords(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects);
+std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects);
 // Makes the groups ARecords names, over AObjects (the objects a document made, in its
-// order, enrolled on APanel). Records are trusted to be checked: indices in range, each
+// order, enrolled on ASurface). Records are trusted to be checked: indices in range, each
 // object and group a member once, every group of two or more members.
-void MakeDesignGroups(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& AObjects,
+void MakeDesignGroups(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects,
                       const std::vector<TdzGroupRecord>& ARecords);
 
 // The panel's groups now, and back to AGrouping: every group is dissolved, and the
 // groups AGrouping names are made over its objects that are not nullptr.
-TdzGrouping GroupingOf(TdzContainerPanel* APanel);
-void RestoreGrouping(TdzContainerPanel* APanel, const TdzGrouping& AGrouping);
+TdzGrouping GroupingOf(TdzDesignSurface* ASurface);
+void RestoreGrouping(TdzDesignSurface* ASurface, const TdzGrouping& AGrouping);

@@ -1,18 +1,23 @@
 // What a drag-resize object asks of the design surface it stands on: the layer that
 // draws its frame and handles, the smart guides of its drags, the recorder of an
-// attached history, the group a double click opened, and repaints. The container
-// panel is such a surface; an object finds its surface as its parent.
+// attached history, the group a double click opened, and repaints; the layer and the
+// groups also ask for the control the objects stand on and for the list of them. The
+// container panel is such a surface; an object finds its surface as its parent.
 #pragma once
 
 #include "vcl/Controls.h"
 
 class TdzBaseDragResize;
+class TdzCtrlList;
 class TdzDesignGroup;
 class TdzDesignRecorder;
 class TdzSelectionLayer;
 
 class TdzDesignSurface {
 public:
+    // The control the surface's objects stand on, and the list that holds them.
+    virtual vcl::TWinControl* SurfaceControl() = 0;
+    virtual TdzCtrlList* SurfaceList() const = 0;
     // The layer that draws the frames and handles of objects coming to the surface now;
     // nullptr: they get frame and handle controls of their own.
     virtual TdzSelectionLayer* SelectionLayerForNewObjects() const = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "components/dzContainerPanel.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "components/dzContainerPanel.h"
+#include "components/dzBaseDragResize.h"
+#include "components/dzDesignSurface.h"
 #include "components/dzInt32.h"
 #include "components/dzSelectionPaint.h"
 #include "vcl/Messages.h"
@@ -41,12 +42,13 @@ TRect Offset(const TRect& R, int DX, int DY) {
 
 }  // namespace
 
-TdzSelectionLayer::TdzSelectionLayer(TdzContainerPanel* AOwner)
-    : TGraphicControl(AOwner), FPanel(AOwner), FLink(std::make_shared<TdzSelectionLayerLink>()) {
+TdzSelectionLayer::TdzSelectionLayer(TdzDesignSurface* ASurface)
+    : TGraphicControl(ASurface->SurfaceControl()), FPanel(ASurface->SurfaceControl()), FSurface(ASurface),
+      FLink(std::make_shared<TdzSelectionLayerLink>()) {
     FLink->Layer = this;
     SetControlStyle(ControlStyle() | csStayOnTop | csScreenSpace);
     FitToPanel();
-    SetParent(AOwner);
+    SetParent(FPanel);
 }
 
 TdzSelectionLayer::~TdzSelectionLayer() {
@@ -109,8 +111,7 @@ TPoint TdzSelectionLayer::ToObjects(int X, int Y, const THit* AHit) const {
 
 void TdzSelectionLayer::Repaint(const TRect& AArea) {
     if (AArea.Right <= AArea.Left || AArea.Bottom <= AArea.Top || Parent() != FPanel) return;
-    TdzDesignSurface& Surface = *FPanel;
-    Surface.RepaintArea(AreaOnScreen(AArea));
+    FSurface->RepaintArea(AreaOnScreen(AArea));
 }
 
 void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {

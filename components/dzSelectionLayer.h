@@ -16,7 +16,7 @@
 #include "vcl/Graphics.h"
 
 class TdzBaseDragResize;
-class TdzContainerPanel;
+class TdzDesignSurface;
 class TdzSelectionLayer;
 
 // What an object holds of its layer: cleared when the layer goes, so that objects
@@ -27,8 +27,9 @@ struct TdzSelectionLayerLink {
 
 class TdzSelectionLayer : public vcl::TGraphicControl {
 public:
-    // AOwner is the panel; the layer lies on it, above every object, over its client area.
-    explicit TdzSelectionLayer(TdzContainerPanel* AOwner);
+    // The surface's control owns the layer; the layer lies on it, above every object,
+    // over its client area.
+    explicit TdzSelectionLayer(TdzDesignSurface* ASurface);
     ~TdzSelectionLayer() override;
 
     const std::shared_ptr<TdzSelectionLayerLink>& Link() const { return FLink; }
@@ -91,7 +92,8 @@ private:
     // cover entirely within AClip.
     void DropCoveredHandles(std::vector<TPaintItem>& AItems, const vcl::TRect& AClip) const;
 
-    TdzContainerPanel* FPanel;
+    vcl::TWinControl* FPanel;
+    TdzDesignSurface* FSurface;
     std::shared_ptr<TdzSelectionLayerLink> FLink;
     // The objects that show a frame or a handle, in the order they came to show one,
     // and beside each what it draws: a paint or a hit test walks these areas alone.
