@@ -7,6 +7,7 @@
 #include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 
+using dzint32::Add32;
 using dzint32::Clamp32;
 
 vcl::TComponent* SelectedUnitOf(TdzBaseDragResize* ACtrl, TdzDesignGroup*& AParent) {
@@ -27,9 +28,42 @@ vcl::TRect Union(const vcl::TRect& A, const vcl::TRect& B) {
                       std::max(A.Bottom, B.Bottom));
 }
 
+vcl::TRect ShownBounds(const TdzBaseDragResize* ACtrl) {
+    return vcl::TRect(ACtrl->Left(), ACtrl->Top(), Add32(ACtrl->Left(), ACtrl->Width()),
+                      Add32(ACtrl->Top(), ACtrl->Height()));
+}
+
+// The bounds of the group's design: the union of every member's BaseBoundsRect.
+vcl::TRect BaseBoundsOf(const std::vector<TdzBaseDragResize*>& AMembers) {
+    vcl::TRect R = AMembers.front()->BaseBoundsRect();
+    for (const TdzBaseDragResize* M : AMembers) R = Union(R, M->BaseBoundsRect());
+    return R;
+}
+
 }  // namespace
 
-std::vector<TdzArrangedItem> SelectedArrangedItems(const TdzCtrlList* AList) {
+dzarrange::TItem ArrangeBoxOf(TdzBaseDragResize* ACtrl, TdzArrangeUnits AUnits) {
+    const dzarrange::TItem Shown{ShownBounds(ACtrl), ACtrl->Extent()};
+    if (!AUnits.AtBase()) return Shown;
+    const vcl::TRect Base = ACtrl->BaseBoundsRect();
+    return {Base, dzarrange::ExtentAtBase(Shown, Base, AUnits.Zoom)};
+}
+
+std::vector<dzarrange::TItem> ArrangeBoxes(const std::vector<TdzArrangedItem>& AItems) {
+    std::vector<dzarrange::TItem> Boxes;
+    Boxes.reserve(AItems.size());
+    for (const TdzArrangedItem& P : AItems) Boxes.push_back(P.Box);
+    return Boxes;
+}
+
+vcl::TRect SelectedRectIn(const TdzCtrlList* AList, TdzArrangeUnits AUnits) {
+    vcl::TRect R = dzarrange::kNoSelection;
+    for (TdzBaseDragResize* Ctrl : *AList)
+        if (Ctrl->Selected()) R = dzarrange::Enclose(R, ArrangeBoxOf(Ctrl, AUnits).Extent);
+    return R;
+}
+
+std::vector<TdzArrangedItem> SelectedArrangedItems(const TdzCtrlList* AList, TdzArrangeUnits AUnits) {
     std::vector<TdzArrangedItem> Items;
     std::unordered_set<const TdzDesignGroup*> Seen;
     for (TdzBaseDragResize* Ctrl : *AList) {
@@ -37,16 +71,17 @@ std::vector<TdzArrangedItem> SelectedArrangedItems(const TdzCtrlList* AList) {
         TdzDesignGroup* Parent = nullptr;
         auto* Group = Ctrl->Group() ? dynamic_cast<TdzDesignGroup*>(SelectedUnitOf(Ctrl, Parent)) : nullptr;
         if (!Group) {
-            Items.push_back({Ctrl, nullptr, Ctrl->Extent()});
+            Items.push_back({Ctrl, nullptr, ArrangeBoxOf(Ctrl, AUnits)});
             continue;
         }
         if (!Seen.insert(Group).second) continue;
         std::vector<TdzBaseDragResize*> Members;
         Group->GetCtrls(Members);
-        vcl::TRect Extent = Ctrl->Extent();
+        vcl::TRect Extent = ArrangeBoxOf(Ctrl, AUnits).Extent;
         for (TdzBaseDragResize* M : Members)
-            if (M->Visible()) Extent = Union(Extent, M->Extent());
-        Items.push_back({Ctrl, Group, Extent});
+            if (M->Visible()) Extent = Union(Extent, ArrangeBoxOf(M, AUnits).Extent);
+        const vcl::TRect Bounds = AUnits.AtBase() ? BaseBoundsOf(Members) : Group->BoundsRect();
+        Items.push_back({Ctrl, Group, {Bounds, Extent}});
     }
     return Items;
 }
@@ -58,6 +93,28 @@ void MoveArrangedItem(const TdzArrangedItem& AItem, std::int64_t ADX, std::int64
         AItem.Group->GetCtrls(Ctrls);
     else
         Ctrls.push_back(AItem.Ctrl);
-    for (TdzBaseDragResize* C : Ctrls)
-        C->SetBounds(Clamp32(C->Left() + ADX), Clamp32(C->Top() + ADY), C->Width(), C->Height());
+    // A member's bounds change runs handlers that may free other members.
+    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Members(Ctrls.begin(), Ctrls.end());
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Members)
+        if (TdzBaseDragResize* C = Ref.Get())
+            C->SetBounds(Clamp32(C->Left() + ADX), Clamp32(C->Top() + ADY), C->Width(), C->Height());
+}
+
+void PlaceArrangedItemAtBase(const TdzArrangedItem& AItem, const vcl::TRect& ATo) {
+    if (!AItem.Group) {
+        if (ATo != AItem.Ctrl->BaseBoundsRect()) AItem.Ctrl->SetBaseBoundsRect(ATo);
+        return;
+    }
+    const vcl::TRect& From = AItem.Box.Bounds;
+    if (ATo == From) return;
+    std::vector<TdzBaseDragResize*> Ctrls;
+    AItem.Group->GetCtrls(Ctrls);
+    // A member's bounds change runs handlers that may free other members.
+    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Members(Ctrls.begin(), Ctrls.end());
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Members) {
+        TdzBaseDragResize* C = Ref.Get();
+        if (!C) continue;
+        const vcl::TRect To = dzarrange::Rescaled(C->BaseBoundsRect(), From, ATo);
+        if (To != C->BaseBoundsRect()) C->SetBaseBoundsRect(To);
+    }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/dzAddressMap.h"
+#include "components/dzArrangeGeometry.h"
 #include "components/dzBaseDragResize.h"
 #include "components/dzCtrlList.h"
 #include "components/dzSmartGuides.h"
@@ -28,10 +29,6 @@ class TPrinter;
 }  // namespace vcl
 class TdzGuideOverlay;
 class TdzSelectionLayer;
-
-// What DistributeSelectedCtrls makes equal: the gaps between neighbours or the
-// distances between their centres, horizontally or vertically.
-enum TdzDistributeKind { dkHorzSpacing, dkVertSpacing, dkHorzCentres, dkVertCentres };
 
 // The file formats of an export: bitmaps (PNG, BMP with alpha) and vector drawings.
 enum TdzExportFormat { efPng, efBmp, efSvg, efPdf };

@@ -1,10 +1,10 @@
 // Arrangements beyond alignment: even distribution, vertical centring and same size.
-#include <algorithm>
+// The geometry comes from dzArrangeGeometry; this places the objects and groups there.
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzArrangeGeometry.h"
 #include "components/dzArrangedItems.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzDesignGroup.h"
@@ -18,24 +18,21 @@ using I64 = std::int64_t;
 using dzint32::Clamp32;
 using dzpanel::TPanelOperation;
 
-// An object of the arrangement (or a group selected as a whole) with the extent it
-// lines up by.
-using TPlaced = TdzArrangedItem;
-
-// The selected visible objects, in list order.
-std::vector<TPlaced> SelectedVisible(const TdzCtrlList* AList) { return SelectedArrangedItems(AList); }
-
-I64 Lo(const vcl::TRect& R, bool AVert) { return AVert ? R.Top : R.Left; }
-I64 Size(const vcl::TRect& R, bool AVert) { return AVert ? I64(R.Bottom) - R.Top : I64(R.Right) - R.Left; }
-
 // Whether the object of P is still listed: a handler run by an earlier move may have
 // freed or deleted it (compared by address only; a group's members move as the group).
-bool Listed(const TdzCtrlList* AList, const TPlaced& P) { return P.Group || AList->Holds(P.Ctrl); }
+bool Listed(const TdzCtrlList* AList, const TdzArrangedItem& P) { return P.Group || AList->Holds(P.Ctrl); }
 
-// Moves the object so that its extent starts at ALo on the axis.
-void PlaceAt(const TdzCtrlList* AList, const TPlaced& P, bool AVert, I64 ALo) {
+// Moves P along one axis to where ATo puts it. At 100 % an object moves through its
+// Left or Top setter by the distance from where it was measured; at the base the item
+// takes ATo as its design.
+void PlaceOnAxis(const TdzCtrlList* AList, const TdzArrangedItem& P, bool AVert, const vcl::TRect& ATo,
+                 TdzArrangeUnits AUnits) {
     if (!Listed(AList, P)) return;
-    const I64 Shift = ALo - Lo(P.Extent, AVert);
+    if (AUnits.AtBase()) {
+        PlaceArrangedItemAtBase(P, ATo);
+        return;
+    }
+    const I64 Shift = AVert ? I64(ATo.Top) - P.Box.Bounds.Top : I64(ATo.Left) - P.Box.Bounds.Left;
     if (P.Group)
         MoveArrangedItem(P, AVert ? 0 : Shift, AVert ? Shift : 0);
     else if (AVert)
@@ -44,82 +41,46 @@ void PlaceAt(const TdzCtrlList* AList, const TPlaced& P, bool AVert, I64 ALo) {
         P.Ctrl->SetLeft(Clamp32(P.Ctrl->Left() + Shift));
 }
 
-// The I-th share (0-based) of ATotal split into ACount parts, the leftover of an
-// uneven division going to the first parts.
-I64 Share(I64 ATotal, I64 ACount, I64 AI) {
-    const I64 Base = ATotal / ACount, Rest = ATotal % ACount;
-    return Base + (AI < (Rest < 0 ? -Rest : Rest) ? (Rest < 0 ? -1 : 1) : 0);
-}
-
 }  // namespace
 
 void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Distribute");
-    std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
+    const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
+    const std::vector<TdzArrangedItem> Items = SelectedArrangedItems(FCtrlList, Units);
     if (Items.size() < 3) return;
     const bool Vert = AKind == dkVertSpacing || AKind == dkVertCentres;
-    std::stable_sort(Items.begin(), Items.end(),
-                     [Vert](const TPlaced& A, const TPlaced& B) { return Lo(A.Extent, Vert) < Lo(B.Extent, Vert); });
-    const I64 N = I64(Items.size());
-    const TPlaced& First = Items.front();
-    const TPlaced& Last = Items.back();
-
-    if (AKind == dkHorzSpacing || AKind == dkVertSpacing) {
-        I64 Inner = 0;  // the sizes of the objects between the outermost
-        for (I64 I = 1; I < N - 1; ++I) Inner += Size(Items[std::size_t(I)].Extent, Vert);
-        const I64 FirstEnd = Lo(First.Extent, Vert) + Size(First.Extent, Vert);
-        const I64 Gaps = Lo(Last.Extent, Vert) - FirstEnd - Inner;
-        I64 Pos = FirstEnd;
-        for (I64 I = 1; I < N - 1; ++I) {
-            Pos += Share(Gaps, N - 1, I - 1);
-            PlaceAt(FCtrlList, Items[std::size_t(I)], Vert, Pos);
-            Pos += Size(Items[std::size_t(I)].Extent, Vert);
-        }
-        return;
-    }
-
-    auto Centre = [Vert](const vcl::TRect& R) { return Lo(R, Vert) + Size(R, Vert) / 2; };
-    const I64 From = Centre(First.Extent);
-    const I64 Span = Centre(Last.Extent) - From;
-    I64 C = From;
-    for (I64 I = 1; I < N - 1; ++I) {
-        C += Share(Span, N - 1, I - 1);
-        const TPlaced& P = Items[std::size_t(I)];
-        PlaceAt(FCtrlList, P, Vert, C - Size(P.Extent, Vert) / 2);
-    }
+    const std::vector<vcl::TRect> To = dzarrange::Distributed(ArrangeBoxes(Items), AKind);
+    for (std::size_t I = 0; I < Items.size(); ++I)
+        if (To[I] != Items[I].Box.Bounds) PlaceOnAxis(FCtrlList, Items[I], Vert, To[I], Units);
 }
 
 void TdzContainerPanel::CentreSelectedCtrlsVertically() {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Centre");
-    const vcl::TRect S = SelectedCtrlsRect();
-    const I64 H = I64(S.Bottom) - S.Top;
-    for (const TPlaced& P : SelectedVisible(FCtrlList))
-        PlaceAt(FCtrlList, P, true, S.Top + (H - Size(P.Extent, true)) / 2);
+    const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
+    const vcl::TRect S = Units.AtBase() ? SelectedRectIn(FCtrlList, Units) : SelectedCtrlsRect();
+    for (const TdzArrangedItem& P : SelectedArrangedItems(FCtrlList, Units))
+        PlaceOnAxis(FCtrlList, P, true, dzarrange::CentredVertically(P.Box, S), Units);
 }
 
 void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Same Size");
     if (!AWidth && !AHeight) return;
-    const std::vector<TPlaced> Items = SelectedVisible(FCtrlList);
-    I64 W = std::numeric_limits<I64>::min(), H = W;
-    for (const TPlaced& P : Items) {
-        W = std::max(W, Size(P.Extent, false));
-        H = std::max(H, Size(P.Extent, true));
-    }
-    for (const TPlaced& P : Items) {
-        if (P.Group) {
-            // A group is scaled to the size, its left and top kept.
-            const vcl::TRect B = P.Group->BoundsRect();
-            const vcl::TRect To(B.Left, B.Top, Clamp32(B.Right + (AWidth ? W - Size(P.Extent, false) : 0)),
-                                Clamp32(B.Bottom + (AHeight ? H - Size(P.Extent, true) : 0)));
-            if (To != B) ScaleGroup(P.Group, B, To);
-            continue;
-        }
-        // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
+    const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
+    const std::vector<TdzArrangedItem> Items = SelectedArrangedItems(FCtrlList, Units);
+    const std::vector<vcl::TRect> To = dzarrange::SameSized(ArrangeBoxes(Items), AWidth, AHeight);
+    for (std::size_t I = 0; I < Items.size(); ++I) {
+        const TdzArrangedItem& P = Items[I];
         if (!Listed(FCtrlList, P)) continue;
-        TdzBaseDragResize* C = P.Ctrl;
-        const int NewW = AWidth ? Clamp32(C->Width() + (W - Size(P.Extent, false))) : C->Width();
-        const int NewH = AHeight ? Clamp32(C->Height() + (H - Size(P.Extent, true))) : C->Height();
-        if (NewW != C->Width() || NewH != C->Height()) C->SetBounds(C->Left(), C->Top(), NewW, NewH);
+        if (Units.AtBase()) {
+            PlaceArrangedItemAtBase(P, To[I]);
+        } else if (P.Group) {
+            // A group is scaled to the size, its left and top kept.
+            if (To[I] != P.Box.Bounds) ScaleGroup(P.Group, P.Box.Bounds, To[I]);
+        } else {
+            // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
+            TdzBaseDragResize* C = P.Ctrl;
+            const int NewW = dzarrange::WidthOf(To[I]), NewH = dzarrange::HeightOf(To[I]);
+            if (NewW != C->Width() || NewH != C->Height()) C->SetBounds(C->Left(), C->Top(), NewW, NewH);
+        }
     }
 }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzArrangeGeometry.h"
 #include "components/dzArrangedItems.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzCtrlSnapshot.h"
 #include "components/dzDesignGroup.h"
 #include "vcl/Forms.h"
 
-using dzint32::Wrap32;
+using dzint32::Clamp32;
 using dzpanel::LockScrollRanges;
 using dzpanel::TPanelOperation;
 
@@ -19,26 +20,17 @@ using dzpanel::TPanelOperation;
 // Selection bounds, arrangement and z-order
 
 vcl::TRect TdzContainerPanel::SelectedCtrlsRect() {
-    vcl::TRect R(2147483647, 2147483647, 0, 0);
+    vcl::TRect R = dzarrange::kNoSelection;
     for (int I = 0; I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (!Ctrl->Selected()) continue;
-        const vcl::TRect C = Ctrl->Extent();
-        R.Left = std::min(R.Left, C.Left);
-        R.Top = std::min(R.Top, C.Top);
-        R.Right = std::max(R.Right, C.Right);
-        R.Bottom = std::max(R.Bottom, C.Bottom);
+        if (Ctrl->Selected()) R = dzarrange::Enclose(R, Ctrl->Extent());
     }
     return R;
 }
 
 vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
     vcl::TPoint P(0, 0);
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        const vcl::TRect M = FCtrlList->Items(I)->Extent();
-        P.X = std::max(P.X, M.Right);
-        P.Y = std::max(P.Y, M.Bottom);
-    }
+    for (int I = 0; I < FCtrlList->Count(); ++I) P = dzarrange::Reach(P, FCtrlList->Items(I)->Extent());
     // With the view zoom, where the design ends on the screen.
     if (FViewZoom) return ChildScale().RectToScreen(vcl::TRect(0, 0, P.X, P.Y)).BottomRight();
     return P;
@@ -46,32 +38,25 @@ vcl::TPoint TdzContainerPanel::LocatedCtrlsRange() {
 
 namespace {
 
-// Moves one selected, visible object by the alignment rule of AType against S.
-void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, int W) {
-    using I64 = std::int64_t;
-    // The extent's edge moves onto the selection's: the bounds follow by the distance
-    // between the two (none for an object whose extent is its bounds).
+using I64 = std::int64_t;
+
+// Moves one selected, visible object by the alignment rule of AType against S (both in
+// AUnits): at 100 % through the one setter the rule writes, at the base by its design.
+void AlignCtrl(TdzBaseDragResize* Ctrl, vcl::TAlign AType, const vcl::TRect& S, TdzArrangeUnits AUnits) {
+    // The extent is measured just before the object moves.
+    const dzarrange::TItem Box = ArrangeBoxOf(Ctrl, AUnits);
+    const vcl::TRect To = dzarrange::Aligned(Box, AType, S);
+    if (AUnits.AtBase()) {
+        PlaceArrangedItemAtBase({Ctrl, nullptr, Box}, To);
+        return;
+    }
     switch (AType) {
     case vcl::alTop:
-        Ctrl->SetTop(Wrap32(I64(S.Top) + (I64(Ctrl->Top()) - Ctrl->Extent().Top)));
-        break;
-    case vcl::alBottom:
-        Ctrl->SetTop(Wrap32(I64(Ctrl->Top()) + (I64(S.Bottom) - Ctrl->Extent().Bottom)));
-        break;
+    case vcl::alBottom: Ctrl->SetTop(To.Top); break;
     case vcl::alLeft:
-        Ctrl->SetLeft(Wrap32(I64(S.Left) + (I64(Ctrl->Left()) - Ctrl->Extent().Left)));
-        break;
     case vcl::alRight:
-        Ctrl->SetLeft(Wrap32(I64(Ctrl->Left()) + (I64(S.Right) - Ctrl->Extent().Right)));
-        break;
-    case vcl::alCustom: {
-        const vcl::TRect E = Ctrl->Extent();
-        const int Width = Wrap32(I64(E.Right) - E.Left);
-        Ctrl->SetLeft(Wrap32(I64(S.Left) + Wrap32(I64(W) - Width) / 2));
-        break;
-    }
-    default:
-        break;
+    case vcl::alCustom: Ctrl->SetLeft(To.Left); break;
+    default: break;
     }
 }
 
@@ -81,23 +66,22 @@ bool MovesWithGroup(TdzBaseDragResize* ACtrl) {
     return ACtrl->Group() && SelectedUnitOf(ACtrl, Parent) != ACtrl;
 }
 
-// Moves each group selected as a whole by the alignment rule of AType against S, by
-// the group's extent.
-void AlignGroups(const TdzCtrlList* AList, vcl::TAlign AType, const vcl::TRect& S, int W) {
-    using I64 = std::int64_t;
-    for (const TdzArrangedItem& Item : SelectedArrangedItems(AList)) {
+vcl::TRect Shifted(const vcl::TRect& R, I64 ADX, I64 ADY) {
+    return vcl::TRect(Clamp32(R.Left + ADX), Clamp32(R.Top + ADY), Clamp32(R.Right + ADX), Clamp32(R.Bottom + ADY));
+}
+
+// Moves each group selected as a whole by the alignment rule of AType against S: the
+// group lines up and is centred by its extent, as one object that draws all of it.
+void AlignGroups(const TdzCtrlList* AList, vcl::TAlign AType, const vcl::TRect& S, TdzArrangeUnits AUnits) {
+    for (const TdzArrangedItem& Item : SelectedArrangedItems(AList, AUnits)) {
         if (!Item.Group) continue;
-        const vcl::TRect& E = Item.Extent;
-        I64 DX = 0, DY = 0;
-        switch (AType) {
-        case vcl::alTop: DY = I64(S.Top) - E.Top; break;
-        case vcl::alBottom: DY = I64(S.Bottom) - E.Bottom; break;
-        case vcl::alLeft: DX = I64(S.Left) - E.Left; break;
-        case vcl::alRight: DX = I64(S.Right) - E.Right; break;
-        case vcl::alCustom: DX = I64(S.Left) + (I64(W) - (I64(E.Right) - E.Left)) / 2 - E.Left; break;
-        default: break;
-        }
-        MoveArrangedItem(Item, DX, DY);
+        const vcl::TRect& E = Item.Box.Extent;
+        const vcl::TRect To = dzarrange::Aligned({E, E}, AType, S);
+        const I64 DX = I64(To.Left) - E.Left, DY = I64(To.Top) - E.Top;
+        if (AUnits.AtBase())
+            PlaceArrangedItemAtBase(Item, Shifted(Item.Box.Bounds, DX, DY));
+        else
+            MoveArrangedItem(Item, DX, DY);
     }
 }
 
@@ -107,16 +91,16 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     const TdzRecordStep Step(FRecorder, "Align");
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
-    const vcl::TRect S = SelectedCtrlsRect();
-    const int W = AType == vcl::alCustom ? Wrap32(std::int64_t(S.Right) - S.Left) : 0;
+    const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
+    const vcl::TRect S = Units.AtBase() ? SelectedRectIn(FCtrlList, Units) : SelectedCtrlsRect();
     {
         const vcl::TUpdateGuard Batch(this);
-        AlignGroups(FCtrlList, AType, S, W);
+        AlignGroups(FCtrlList, AType, S, Units);
     }
     if (AType != vcl::alRight) {
         const vcl::TUpdateGuard Batch(this);
         TdzCtrlSnapshot(this, FCtrlList).ForEach([&](TdzBaseDragResize* Ctrl) {
-            if (Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, W);
+            if (Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, Units);
         });
         return;
     }
@@ -130,7 +114,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     }
     for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Ctrls) {
         TdzBaseDragResize* Ctrl = Ref.Get();
-        if (Ctrl && Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, W);
+        if (Ctrl && Ctrl->Selected() && Ctrl->Visible() && !MovesWithGroup(Ctrl)) AlignCtrl(Ctrl, AType, S, Units);
         vcl::Application->ProcessMessages();
         winapi::Sleep(1);
     }
@@ -138,18 +122,24 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Cascade");
-    int K = 0;
-    // A group selected as a whole takes one place, by its bounds.
-    for (const TdzArrangedItem& Item : SelectedArrangedItems(FCtrlList)) {
-        const int Offset = Wrap32(std::int64_t(K) * ADistance);
-        if (Item.Group) {
-            const vcl::TRect B = Item.Group->BoundsRect();
-            MoveArrangedItem(Item, std::int64_t(Offset) - B.Left, std::int64_t(Offset) - B.Top);
-        } else if (FCtrlList->Holds(Item.Ctrl)) {  // not freed by a handler meanwhile
-            Item.Ctrl->SetLeft(Offset);
-            if (FCtrlList->Holds(Item.Ctrl)) Item.Ctrl->SetTop(Offset);
+    const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
+    // A group selected as a whole takes one place, by its bounds. While zoomed the step
+    // is the design length of ADistance pixels, so the places are even at 100 %.
+    const std::vector<TdzArrangedItem> Items = SelectedArrangedItems(FCtrlList, Units);
+    const int Step = Units.AtBase() ? dzarrange::LengthAtBase(ADistance, Units.Zoom) : ADistance;
+    const std::vector<vcl::TRect> To = dzarrange::Cascaded(ArrangeBoxes(Items), Step);
+    for (std::size_t K = 0; K < Items.size(); ++K) {
+        const TdzArrangedItem& Item = Items[K];
+        if (!Item.Group && !FCtrlList->Holds(Item.Ctrl)) continue;  // freed by a handler meanwhile
+        if (Units.AtBase()) {
+            PlaceArrangedItemAtBase(Item, To[K]);
+        } else if (Item.Group) {
+            const vcl::TRect& B = Item.Box.Bounds;
+            MoveArrangedItem(Item, I64(To[K].Left) - B.Left, I64(To[K].Top) - B.Top);
+        } else {
+            Item.Ctrl->SetLeft(To[K].Left);
+            if (FCtrlList->Holds(Item.Ctrl)) Item.Ctrl->SetTop(To[K].Top);
         }
-        ++K;
     }
 }
 

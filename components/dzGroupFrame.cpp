@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "components/dzArrangeGeometry.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 
@@ -11,24 +12,8 @@ using namespace vcl;
 namespace {
 
 using I64 = std::int64_t;
+using dzarrange::MapSpan;
 using dzint32::Clamp32;
-
-using dzint32::RoundDiv;
-
-// One axis of a group's change of scale: the group spanned [AFrom, AFrom + AFromSize)
-// and now runs from ATo over ASize (negative: mirrored). Maps the span [ALo, AHi).
-void MapSpan(I64 AFrom, I64 AFromSize, I64 ATo, I64 ASize, I64 ALo, I64 AHi, int& ANewLo, int& ANewSize) {
-    I64 A, B;
-    if (AFromSize <= 0) {  // nothing to scale by: moved only
-        A = ATo + (ALo - AFrom);
-        B = A + (AHi - ALo);
-    } else {
-        A = ATo + RoundDiv((ALo - AFrom) * ASize, AFromSize);
-        B = ATo + RoundDiv((AHi - AFrom) * ASize, AFromSize);
-    }
-    ANewLo = Clamp32(std::min(A, B));
-    ANewSize = Clamp32(A < B ? B - A : A - B);
-}
 
 vcl::TRect BoundsOf(const TdzBaseDragResize* ACtrl) {
     return vcl::TRect(ACtrl->Left(), ACtrl->Top(), Clamp32(I64(ACtrl->Left()) + ACtrl->Width()),
