@@ -138,12 +138,13 @@ void TdzBaseRubberBand::WndProc(TMessage& Message) {
 
 TdzBaseDragResize::TdzBaseDragResize(TComponent* AOwner) : TGraphicControl(AOwner) {
     SetParentColor(false);
-    Canvas()->Brush()->SetStyle(bsClear);
     SetWidth(100);
     SetHeight(100);
     // The remaining fields already hold their initial values (member initialisers).
     SetCursor(crSizeAll);
 }
+
+void TdzBaseDragResize::CanvasCreated(TCanvas* ACanvas) const { ACanvas->Brush()->SetStyle(bsClear); }
 
 TdzBaseDragResize::~TdzBaseDragResize() {
     // Walks that let messages run part-way (the z-order moves) hold weak references:

@@ -185,6 +185,8 @@ public:
 
 protected:
     void Paint() override;
+    // The canvas, made when first used, starts with a clear brush.
+    void CanvasCreated(vcl::TCanvas* ACanvas) const override;
     void DoContextPopup(vcl::TPoint MousePos, bool& Handled) override;
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;

@@ -465,9 +465,14 @@ void TControl::Notification(TComponent* AComponent, TOperation AOperation) {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TCanvas* TGraphicControl::Canvas() const {
-    if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+    if (!FCanvas) {
+        FCanvas = std::make_unique<TCanvas>();
+        CanvasCreated(FCanvas.get());
+    }
     return FCanvas.get();
 }
+
+void TGraphicControl::CanvasCreated(TCanvas*) const {}
 
 TGraphicControl::~TGraphicControl() = default;
 

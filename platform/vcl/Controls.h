@@ -245,6 +245,9 @@ public:
 
 protected:
     virtual void Paint();
+    // Called once, when Canvas() makes the canvas: a control gives it its starting state
+    // here rather than making a canvas that it may never paint with.
+    virtual void CanvasCreated(TCanvas* ACanvas) const;
 
 private:
     friend struct detail::ControlAccess;
