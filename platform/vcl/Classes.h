@@ -2,8 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "vcl/SysUtils.h"
@@ -27,6 +28,62 @@ void FreeAndNil(TObject*& AObject);
 void Free(TObject* AObject);
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// An event member that holds its handler, a std::function F, apart: a pointer while no
+// handler is assigned, where F itself takes four. It is assigned, tested, called and
+// read back as F is (an empty F assigned leaves it unassigned).
+template <class F>
+class TEventSlot;
+
+template <class R, class... A>
+class TEventSlot<std::function<R(A...)>> {
+public:
+    using TFunction = std::function<R(A...)>;
+
+    TEventSlot() = default;
+    TEventSlot(std::nullptr_t) {}
+    TEventSlot(const TEventSlot& AOther) { *this = AOther; }
+    TEventSlot(TEventSlot&&) noexcept = default;
+    template <class G>
+        requires(!std::is_same_v<std::decay_t<G>, TEventSlot> && !std::is_same_v<std::decay_t<G>, std::nullptr_t> &&
+                 std::is_constructible_v<TFunction, G>)
+    TEventSlot(G&& AHandler) {
+        *this = std::forward<G>(AHandler);
+    }
+
+    TEventSlot& operator=(const TEventSlot& AOther) {
+        if (this != &AOther) FHandler = AOther.FHandler ? std::make_unique<TFunction>(*AOther.FHandler) : nullptr;
+        return *this;
+    }
+    TEventSlot& operator=(TEventSlot&&) noexcept = default;
+    TEventSlot& operator=(std::nullptr_t) {
+        FHandler.reset();
+        return *this;
+    }
+    template <class G>
+        requires(!std::is_same_v<std::decay_t<G>, TEventSlot> && !std::is_same_v<std::decay_t<G>, std::nullptr_t> &&
+                 std::is_constructible_v<TFunction, G>)
+    TEventSlot& operator=(G&& AHandler) {
+        TFunction Handler(std::forward<G>(AHandler));
+        if (Handler)
+            FHandler = std::make_unique<TFunction>(std::move(Handler));
+        else
+            FHandler.reset();
+        return *this;
+    }
+
+    explicit operator bool() const { return FHandler != nullptr; }
+    // Without a handler this throws std::bad_function_call, as F does.
+    R operator()(A... AArgs) const {
+        if (!FHandler) throw std::bad_function_call();
+        return (*FHandler)(std::forward<A>(AArgs)...);
+    }
+    operator TFunction() const { return FHandler ? *FHandler : TFunction(); }
+    friend bool operator==(const TEventSlot& ASlot, std::nullptr_t) { return !ASlot.FHandler; }
+
+private:
+    std::unique_ptr<TFunction> FHandler;
+};
 
 enum TOperation { opInsert, opRemove };
 

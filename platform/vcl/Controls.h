@@ -222,15 +222,15 @@ private:
     void AdoptParentFont();
 
 public:
-    // The events, after the fields above: seven of them take more room than all the
-    // rest, and most controls never have one assigned.
-    TMouseEvent OnMouseDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseUp;
-    TNotifyEvent OnClick;
-    TNotifyEvent OnDblClick;
-    TNotifyEvent OnResize;
-    TContextPopupEvent OnContextPopup;
+    // The events, after the fields above. Most controls never have one assigned, so
+    // each costs a pointer until it has (a surface holds a million controls).
+    TEventSlot<TMouseEvent> OnMouseDown;
+    TEventSlot<TMouseMoveEvent> OnMouseMove;
+    TEventSlot<TMouseEvent> OnMouseUp;
+    TEventSlot<TNotifyEvent> OnClick;
+    TEventSlot<TNotifyEvent> OnDblClick;
+    TEventSlot<TNotifyEvent> OnResize;
+    TEventSlot<TContextPopupEvent> OnContextPopup;
 };
 
 // A control without a native widget. Its parent paints it after its own painting,
