@@ -42,6 +42,11 @@ public:
     void SetItemIndex(int Value);
     // Whether AItem is in the list (by address: AItem is not read).
     bool Holds(const TdzBaseDragResize* AItem) const { return FEntries.count(AItem) > 0; }
+    // How many times AItem is in the list (by address: AItem is not read).
+    int Occurrences(const TdzBaseDragResize* AItem) const {
+        const TEntry* Entry = FEntries.Find(AItem);
+        return Entry ? Entry->Count : 0;
+    }
 
 protected:
     void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;

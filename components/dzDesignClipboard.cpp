@@ -126,10 +126,16 @@ std::vector<TdzBaseDragResize*> TdzContainerPanel::PasteDesign(const std::string
     const TdzRecordStep Step(FRecorder, AVerb);
     // Reading is all-or-nothing: a design that cannot be read raises before anything
     // is made. The objects are enrolled (messages run) before it returns.
-    std::vector<TdzBaseDragResize*> Made = DesignFromText(this, AText, true);
-    if (!Self.Get()) return {};  // a handler freed the panel meanwhile
-    if (Made.empty()) return Made;
-    PlacePasted(Made, AOffset, AAt);
+    std::vector<TdzBaseDragResize*> Made;
+    {
+        // One batch for making, enrolling, selecting and placing them: each object's
+        // frame and handles are placed once at its end, not at every step.
+        const vcl::TUpdateGuard Batch(this);
+        Made = DesignFromText(this, AText, true);
+        if (!Self.Get()) return {};  // a handler freed the panel meanwhile
+        if (!Made.empty()) PlacePasted(Made, AOffset, AAt);
+    }
+    if (!Self.Get() || Made.empty()) return {};
     if (FRecorder) FRecorder->CtrlsAdded(Made, CountCaption(AVerb, Made.size()).c_str());
     return Made;
 }

@@ -735,7 +735,10 @@ void TdzDesignHistory::Detach(TdzBaseDragResize* ACtrl) {
     auto Gone = [&] { return !Live || FPanel != Panel; };
     FPanel->PlaceCtrlAtBaseScale(ACtrl);
     if (Gone()) return;
-    FPanel->CtrlList()->Extract(ACtrl);
+    // Searched from the end when it is listed once (the same entry either way): the
+    // objects an undo of a paste takes out are the last ones.
+    TdzCtrlList* const List = FPanel->CtrlList();
+    List->ExtractItem(ACtrl, List->Occurrences(ACtrl) == 1 ? vcl::FromEnd : vcl::FromBeginning);
     ACtrl->SetSelected(false);
     if (Gone()) return;
     ACtrl->SetMousethrough(false);

@@ -241,11 +241,14 @@ std::size_t Utf8Sequence(std::string_view AText, std::size_t AAt) {
 
 void WriteString(std::string& AOut, std::string_view AText) {
     AOut += '"';
+    auto Plain = [](unsigned char C) { return C >= 0x20 && C < 0x80 && C != '"' && C != '\\'; };
     for (std::size_t I = 0; I < AText.size();) {
         const unsigned char C = (unsigned char)AText[I];
-        if (C >= 0x20 && C < 0x80 && C != '"' && C != '\\') {
-            AOut += char(C);
-            ++I;
+        if (Plain(C)) {  // the run of characters that stand as they are, at once
+            std::size_t End = I + 1;
+            while (End < AText.size() && Plain((unsigned char)AText[End])) ++End;
+            AOut.append(AText.data() + I, End - I);
+            I = End;
             continue;
         }
         switch (C) {
@@ -674,14 +677,19 @@ public:
     TObjectReader(TJsonText& AText, int AVersion) : FText(AText), FVersion(AVersion) {}
 
     // The object that begins here; AClassOf, when given, is the class it must have (or
-    // the class to take when it names none). Returns its class; its values are Values().
-    TDesignClass& Read(const std::string& APath, TDesignClass* AClassOf = nullptr) {
+    // the class to take when it names none). AKnown is the class an earlier reading of
+    // the same text found for it, which is not looked for again. Returns its class; its
+    // values are Values().
+    TDesignClass& Read(const std::string& APath, TDesignClass* AClassOf = nullptr, TDesignClass* AKnown = nullptr) {
         const char* Start = FText.At();
         FText.Expect('{', "'{' to begin an object");
         const char* ClassKey = FVersion == 1 ? "kind" : "class";
-        TDesignClass* Class = FindClass(Start, APath, ClassKey, AClassOf);
-        FText.Rewind(Start);
-        FText.Expect('{', "'{' to begin an object");
+        TDesignClass* Class = AKnown;
+        if (!Class) {
+            Class = FindClass(Start, APath, ClassKey, AClassOf);
+            FText.Rewind(Start);
+            FText.Expect('{', "'{' to begin an object");
+        }
         if (!Class->Described) Registry().Describe(*Class);
         FValues.resize(Class->Properties.size());
         for (TValue& V : FValues) V.Present = false;
@@ -713,9 +721,8 @@ public:
                                                            Class->Name + "\"");
                 }
                 Next = I + 1;
-                const std::string Path = APath + "." + std::string(Name);
-                if (FValues[I].Present) FText.ValueError(KeyAt, Path, "the property is given twice");
-                ReadValue(Class->Properties[I], FValues[I], Path);
+                if (FValues[I].Present) FText.ValueError(KeyAt, APath + "." + std::string(Name), "the property is given twice");
+                ReadValue(Class->Properties[I], FValues[I], APath, Name);
             } while (FText.Accept(','));
             FText.Expect('}', "',' or '}'");
         }
@@ -762,23 +769,28 @@ private:
         return Class;
     }
 
-    void ReadValue(const TPropertyInfo& AInfo, TValue& AValue, const std::string& APath) {
+    // The value of the property AName of the object at AObjectPath. The texts of the
+    // errors are put together only when one is raised: reading a large design reads
+    // many values.
+    void ReadValue(const TPropertyInfo& AInfo, TValue& AValue, const std::string& AObjectPath, std::string_view AName) {
         const TJsonText::TValueKind Kind = FText.Kind();
         const char* At = FText.At();
+        auto Path = [&] { return AObjectPath + "." + std::string(AName); };
         auto Wrong = [&](const std::string& AWant) {
-            FText.ValueError(At, APath, "must be " + AWant + "; it is " + TJsonText::KindName(Kind));
+            FText.ValueError(At, Path(), "must be " + AWant + "; it is " + TJsonText::KindName(Kind));
         };
         switch (AInfo.Kind) {
         case pkInteger: {
-            const std::string Want =
-                "a whole number from " + std::to_string(AInfo.Min) + " to " + std::to_string(AInfo.Max);
-            if (Kind != TJsonText::vkNumber) Wrong(Want);
+            auto Want = [&] {
+                return "a whole number from " + std::to_string(AInfo.Min) + " to " + std::to_string(AInfo.Max);
+            };
+            if (Kind != TJsonText::vkNumber) Wrong(Want());
             const TJsonText::TNumber N = FText.Number();
             const std::string_view Token(N.Begin, std::size_t(N.End - N.Begin));
             long long V = 0;
             const auto Parsed = std::from_chars(N.Begin, N.End, V);
             if (!N.Whole || Parsed.ec != std::errc() || Parsed.ptr != N.End || V < AInfo.Min || V > AInfo.Max)
-                FText.ValueError(At, APath, "must be " + Want + "; it is " + std::string(Token.substr(0, 40)));
+                FText.ValueError(At, Path(), "must be " + Want() + "; it is " + std::string(Token.substr(0, 40)));
             AValue.Integer = V;
             break;
         }
@@ -793,7 +805,7 @@ private:
             double V = 0;
             const auto Parsed = std::from_chars(N.Begin, N.End, V);
             if (Parsed.ec != std::errc() || Parsed.ptr != N.End || !std::isfinite(V))
-                FText.ValueError(At, APath, "is beyond the range of a number: " +
+                FText.ValueError(At, Path(), "is beyond the range of a number: " +
                                                 std::string(N.Begin, std::size_t(std::min<std::ptrdiff_t>(N.End - N.Begin, 40))));
             AValue.Number = V;
             break;
@@ -807,19 +819,21 @@ private:
             FText.String(FScratch);
             vcl::TColor Color = 0;
             if (!ColorFromText(FScratch, Color))
-                FText.ValueError(At, APath, "must be a colour written #rrggbb or a system colour's name; it is " +
+                FText.ValueError(At, Path(), "must be a colour written #rrggbb or a system colour's name; it is " +
                                                 Quoted(FScratch));
             AValue.Integer = Color;
             break;
         }
         case pkChoice: {
-            std::string Want;
-            for (const std::string& Choice : AInfo.Choices) Want += (Want.empty() ? "" : ", ") + Quoted(Choice);
-            Want = "one of " + Want;
-            if (Kind != TJsonText::vkString) Wrong(Want);
+            auto Want = [&] {
+                std::string Choices;
+                for (const std::string& Choice : AInfo.Choices) Choices += (Choices.empty() ? "" : ", ") + Quoted(Choice);
+                return "one of " + Choices;
+            };
+            if (Kind != TJsonText::vkString) Wrong(Want());
             FText.String(FScratch);
             const auto It = std::find(AInfo.Choices.begin(), AInfo.Choices.end(), FScratch);
-            if (It == AInfo.Choices.end()) FText.ValueError(At, APath, "must be " + Want + "; it is " + Quoted(FScratch));
+            if (It == AInfo.Choices.end()) FText.ValueError(At, Path(), "must be " + Want() + "; it is " + Quoted(FScratch));
             AValue.Integer = It - AInfo.Choices.begin();
             break;
         }
@@ -972,7 +986,10 @@ private:
                 FText.ValueError(ObjectAt, Path, "the design holds more than " + std::to_string(MaxObjects) +
                                                      " objects, the most that is read");
             if (FText.Kind() != TJsonText::vkObject) FText.ValueError(ObjectAt, Path, "must be an object");
-            TDesignClass& Class = Reader.Read(Path);
+            // The making pass reads what the checking pass did: each object's class is known.
+            TDesignClass* Known = AMade && Count < FClasses.size() ? FClasses[Count] : nullptr;
+            TDesignClass& Class = Reader.Read(Path, nullptr, Known);
+            if (!AMade) FClasses.push_back(&Class);
             if (AMade) {
                 TdzBaseDragResize* Ctrl = Class.Make(APanel);
                 if (!Ctrl) throw EdzDesignError(Path + ": the class \"" + Class.Name + "\" made no object", Path);
@@ -1074,6 +1091,8 @@ private:
     TJsonText FText;
     int FVersion = FormatVersion;
     std::size_t FObjectCount = 0;
+    // The class of each object, in the order of "objects", as the checking pass found it.
+    std::vector<TDesignClass*> FClasses;
     std::vector<TdzGroupRecord> FGroups;
     std::vector<std::pair<std::string, const char*>> FGroupPaths;
 };

@@ -13,6 +13,8 @@
 namespace vcl {
 
 enum TCollectionNotification { cnAdded = 0, cnRemoved = 1, cnExtracted = 2 };
+// Which end a search of a list starts from.
+enum TDirection { FromBeginning = 0, FromEnd = 1 };
 
 // An ordered list of T. Every addition, removal and extraction runs the virtual
 // Notify after the list itself has changed. A descendant whose Notify must run when
@@ -96,8 +98,11 @@ public:
         return Index;
     }
     // Removes the first occurrence without freeing semantics: notifies cnExtracted.
-    T Extract(const T& AValue) {
-        int Index = IndexOf(AValue);
+    T Extract(const T& AValue) { return ExtractItem(AValue, FromBeginning); }
+    // Extract of the first occurrence met searching from ADirection's end: FromEnd
+    // finds a recently added item at once.
+    T ExtractItem(const T& AValue, TDirection ADirection) {
+        int Index = ADirection == FromEnd ? LastIndexOf(AValue) : IndexOf(AValue);
         if (Index < 0) return T{};
         T Item = FItems[std::size_t(Index)];
         FItems.erase(FItems.begin() + Index);

@@ -194,6 +194,19 @@ TEST(GenericList, NotifiesAfterEachChangeInListOrder) {
     EXPECT_EQ(L.Capacity(), 0);
 }
 
+TEST(GenericList, ExtractItemTakesTheOccurrenceNearestItsEnd) {
+    struct TCase { TDirection Direction; std::vector<int> Left; };
+    for (const TCase& C : {TCase{FromBeginning, {1, 3, 2}}, TCase{FromEnd, {1, 2, 3}}}) {
+        RecordingList L;
+        for (int V : {1, 2, 3, 2}) L.Add(V);
+        L.Log.clear();
+        EXPECT_EQ(L.ExtractItem(2, C.Direction), 2);
+        EXPECT_EQ(L.ExtractItem(9, C.Direction), 0);  // absent: nothing happens
+        EXPECT_EQ(std::vector<int>(L.begin(), L.end()), C.Left);
+        EXPECT_EQ(L.Log, (std::vector<std::string>{"2x"}));
+    }
+}
+
 TEST(GenericList, DestructionNotifiesFirstToLast) {
     std::vector<std::string> Log;
     {
