@@ -12,6 +12,7 @@
 #include "qt/CursorShapes.h"
 #include "qt/HandleTable.h"
 #include "qt/NativeWidget.h"
+#include "qt/PointerPixel.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 
@@ -77,6 +78,13 @@ Qt::CursorShape CursorFor(vcl::TControl* AControl) {
 }
 
 NativeWidget* OwnWidget(vcl::TWinControl* AControl) { return ControlAccess::State(AControl).Own; }
+
+// The client pixel of ASource under the pointer of AEvent, as drawn on its device.
+vcl::TPoint PointerPixel(vcl::TWinControl* ASource, const QSinglePointEvent& AEvent) {
+    NativeWidget* Widget = OwnWidget(ASource);
+    const QPoint P = Widget ? PixelUnderPointer(AEvent, *Widget) : AEvent.position().toPoint();
+    return {P.x(), P.y()};
+}
 
 void SetHover(vcl::TWinControl* ASource, vcl::TControl* AControl) {
     if (gHover == AControl) return;
@@ -145,8 +153,7 @@ vcl::TControl* GraphicChildAt(vcl::TWinControl* AParent, vcl::TPoint AScreen, vc
 }
 
 void RouteMouse(vcl::TWinControl* ASource, QMouseEvent* AEvent, MouseKind AKind) {
-    const QPoint Raw = AEvent->position().toPoint();
-    vcl::TPoint Screen = ASource->ClientToScreen({Raw.x(), Raw.y()});
+    vcl::TPoint Screen = ASource->ClientToScreen(PointerPixel(ASource, *AEvent));
     NotePointerPosition(Screen);
     vcl::TPoint Clamped = ClampToCursorClip(Screen);
     if (Clamped != Screen) {
@@ -217,8 +224,7 @@ void RouteWheel(vcl::TWinControl* ASource, QWheelEvent* AEvent) {
         Shift << vcl::ssShift;
     }
     if (Delta == 0) return;
-    const QPoint Raw = AEvent->position().toPoint();
-    const vcl::TPoint Screen = ASource->ClientToScreen({Raw.x(), Raw.y()});
+    const vcl::TPoint Screen = ASource->ClientToScreen(PointerPixel(ASource, *AEvent));
     for (vcl::TWinControl* C = ASource; C;) {
         const winapi::HWND Handle = C->Handle();
         vcl::TWinControl* Parent = C->Parent();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,39 @@ protected:
     int DY(double AY) const { return Client.Y + int(std::lround(AY * Scale)); }
     std::string Artifact(const std::string& AName) const {
         return SaveArtifact(Shot, "scale-" + std::to_string(int(Scale * 100)) + "-" + AName);
+    }
+
+    // The state the host last wrote: each box's selection and bounds.
+    struct BoxState {
+        bool Selected = false;
+        int L = 0, T = 0, W = 0, H = 0;
+    };
+    std::vector<BoxState> State() const {
+        const std::string Err = Host->Stderr();
+        const std::size_t At = Err.rfind("state ");
+        std::vector<BoxState> Boxes;
+        if (At == std::string::npos) return Boxes;
+        std::istringstream In(Err.substr(At + 6, Err.find('\n', At) - At - 6));
+        std::string Item;
+        while (In >> Item) {
+            BoxState B;
+            int Sel = 0;
+            if (std::sscanf(Item.c_str(), "%d:%d,%d,%d,%d", &Sel, &B.L, &B.T, &B.W, &B.H) != 5) break;
+            B.Selected = Sel != 0;
+            Boxes.push_back(B);
+        }
+        return Boxes;
+    }
+    static std::string At(int AX, int AY) { return std::to_string(AX) + " " + std::to_string(AY); }
+    void ClickDevice(int AX, int AY) {
+        Xdo("mousemove --sync " + At(AX, AY) + " click 1");
+        Pause(200);
+    }
+    // The first black device pixel from (AX, AY) on in steps of (ADX, ADY), within ALimit.
+    int FirstBlack(int AX, int AY, int ADX, int ADY, int ALimit) const {
+        for (int I = 0; I < ALimit; ++I)
+            if (Black(Shot.pixel(AX + I * ADX, AY + I * ADY))) return ADX ? AX + I * ADX : AY + I * ADY;
+        return -1;
     }
 
     XSession Session{2400, 1600};
@@ -103,6 +137,88 @@ TEST_P(ScaleWindow, HandlesKeepTheirDesignSizeAndTheSelectedBoxShowsEveryEdge) {
     }
     EXPECT_GT(TopDark, 15) << "the top edge is missing " << Artifact("selected-top");
     EXPECT_GT(LeftDark, 15) << "the left edge is missing " << Artifact("selected-left");
+}
+
+// A click selects a box exactly on the device pixels drawn as the box: the first and last
+// of its outline on each side select it, the white ones beside them do not (box 1 alone is selected
+// before each). Box 0 has
+// its edges on whole device pixels at every scale, box 3 inside device pixels at the
+// fractional ones.
+TEST_P(ScaleWindow, ClicksSelectABoxOnTheDevicePixelsDrawnAsIt) {
+    const Box Places[2] = {{40, 40}, {201, 163}};
+    const int Sizes[2][2] = {{120, 80}, {117, 77}};
+    const int Index[2] = {0, 3};
+    for (int I = 0; I < 2; ++I) {
+        const Box& B = Places[I];
+        const int W = Sizes[I][0], H = Sizes[I][1];
+        const int MidX = DX(B.L + W / 2.0), MidY = DY(B.T + H / 2.0);
+        const int Reach = int(10 * Scale);
+        const int Left = FirstBlack(DX(B.L - 5), MidY, 1, 0, Reach);
+        const int Right = FirstBlack(DX(B.L + W + 5), MidY, -1, 0, Reach);
+        const int Top = FirstBlack(MidX, DY(B.T - 5), 0, 1, Reach);
+        const int Bottom = FirstBlack(MidX, DY(B.T + H + 5), 0, -1, Reach);
+        ASSERT_TRUE(Left >= 0 && Right >= 0 && Top >= 0 && Bottom >= 0) << "box " << Index[I] << " " << Artifact("outline");
+        struct Probe { const char* Name; int X, Y; bool Selects; };
+        const Probe Probes[] = {
+            {"left, outside", Left - 1, MidY, false},   {"left, inside", Left, MidY, true},
+            {"right, outside", Right + 1, MidY, false}, {"right, inside", Right, MidY, true},
+            {"top, outside", MidX, Top - 1, false},     {"top, inside", MidX, Top, true},
+            {"bottom, outside", MidX, Bottom + 1, false}, {"bottom, inside", MidX, Bottom, true},
+        };
+        for (const Probe& P : Probes) {
+            // Box 1 alone selected first: a click on the bare surface keeps the selection.
+            ClickDevice(DX(Boxes[1].L + BoxW / 2.0), DY(Boxes[1].T + BoxH / 2.0));
+            ClickDevice(P.X, P.Y);
+            const std::vector<BoxState> S = State();
+            ASSERT_EQ(S.size(), 4u) << Host->Stderr();
+            EXPECT_EQ(S[Index[I]].Selected, P.Selects) << "box " << Index[I] << ", " << P.Name << " at " << At(P.X, P.Y);
+        }
+    }
+}
+
+// A press on the device pixels drawn as a grab handle resizes the box, one beside them
+// does not: on the outer sides the surface is there (a rubber band), on the inner side
+// the box (a move). Each probe drags by a few pixels, reads the bounds, and goes back.
+TEST_P(ScaleWindow, PressesTakeAHandleOnTheDevicePixelsDrawnAsIt) {
+    const Box& B = Boxes[2];
+    const int MidY = DY(B.T + BoxH / 2.0);
+    // The left-middle handle (a hollow square), found in the picture from each side.
+    const int Reach = int(12 * Scale);
+    const int HL = FirstBlack(DX(B.L - 12), MidY, 1, 0, Reach);
+    const int HR = FirstBlack(DX(B.L + 12), MidY, -1, 0, Reach);
+    const int HT = FirstBlack(HL + 1, MidY - Reach, 0, 1, Reach);
+    const int HB = FirstBlack(HL + 1, MidY + Reach, 0, -1, Reach);
+    ASSERT_TRUE(HL >= 0 && HR >= 0 && HT >= 0 && HB >= 0) << Artifact("handle-probe");
+    ASSERT_LT(HL + 1, DX(B.L)) << "the handle reaches out of the box";
+    const std::vector<BoxState> Before = State();
+    ASSERT_EQ(Before.size(), 4u) << Host->Stderr();
+    enum Outcome { None, Resize, Move };
+    struct Probe { const char* Name; int X, Y; Outcome Expected; };
+    const Probe Probes[] = {
+        {"left, outside", HL - 1, MidY, None},  {"left, inside", HL, MidY, Resize},
+        {"right, inside", HR, MidY, Resize},    {"right, outside", HR + 1, MidY, Move},
+        {"top, outside", HL + 1, HT - 1, None}, {"top, inside", HL + 1, HT, Resize},
+        {"bottom, inside", HL + 1, HB, Resize}, {"bottom, outside", HL + 1, HB + 1, None},
+    };
+    const BoxState& Start = Before[2];
+    for (const Probe& P : Probes) {
+        Xdo("mousemove --sync " + At(P.X, P.Y) + " mousedown 1");
+        Pause(100);
+        Xdo("mousemove --sync " + At(P.X + int(12 * Scale), P.Y));
+        Pause(200);
+        const BoxState Now = State()[2];
+        Xdo("mousemove --sync " + At(P.X, P.Y) + " mouseup 1");
+        Pause(150);
+        Outcome Got = None;
+        if (Now.W != Start.W) Got = Resize;
+        else if (Now.L != Start.L) Got = Move;
+        EXPECT_EQ(Got, P.Expected) << P.Name << " at " << At(P.X, P.Y) << ": " << Now.L << "," << Now.W;
+        // Back to the box alone selected, as at the start.
+        ClickDevice(DX(B.L + BoxW / 2.0), DY(B.T + BoxH / 2.0));
+        ASSERT_TRUE(State()[2].Selected);
+        ASSERT_EQ(State()[2].L, Start.L);
+        ASSERT_EQ(State()[2].W, Start.W);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScaleFactors, ScaleWindow, ::testing::Values(1.0, 1.25, 1.5, 2.0),

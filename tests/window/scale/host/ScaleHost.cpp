@@ -1,7 +1,14 @@
-// A form with a container panel and three outlined boxes at positions that every tested
-// scale factor turns into whole device pixels (the last one registered is selected),
-// for the window test of high-density screens.
+// A form with a container panel and outlined boxes for the window test of high-density
+// screens: three at positions that every tested scale factor turns into whole device
+// pixels, and one at odd positions whose edges fall inside device pixels at the
+// fractional scales. The last one registered, (40, 160), is selected.
+// Whenever the selection or a box's bounds change, the host writes a line to standard
+// error: "state" and, for each box, "<selected 0|1>:<left>,<top>,<width>,<height>".
+#include <cstdio>
+#include <string>
+
 #include "components/dzContainerPanel.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -23,6 +30,15 @@ private:
     vcl::TColor FFill;
 };
 
+struct TBoxPlace { int Left, Top, Width, Height; vcl::TColor Fill; };
+
+// In the order of the test's box numbers; box 3 is made before box 2, which is last.
+constexpr TBoxPlace Places[4] = {{40, 40, 120, 80, vcl::TColor(0xCCCCFF)},
+                                 {200, 40, 120, 80, vcl::TColor(0xCCFFCC)},
+                                 {40, 160, 120, 80, vcl::TColor(0xFFCCCC)},
+                                 {201, 163, 117, 77, vcl::TColor(0xCCFFFF)}};
+constexpr int MakeOrder[4] = {0, 1, 3, 2};
+
 class TScaleForm : public vcl::TForm {
 public:
     explicit TScaleForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
@@ -32,15 +48,31 @@ public:
         Panel->SetParent(this);
         Panel->SetAlign(vcl::alClient);
         Panel->SetColor(vcl::clWhite);
-        const vcl::TColor Fills[3] = {vcl::TColor(0xCCCCFF), vcl::TColor(0xCCFFCC), vcl::TColor(0xFFCCCC)};
-        const int Lefts[3] = {40, 200, 40};
-        const int Tops[3] = {40, 40, 160};
-        for (int I = 0; I < 3; ++I) {
-            auto* O = new TOutlinedBox(this, Fills[I]);
-            O->SetBounds(Lefts[I], Tops[I], 120, 80);
+        for (int I : MakeOrder) {
+            auto* O = new TOutlinedBox(this, Places[I].Fill);
+            O->SetBounds(Places[I].Left, Places[I].Top, Places[I].Width, Places[I].Height);
             O->SetParent(Panel);
+            FBoxes[I] = O;
         }
+        auto* Watch = new vcl::TTimer(this);
+        Watch->SetInterval(20);
+        Watch->OnTimer = [this](vcl::TObject*) { ReportState(); };
     }
+
+private:
+    void ReportState() {
+        std::string State = "state";
+        for (TOutlinedBox* B : FBoxes)
+            State += " " + std::to_string(int(B->Selected())) + ":" + std::to_string(B->Left()) + "," +
+                     std::to_string(B->Top()) + "," + std::to_string(B->Width()) + "," + std::to_string(B->Height());
+        if (State == FLast) return;
+        FLast = State;
+        std::fprintf(stderr, "%s\n", State.c_str());
+        std::fflush(stderr);
+    }
+
+    TOutlinedBox* FBoxes[4] = {};
+    std::string FLast;
 };
 
 }  // namespace
