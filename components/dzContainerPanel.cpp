@@ -85,7 +85,10 @@ TdzContainerPanel::~TdzContainerPanel() {
 void TdzContainerPanel::Paint() {
     vcl::TCustomPanel::Paint();
     // Without a picture (file not found) the plain colour painted above stays.
-    if (!FBackBitmap || !FBackImage || FBackBitmap->Empty()) return;
+    if (!FBackBitmap || !FBackImage || FBackBitmap->Empty()) {
+        if (FShowGrid) PaintGrid();
+        return;
+    }
     // Composed off-screen at the panel's size, then copied in one draw.
     std::unique_ptr<vcl::TBitmap> Tiles(new vcl::TBitmap());
     Tiles->SetSize(Width(), Height());
@@ -93,6 +96,7 @@ void TdzContainerPanel::Paint() {
     TileCanvas->Brush()->SetBitmap(FBackBitmap);
     TileCanvas->FillRect(TileCanvas->ClipRect());
     Canvas()->Draw(0, 0, Tiles.get());
+    if (FShowGrid) PaintGrid();
 }
 
 void TdzContainerPanel::Resize() {

@@ -185,6 +185,21 @@ public:
     int SnapDistance() const { return FSnapDistance; }
     void SetSnapDistance(int Value) { FSnapDistance = Value; }
 
+    // A grid of GridSize design units (1 to 10000, 10 at the start), off by default
+    // (components/dzContainerPanelGrid.cpp). ShowGrid draws its lines behind the
+    // objects at the zoom (only every second, fifth, ... line where they would crowd
+    // closer than 6 pixels); SnapToGrid puts the edges a drag or a resize moves onto
+    // the nearest grid lines while the mouse moves (Alt suspends it, as it does the
+    // guides; an edge that a smart guide snapped stays with the guide). Neither is in
+    // an export.
+    static constexpr vcl::TColor GridLineColor = 0xEEE3DD;  // a pale blue grey
+    int GridSize() const { return FGridSize; }
+    void SetGridSize(int Value);
+    bool ShowGrid() const { return FShowGrid; }
+    void SetShowGrid(bool Value);
+    bool SnapToGrid() const { return FSnapToGrid; }
+    void SetSnapToGrid(bool Value);
+
     // The selection layer, off by default: objects that first come to the panel while
     // it is on get no rubber band and handle controls (RubberBand() and GrabHandle()
     // are nullptr); one control above every object draws their frames and handles and
@@ -294,7 +309,7 @@ private:
     }
     vcl::TWinControl* SurfaceControl() override { return this; }
     TdzCtrlList* SurfaceList() const override { return FCtrlList; }
-    bool GuidesOn() const override { return FSnapToObjects; }
+    bool GuidesOn() const override { return FSnapToObjects || FSnapToGrid; }
     TdzDesignRecorder* Recorder() const override { return FRecorder; }
     void RepaintArea(const vcl::TRect& AArea) override { InvalidateRect(AArea); }
 
@@ -302,6 +317,11 @@ private:
     // (nullptr: the selection rectangle of a group move); returns the bounds to apply.
     vcl::TRect GuideDrag(TdzBaseDragResize* AMover, const vcl::TRect& AProposed, int AGrabIndex,
                          vcl::TShiftState AShift) override;
+    // The grid line nearest AValue, a coordinate of the objects (with the object zoom,
+    // a screen coordinate at the zoom).
+    long long GridLineNear(long long AValue) const;
+    // Draws the grid lines in the canvas's clipping rectangle.
+    void PaintGrid();
     // The offset that a group move by (DX, DY) applies once the selection snapped.
     vcl::TPoint GroupGuideDrag(int DX, int DY, vcl::TShiftState AShift);
     // Ends the guides of AMover's drag (nullptr: of a group move); EndGuides any drag's.
@@ -370,6 +390,9 @@ private:
 
     bool FSnapToObjects = false;
     int FSnapDistance = 6;
+    int FGridSize = 10;
+    bool FShowGrid = false;
+    bool FSnapToGrid = false;
     std::unique_ptr<TdzGuideDrag> FGuideDrag;
     // Whose drag FGuideDrag follows: an object (with its alive token), or the group.
     const TdzBaseDragResize* FGuideMover = nullptr;

@@ -35,16 +35,19 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
         // Targets are taken once a drag: the other visible objects stay where they are
         // while it runs. A resize that mirrors the object changes its handle and starts
         // afresh from there.
+        // The grid alone needs no targets.
+        const bool Objects = FSnapToObjects;
         std::vector<vcl::TRect> Targets;
-        Targets.reserve(std::size_t(FCtrlList->Count()));
+        if (Objects) Targets.reserve(std::size_t(FCtrlList->Count()));
         // A group's frame moves its selected members with it.
         const bool MoverIsGroup = AMover && dynamic_cast<TdzGroupFrame*>(AMover);
         for (TdzBaseDragResize* Ctrl : *FCtrlList) {
+            if (!Objects) break;
             if (!Ctrl->Visible() || (AMover && !MoverIsGroup ? Ctrl == AMover : Ctrl->Selected())) continue;
             Targets.push_back(Ctrl->Extent());
         }
         // Other objects line up with a group's bounds too.
-        for (int I = 0; I < ComponentCount(); ++I) {
+        for (int I = 0; Objects && I < ComponentCount(); ++I) {
             auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I));
             const bool HoldsMover = AMover && AMover->Group() && AMover->Group()->Outermost() == Group;
             if (Group && !Group->Group() && !Group->AllSelected() && !HoldsMover && Group->Count() > 0)
@@ -63,6 +66,8 @@ vcl::TRect TdzContainerPanel::GuideDrag(TdzBaseDragResize* AMover, const vcl::TR
         // The panel's area in the objects' units (its centre is a target).
         const vcl::TRect Area = FViewZoom ? ChildScale().RectToDesign(ClientRect()) : ClientRect();
         FGuideDrag = std::make_unique<TdzGuideDrag>(Targets, Area, AGrabIndex, Inset);
+        FGuideDrag->SetSnapToTargets(FSnapToObjects);
+        if (FSnapToGrid) FGuideDrag->SetGrid([this](long long V) { return GridLineNear(V); });
         FGuideMover = AMover;
         FGuideMoverAlive = vcl::TWeakRef<const TdzBaseDragResize>(AMover);
     }

@@ -130,7 +130,7 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     if (FPtInAnyCtrlRect) {
         vcl::TScrollRangeLock Ranges;
         LockScrollRanges(Ranges, FCtrlList);
-        const vcl::TPoint Move = FSnapToObjects ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
+        const vcl::TPoint Move = GuidesOn() ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
         const vcl::TUpdateGuard Batch(this);
         const TdzCtrlSnapshot Group(this, FCtrlList, true);
         const TdzBaseDragResize* Lead = Group.First();

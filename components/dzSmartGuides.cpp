@@ -336,9 +336,30 @@ TdzSnapResult TdzGuideDrag::Drag(const TRect& AProposed, int ADistance, bool ASu
         return Result;
     }
     const TRect Moving = Make(Free, Inset);
-    Result = FGrabIndex < 0 ? FGuides.SnapMove(Moving, ADistance) : FGuides.SnapResize(Moving, FGrabIndex, ADistance);
-    const I64 Snapped[4] = {I64(Result.Rect.Left) - Inset[0], I64(Result.Rect.Top) - Inset[1],
-                            I64(Result.Rect.Right) - Inset[2], I64(Result.Rect.Bottom) - Inset[3]};
+    if (FSnapToTargets)
+        Result = FGrabIndex < 0 ? FGuides.SnapMove(Moving, ADistance) : FGuides.SnapResize(Moving, FGrabIndex, ADistance);
+    else
+        Result.Rect = Moving;
+    I64 Snapped[4] = {I64(Result.Rect.Left) - Inset[0], I64(Result.Rect.Top) - Inset[1],
+                      I64(Result.Rect.Right) - Inset[2], I64(Result.Rect.Bottom) - Inset[3]};
+    if (FGrid) {
+        for (int A = 0; A < 2; ++A) {
+            if (A == 0 ? Result.SnappedX : Result.SnappedY) continue;
+            I64& Lo = Snapped[A];
+            I64& Hi = Snapped[A + 2];
+            if (FGrabIndex < 0) {
+                // A move keeps the size: the leading edge goes onto the grid.
+                const I64 Delta = FGrid(Lo) - Lo;
+                Lo += Delta;
+                Hi += Delta;
+                continue;
+            }
+            const TdzGrabHandleKind& Kind = GrabHandleKind(FGrabIndex);
+            const int Moves = A == 0 ? Kind.MoveX : Kind.MoveY;
+            if (Moves < 0 && FGrid(Lo) < Hi) Lo = FGrid(Lo);
+            if (Moves > 0 && FGrid(Hi) > Lo) Hi = FGrid(Hi);
+        }
+    }
     for (int E = 0; E < 4; ++E) FOffset[E] = Snapped[E] - Free[E];
     Result.Rect = Make(Snapped, Zero);
     return Result;

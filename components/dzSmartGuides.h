@@ -3,6 +3,7 @@
 // panel's client coordinates; the panel feeds it and draws what it returns.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "vcl/Types.h"
@@ -87,8 +88,17 @@ public:
     // them. ASuspend (Alt held) snaps nothing for this move and shows no guides.
     TdzSnapResult Drag(const vcl::TRect& AProposed, int ADistance, bool ASuspend);
 
+    // Whether the rectangle snaps to the targets (on at the start).
+    void SetSnapToTargets(bool AValue) { FSnapToTargets = AValue; }
+    // A grid as well: ASnap gives the grid line nearest a coordinate (an empty function:
+    // no grid). The edges the drag moves go onto grid lines unless a target took them
+    // on that axis; a resize never takes an edge onto or past the opposite one.
+    void SetGrid(std::function<long long(long long)> ASnap) { FGrid = std::move(ASnap); }
+
 private:
     TdzSmartGuides FGuides;
+    bool FSnapToTargets = true;
+    std::function<long long(long long)> FGrid;
     int FGrabIndex;
     vcl::TRect FInset;
     // Snapped minus free, per edge (left, top, right, bottom).

@@ -69,7 +69,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FScroller->HorzScrollBar()->SetIncrement(20);
     FScroller->VertScrollBar()->SetIncrement(20);
 
-    FSurface = new TdzContainerPanel(this);
+    FSurface = new TDesignerSurface(this);
     // Frames and handles drawn above every box by one control: large designs stay light.
     FSurface->SetSelectionLayer(true);
     // A deletion leaves nothing selected: a second Del must not remove an object the
@@ -116,6 +116,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     BuildMenu();
     BuildContextMenu();
     BuildToolStrip();
+    BuildViewTools();
 
     OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
         if (!ConfirmDiscard()) {
@@ -172,6 +173,7 @@ TDesignerForm::~TDesignerForm() {
     FSurface->OnKeyUp = nullptr;
     FSurface->OnZoomChanged = nullptr;
     FSurface->OnContextPopup = nullptr;
+    FSurface->OnMoved = nullptr;
     FHistory->SetPanel(nullptr);
     FSurface->DeleteAllCtrls();
 }
@@ -368,6 +370,7 @@ void TDesignerForm::BuildMenu() {
     FSmartGuidesItem = AddMenuItem(View, "Smart &Guides", ShortCut('R', {ssCtrl}),
                                    Command([this] { FSurface->SetSnapToObjects(FSmartGuidesItem->Checked()); }));
     FSmartGuidesItem->SetAutoCheck(true);
+    BuildViewMenu(View);
 
     vcl::TMenuItem* Help = Menu("&Help");
     AddMenuItem(Help, "&Keyboard Shortcuts", ShortCut(0x70 /* F1 */, {}), Command([this] { ShowShortcuts(); }));
@@ -786,6 +789,7 @@ void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
 
 void TDesignerForm::UpdateStatus() {
     UpdateSurfaceExtent();
+    UpdateRulers();
     const int Zoom = FSurface->ZoomValue();
     FStatusBar->Panels()->Items(0)->SetText("Zoom " + std::to_string(Zoom) + " %");
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "DesignDocument.h"
+#include "DesignerRuler.h"
+#include "DesignerSurface.h"
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignHistory.h"
 #include "vcl/Buttons.h"
@@ -109,6 +111,14 @@ private:
     void ZoomToFit();
     // The right and bottom edges of the design on the surface, in its pixels at the zoom.
     vcl::TPoint ObjectsRangeOnScreen() const;
+    // The grid and the rulers (DesignerView.cpp): the rulers and the view's frame
+    // around the scroll box, their items in the View menu, the settings they keep.
+    void BuildViewTools();
+    void BuildViewMenu(vcl::TMenuItem* AViewMenu);
+    void SetGridSize(int ASize);
+    void ShowRulers(bool AShow);
+    void UpdateRulers();
+    void SaveViewSettings() const;
     void FocusSurface();
 
     // The design on the surface, geometry at 100 %, back to front.
@@ -142,7 +152,14 @@ private:
     std::vector<vcl::TControl*> FToolItems;
     vcl::TSpeedButton* FSelectModeButton = nullptr;
     vcl::TScrollBox* FScroller = nullptr;
-    TdzContainerPanel* FSurface = nullptr;
+    TDesignerSurface* FSurface = nullptr;
+    vcl::TPanel* FViewArea = nullptr;
+    TDesignerRuler* FTopRuler = nullptr;
+    TDesignerRuler* FLeftRuler = nullptr;
+    vcl::TMenuItem* FShowGridItem = nullptr;
+    vcl::TMenuItem* FSnapToGridItem = nullptr;
+    vcl::TMenuItem* FRulersItem = nullptr;
+    std::vector<std::pair<vcl::TMenuItem*, int>> FGridSizeItems;
     vcl::TStatusBar* FStatusBar = nullptr;
     TdzDesignHistory* FHistory = nullptr;
     vcl::TOpenDialog* FOpenDialog = nullptr;

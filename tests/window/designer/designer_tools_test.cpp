@@ -104,3 +104,85 @@ TEST_F(DesignerToolsWindow, ZoomToFitShowsA5000By3000DesignWithNoScrollBar) {
     EXPECT_EQ(FindColour(After, Near).Y, N.Y);
     EXPECT_EQ(FindColour(After, Far).X, F.X);
 }
+
+namespace {
+
+// Whether the AN pixels from (AX, AY) on, stepping by (ADX, ADY), are all dark.
+bool DarkRun(const QImage& AShot, int AX, int AY, int ADX, int ADY, int AN) {
+    for (int I = 0; I < AN; ++I)
+        if (Luminance(AShot.pixel(AX + I * ADX, AY + I * ADY)) >= 100) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(DesignerToolsWindow, TheGridShowsSnapsDragsAndIsKeptFromOneStartToTheNext) {
+    const QRgb Line = qRgb(0xDD, 0xE3, 0xEE), White = qRgb(255, 255, 255);
+    // Free space right of the first line's start: a column on a grid line of 10 but not of 20.
+    const int Y = SurfaceY + 305;
+    EXPECT_EQ(Shot.pixel(SurfaceX + 310, Y) | 0xFF000000, White | 0xFF000000) << "no grid at the start";
+    Keys("alt+v");
+    Keys("d");  // Show Grid
+    Shot = SettledScreenshot();
+    EXPECT_EQ(Shot.pixel(SurfaceX + 310, Y) | 0xFF000000, Line) << SaveArtifact(Shot, "designer-grid");
+    EXPECT_EQ(Shot.pixel(SurfaceX + 315, Y) | 0xFF000000, White | 0xFF000000);
+    Keys("alt+v");
+    Keys("z");
+    Keys("2");  // Grid Size > 20
+    Keys("alt+v");
+    Keys("n");  // Snap to Grid
+    Shot = SettledScreenshot();
+    EXPECT_EQ(Shot.pixel(SurfaceX + 310, Y) | 0xFF000000, White | 0xFF000000) << SaveArtifact(Shot, "designer-grid-20");
+    EXPECT_EQ(Shot.pixel(SurfaceX + 320, Y) | 0xFF000000, Line);
+
+    // The first box (40, 60) dragged by (13, 13) lands on the grid at (60, 80).
+    const int PX = SurfaceX + Box1Left + 30, PY = SurfaceY + Box1Top + 20;
+    Xdo("mousemove " + std::to_string(PX) + " " + std::to_string(PY) + " mousedown 1");
+    for (int I = 1; I <= 13; ++I) Xdo("mousemove " + std::to_string(PX + I) + " " + std::to_string(PY + I));
+    Xdo("mouseup 1");
+    Shot = SettledScreenshot();
+    const Rect Moved = FindColour(Shot, Box1Fill);
+    EXPECT_EQ(Moved.X, SurfaceX + 60 + 1) << SaveArtifact(Shot, "designer-grid-snap");
+    EXPECT_EQ(Moved.Y, SurfaceY + 80 + 1);
+
+    // The next start shows the grid of 20 again.
+    App->Kill();
+    App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
+    Window = WaitForWindow("Untitled - Designer");
+    ASSERT_FALSE(Window.empty()) << App->Stderr();
+    Shot = SettledScreenshot();
+    EXPECT_EQ(Shot.pixel(SurfaceX + 320, Y) | 0xFF000000, Line) << SaveArtifact(Shot, "designer-grid-kept");
+    EXPECT_EQ(Shot.pixel(SurfaceX + 310, Y) | 0xFF000000, White | 0xFF000000);
+}
+
+TEST_F(DesignerToolsWindow, TheRulersFollowTheZoomAndTheScroll) {
+    Keys("alt+v");
+    Keys("u");  // Rulers
+    // The surface moved right of and below the rulers: where is it now?
+    auto FindSurface = [this](int AZoom) {
+        Shot = SettledScreenshot();
+        const Rect Box = FindColour(Shot, Box1Fill);
+        SurfaceX = Box.X - 1 - Box1Left * AZoom / 100;
+        SurfaceY = Box.Y - 1 - Box1Top * AZoom / 100;
+    };
+    FindSurface(100);
+    ASSERT_GT(SurfaceY, Client.Y + 60) << SaveArtifact(Shot, "designer-rulers");
+    // A labelled mark runs the ruler's whole thickness (20 pixels) at every 50 units at
+    // 100 %; the rows near the top hold only those and the labels right of them.
+    const int TopRow = SurfaceY - 18, LeftColumn = SurfaceX - 18;
+    EXPECT_TRUE(DarkRun(Shot, SurfaceX + 100, TopRow, 0, 1, 6)) << SaveArtifact(Shot, "designer-rulers-100");
+    EXPECT_TRUE(DarkRun(Shot, SurfaceX + 150, TopRow, 0, 1, 6));
+    EXPECT_TRUE(DarkRun(Shot, LeftColumn, SurfaceY + 100, 1, 0, 6));
+
+    Keys("ctrl+plus ctrl+plus ctrl+plus");  // 200 %
+    FindSurface(200);
+    EXPECT_TRUE(DarkRun(Shot, SurfaceX + 200, TopRow, 0, 1, 6)) << "100 at 200 %: " << SaveArtifact(Shot, "designer-rulers-200");
+    EXPECT_FALSE(DarkRun(Shot, SurfaceX + 150, TopRow, 0, 1, 6)) << "75 has a short mark";
+
+    // Scrolled down, the left ruler's marks move with the design.
+    Xdo("mousemove " + std::to_string(SurfaceX + 600) + " " + std::to_string(SurfaceY + 500) + " click 5");
+    Pause(300);
+    FindSurface(200);
+    EXPECT_LT(SurfaceY, TopRow + 18) << "the view scrolled";
+    EXPECT_TRUE(DarkRun(Shot, LeftColumn, SurfaceY + 200, 1, 0, 6)) << SaveArtifact(Shot, "designer-rulers-scrolled");
+}
