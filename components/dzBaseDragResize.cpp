@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "components/dzCtrlList.h"
 #include "components/dzDesignSurface.h"
-#include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
-#include "components/dzGroupFrame.h"
 #include "components/dzInt32.h"
-#include "components/dzSelectionLayer.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -152,7 +148,7 @@ TdzBaseDragResize::~TdzBaseDragResize() {
     ExpireWeakRefs();
     if (FSelectionList) FSelectionList->Untrack(this);
     if (FGroup) FGroup->MemberGone(this);
-    if (TdzSelectionLayer* Layer = SelectionLayer()) Layer->Forget(this);
+    if (TdzSelectionDrawer* Layer = SelectionLayer()) Layer->Forget(this);
     // A drag that the object does not live to finish must not leave the pointer confined,
     // nor its guides on screen.
     if (FOperateMouse) {
@@ -175,7 +171,7 @@ bool TdzBaseDragResize::GrabHandleShown(int AIndex) const {
     return FGrabHandle[AIndex] && FGrabHandle[AIndex]->Visible();
 }
 
-TdzSelectionLayer* TdzBaseDragResize::SelectionLayer() const { return FLayerLink ? FLayerLink->Layer : nullptr; }
+TdzSelectionDrawer* TdzBaseDragResize::SelectionLayer() const { return FLayerLink ? FLayerLink->Layer : nullptr; }
 
 TPoint TdzBaseDragResize::GrabPoint(int AIndex) const {
     return IsGrabIndex(AIndex) ? FLook.HandlePoints[AIndex] : TPoint();
@@ -191,10 +187,8 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     FCompanionsCreated = true;
 
     TdzDesignSurface* Surface = DesignSurfaceOf(this);
-    if (TdzSelectionLayer* Layer = Surface ? Surface->SelectionLayerForNewObjects() : nullptr)
-        FLayerLink = Layer->Link();  // the surface draws frame and handles
-    else
-        CreateCompanionControls(AParent);
+    FLayerLink = Surface ? Surface->SelectionLayerForNewObjects() : nullptr;  // the surface draws frame and handles
+    if (!FLayerLink) CreateCompanionControls(AParent);
 
     auto* ScrollBox = dynamic_cast<TScrollBox*>(AParent);
     FParentIsScrBox = ScrollBox != nullptr;
@@ -406,7 +400,7 @@ void TdzBaseDragResize::UpdateGrabHandles() {
 
 // The same steps as the handle update of the controls, on the state the layer draws.
 void TdzBaseDragResize::UpdateDrawnCompanions() {
-    TdzSelectionLayer* Layer = SelectionLayer();
+    TdzSelectionDrawer* Layer = SelectionLayer();
     const TRect OldArea = Layer ? Layer->ShownArea(this) : FLook.Area();
     const bool OldBandShown = FLook.FrameShown;
     const TRect OldBand = FLook.Frame;
@@ -431,7 +425,7 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
 
 void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldBandShown, const TRect& AOldBand,
                                                TdzGrabHandleSet AOldHandles, const TPoint* AOldPoints) {
-    TdzSelectionLayer* Layer = SelectionLayer();
+    TdzSelectionDrawer* Layer = SelectionLayer();
     if (!Layer) return;
     const bool Same = FLook.FrameShown == AOldBandShown && FLook.Handles == AOldHandles &&
                       (!FLook.FrameShown || FLook.Frame == AOldBand) &&
@@ -443,7 +437,7 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
     for (int I = 0; I < kGrabHandleCount && Alive; ++I)
         if (Hidden.Contains(I))
-            if (TdzSelectionLayer* L = SelectionLayer()) L->HandleHidden(this, I);
+            if (TdzSelectionDrawer* L = SelectionLayer()) L->HandleHidden(this, I);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,14 +448,14 @@ void TdzBaseDragResize::SetGrabBrushColor(TColor Value) {
     FLook.HandleFill = Value;
     for (TdzBaseGrabHandle* Handle : FGrabHandle)
         if (Handle) Handle->Brush()->SetColor(Value);
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, FLook.Area());
+    if (TdzSelectionDrawer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, FLook.Area());
 }
 
 void TdzBaseDragResize::SetGrabHandleSize(int Value) {
     if (!FCompanionsCreated || Value == FLook.HandleSize) return;  // no handles to size yet
     const TRect OldArea = FLook.Area();
     FLook.HandleSize = Value;
-    if (TdzSelectionLayer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, OldArea);
+    if (TdzSelectionDrawer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, OldArea);
     // The handles are re-placed by the next handle update.
     for (TdzBaseGrabHandle* Handle : FGrabHandle) {
         if (Handle) {
@@ -778,7 +772,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TWinControl* P = Parent();
     if (!P) return;
     // A press on an object outside every group closes the group a double click opened.
-    if (TdzDesignSurface* Surface = DesignSurfaceOf(this); Surface && !FGroup && !dynamic_cast<TdzGroupFrame*>(this))
+    if (TdzDesignSurface* Surface = DesignSurfaceOf(this); Surface && PressClosesOpenGroup())
         Surface->OpenGroup(nullptr);
 
     FOperateMouse = true;

@@ -21,8 +21,76 @@ class TdzDesignGroup;
 class TdzDesignSurface;
 class TdzGroupFrame;
 class TdzSelectionLayer;
-struct TdzSelectionLayerLink;
 class TdzPropertyFiler;
+
+// Those that keep track of an object, as the object sees them: the control list that
+// follows its selection, the group it is a member of, and the layer that draws its
+// frame and handles. The object tells each what it follows; each keeps a little
+// bookkeeping of its own on the object (its slot, its link), reached through the
+// protected accessors below, which are all it may touch of the object's state.
+class TdzSelectionTracker {
+public:
+    // The tracked object's Selected changed; the object is being destroyed.
+    virtual void SelectionChanged(TdzBaseDragResize* ACtrl) = 0;
+    virtual void Untrack(TdzBaseDragResize* ACtrl) = 0;
+
+protected:
+    ~TdzSelectionTracker() = default;
+    // The tracker that follows ACtrl's selection (nullptr: none), and ACtrl's place
+    // among that tracker's selected objects (-1: none).
+    static TdzSelectionTracker*& TrackerOf(TdzBaseDragResize* ACtrl);
+    static int& TrackerSlotOf(TdzBaseDragResize* ACtrl);
+};
+
+class TdzMemberGroup {
+public:
+    // The group as the host sees it.
+    virtual TdzDesignGroup* DesignGroup() = 0;
+    // A member object is being destroyed; was selected or deselected; moved or was
+    // resized.
+    virtual void MemberGone(TdzBaseDragResize* ACtrl) = 0;
+    virtual void MemberSelectionChanged(bool ASelected) = 0;
+    virtual void MembersMoved() = 0;
+    // This group or an enclosing one has every member selected: the members show no
+    // frame or handles of their own.
+    virtual bool HidesMemberCompanions() const = 0;
+
+protected:
+    ~TdzMemberGroup() = default;
+    // The group ACtrl is a member of (nullptr: none).
+    static TdzMemberGroup*& GroupOf(TdzBaseDragResize* ACtrl);
+    // Places ACtrl's frame and handles as its selection and its group's now show them.
+    static void PlaceCompanionsOf(TdzBaseDragResize* ACtrl);
+};
+
+class TdzSelectionDrawer;
+
+// What an object holds of its layer: cleared when the layer goes, so that objects
+// that outlive their panel's layer let it be.
+struct TdzSelectionLayerLink {
+    TdzSelectionDrawer* Layer = nullptr;
+};
+
+class TdzSelectionDrawer {
+public:
+    // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
+    // coordinates) and what it shows now are repainted.
+    virtual void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) = 0;
+    // What ACtrl draws, as the layer last learnt it; empty when it shows nothing.
+    virtual vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const = 0;
+    // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends.
+    virtual void HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) = 0;
+    // ACtrl is being destroyed.
+    virtual void Forget(TdzBaseDragResize* ACtrl) = 0;
+
+protected:
+    ~TdzSelectionDrawer() = default;
+    // ACtrl's place among the layer's objects that show something (-1: none).
+    static int& DrawerSlotOf(TdzBaseDragResize* ACtrl);
+    static int DrawerSlotOf(const TdzBaseDragResize* ACtrl);
+    // Where handle AIndex of ACtrl lies around ABand instead of its drawn frame.
+    static vcl::TRect HandleRectAround(const TdzBaseDragResize* ACtrl, const vcl::TRect& ABand, int AIndex);
+};
 
 // The registration message an object posts once to its first parent's window
 // (WParam = the object, LParam = 0).
@@ -181,7 +249,7 @@ public:
     bool Locked() const { return FLocked; }
     void SetLocked(bool Value);
     // The group the object is a member of, nullptr when none.
-    TdzDesignGroup* Group() const { return FGroup; }
+    TdzDesignGroup* Group() const { return FGroup ? FGroup->DesignGroup() : nullptr; }
 
 protected:
     void Paint() override;
@@ -217,9 +285,15 @@ protected:
     bool ParentIsScrBox() const { return FParentIsScrBox; }
     bool ParentAutoScr() const { return FParentAutoScr; }
     bool EnabledUseMsg() const { return FEnabledUseMsg; }
+    // Whether a press on the object closes the group a double click opened: one on an
+    // object outside every group does.
+    virtual bool PressClosesOpenGroup() const { return !FGroup; }
 
 private:
     friend class TdzBaseGrabHandle;
+    friend class TdzSelectionTracker;
+    friend class TdzMemberGroup;
+    friend class TdzSelectionDrawer;
     friend class TdzContainerPanel;
     friend class TdzDesignHistory;
     friend class TdzCtrlList;
@@ -239,7 +313,7 @@ private:
     void DrawnCompanionsChanged(const vcl::TRect& AOldArea, bool AOldBandShown, const vcl::TRect& AOldBand,
                                 TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints);
     // The layer that draws the frame and handles, nullptr without one (or once it went).
-    TdzSelectionLayer* SelectionLayer() const;
+    TdzSelectionDrawer* SelectionLayer() const;
     // UpdateGrabHandles, or during a batched update of the parent once at its end. A
     // mouse operation of the object's own places them at once: a handle that hides
     // ends the operation it carries.
@@ -332,13 +406,24 @@ private:
 
     bool FLocked = false;
     // The group that names this object as a member (it keeps the pointer up to date).
-    TdzDesignGroup* FGroup = nullptr;
+    TdzMemberGroup* FGroup = nullptr;
     // A selected member of a group selected as a whole shows no frame or handles of its
     // own: the group shows them around all its members.
     bool CompanionsHiddenByGroup() const;
 
     // The control list that follows this object's selection (the first that enrolled
     // it), and the object's place among that list's selected objects (-1: none).
-    TdzCtrlList* FSelectionList = nullptr;
+    TdzSelectionTracker* FSelectionList = nullptr;
     int FSelectionSlot = -1;
 };
+
+inline TdzSelectionTracker*& TdzSelectionTracker::TrackerOf(TdzBaseDragResize* ACtrl) { return ACtrl->FSelectionList; }
+inline int& TdzSelectionTracker::TrackerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FSelectionSlot; }
+inline TdzMemberGroup*& TdzMemberGroup::GroupOf(TdzBaseDragResize* ACtrl) { return ACtrl->FGroup; }
+inline void TdzMemberGroup::PlaceCompanionsOf(TdzBaseDragResize* ACtrl) { ACtrl->PlaceCompanions(); }
+inline int& TdzSelectionDrawer::DrawerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
+inline int TdzSelectionDrawer::DrawerSlotOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
+inline vcl::TRect TdzSelectionDrawer::HandleRectAround(const TdzBaseDragResize* ACtrl, const vcl::TRect& ABand,
+                                                       int AIndex) {
+    return ACtrl->HandleRectAround(ABand, AIndex);
+}

@@ -109,6 +109,10 @@ void TdzContainerPanel::SetSelectionLayer(bool Value) {
     if (Value && !FSelectionLayer) FSelectionLayer = new TdzSelectionLayer(this);
 }
 
+std::shared_ptr<TdzSelectionLayerLink> TdzContainerPanel::SelectionLayerForNewObjects() const {
+    return FUseSelectionLayer && FSelectionLayer ? FSelectionLayer->Link() : nullptr;
+}
+
 void TdzContainerPanel::LoadBackImageFile(const std::string& AFileName) {
     auto Picture = std::make_unique<vcl::TBitmap>();
     const std::string Path = AFileName.empty() ? std::string() : vcl::ExpandFileName(AFileName);

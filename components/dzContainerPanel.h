@@ -304,9 +304,7 @@ private:
 
     // TdzDesignSurface. The layer that new objects take is nullptr while SelectionLayer
     // is off; guides are on with SnapToObjects.
-    TdzSelectionLayer* SelectionLayerForNewObjects() const override {
-        return FUseSelectionLayer ? FSelectionLayer : nullptr;
-    }
+    std::shared_ptr<TdzSelectionLayerLink> SelectionLayerForNewObjects() const override;
     vcl::TWinControl* SurfaceControl() override { return this; }
     TdzCtrlList* SurfaceList() const override { return FCtrlList; }
     bool GuidesOn() const override { return FSnapToObjects || FSnapToGrid; }

@@ -108,11 +108,11 @@ void TdzCtrlList::CountIn(TdzBaseDragResize* AItem) {
     TEntry& Entry = FEntries[AItem];
     ++Entry.Count;
     if (Entry.Tracked || Entry.Count > 1) return;
-    if (AItem->FSelectionList == nullptr) {
-        AItem->FSelectionList = this;
+    if (TrackerOf(AItem) == nullptr) {
+        TrackerOf(AItem) = this;
         Entry.Tracked = true;
         if (AItem->Selected()) SelectionChanged(AItem);
-    } else if (AItem->FSelectionList != this) {
+    } else if (TrackerOf(AItem) != this) {
         FSelectionExact = false;
     }
 }
@@ -126,9 +126,9 @@ void TdzCtrlList::CountOut(TdzBaseDragResize* AItem, bool AAlive) {
 }
 
 void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
-    if (ACtrl->Selected() == (ACtrl->FSelectionSlot >= 0)) return;
+    if (ACtrl->Selected() == (TrackerSlotOf(ACtrl) >= 0)) return;
     if (ACtrl->Selected()) {
-        ACtrl->FSelectionSlot = int(FSelectedEntries.size());
+        TrackerSlotOf(ACtrl) = int(FSelectedEntries.size());
         FSelectedEntries.push_back(ACtrl);
         return;
     }
@@ -137,18 +137,18 @@ void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {
 
 void TdzCtrlList::DropFromSelection(TdzBaseDragResize* ACtrl) {
     // Swap with the last and drop it: the order of the set does not matter.
-    const int Slot = ACtrl->FSelectionSlot;
+    const int Slot = TrackerSlotOf(ACtrl);
     TdzBaseDragResize* Last = FSelectedEntries.back();
     FSelectedEntries[std::size_t(Slot)] = Last;
-    Last->FSelectionSlot = Slot;
+    TrackerSlotOf(Last) = Slot;
     FSelectedEntries.pop_back();
-    ACtrl->FSelectionSlot = -1;
+    TrackerSlotOf(ACtrl) = -1;
 }
 
 void TdzCtrlList::Untrack(TdzBaseDragResize* ACtrl) {
-    if (ACtrl->FSelectionList != this) return;
-    if (ACtrl->FSelectionSlot >= 0) DropFromSelection(ACtrl);
-    ACtrl->FSelectionList = nullptr;
+    if (TrackerOf(ACtrl) != this) return;
+    if (TrackerSlotOf(ACtrl) >= 0) DropFromSelection(ACtrl);
+    TrackerOf(ACtrl) = nullptr;
     if (TEntry* Entry = FEntries.Find(ACtrl)) Entry->Tracked = false;
 }
 

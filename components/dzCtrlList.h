@@ -28,7 +28,7 @@ protected:
 
 // The registered objects in stacking order (index 0 backmost). The list owns them:
 // removing an object frees it, extracting does not.
-class TdzCtrlList : public vcl::TList<TdzBaseDragResize*> {
+class TdzCtrlList : public vcl::TList<TdzBaseDragResize*>, private TdzSelectionTracker {
 public:
     TdzCtrlList() = default;
     // Frees every object, first to last, without touching the zoom.
@@ -78,8 +78,8 @@ private:
     // Called when an occurrence left; AAlive tells whether the object may be read.
     void CountOut(TdzBaseDragResize* AItem, bool AAlive);
     // From the tracked object: its Selected changed, or it is being destroyed.
-    void SelectionChanged(TdzBaseDragResize* ACtrl);
-    void Untrack(TdzBaseDragResize* ACtrl);
+    void SelectionChanged(TdzBaseDragResize* ACtrl) override;
+    void Untrack(TdzBaseDragResize* ACtrl) override;
     // Takes a selected object out of the selected set.
     void DropFromSelection(TdzBaseDragResize* ACtrl);
 

@@ -7,7 +7,6 @@
 #include "components/dzBaseDragResize.h"
 #include "components/dzCtrlList.h"
 #include "components/dzDesignSurface.h"
-#include "components/dzGroupFrame.h"
 #include "components/dzInt32.h"
 
 using dzint32::Clamp32;
@@ -38,13 +37,13 @@ TdzDesignGroup::~TdzDesignGroup() {
                                Members.begin(), Members.end());
     }
     for (const TMember& M : Members) {
-        if (M.Ctrl) M.Ctrl->FGroup = Outer;
+        if (M.Ctrl) GroupOf(M.Ctrl) = Outer;
         if (M.Group) M.Group->FGroup = Outer;
     }
     // The members no longer move as one: what each shows follows its own selection.
     for (const TMember& M : Members) {
         if (M.Group) M.Group->SelectionShownChanged();
-        if (M.Ctrl) M.Ctrl->PlaceCompanions();
+        if (M.Ctrl) PlaceCompanionsOf(M.Ctrl);
     }
     // The enclosing group's counts are unchanged: the same objects are in it still. It
     // shrinks only when this group had no members left.
@@ -109,9 +108,9 @@ bool TdzDesignGroup::HidesMemberCompanions() const {
 }
 
 void TdzDesignGroup::Add(TdzBaseDragResize* ACtrl) {
-    if (!ACtrl || ACtrl->FGroup) return;
+    if (!ACtrl || GroupOf(ACtrl)) return;
     FMembers.push_back({ACtrl, nullptr});
-    ACtrl->FGroup = this;
+    GroupOf(ACtrl) = this;
     CountChange(1, ACtrl->Selected() ? 1 : 0);
 }
 
@@ -123,7 +122,7 @@ void TdzDesignGroup::Add(TdzDesignGroup* AGroup) {
 }
 
 void TdzDesignGroup::MemberGone(TdzBaseDragResize* ACtrl) {
-    ACtrl->FGroup = nullptr;
+    GroupOf(ACtrl) = nullptr;
     // Members usually go in the order they stand: searched from the front.
     for (TMember& M : FMembers) {
         if (M.Ctrl != ACtrl) continue;
@@ -159,7 +158,7 @@ void TdzDesignGroup::CountChange(int ACtrls, int ASelected) {
 void TdzDesignGroup::SelectionShownChanged() {
     UpdateFrame();
     for (const TMember& M : FMembers) {
-        if (M.Ctrl) M.Ctrl->PlaceCompanions();
+        if (M.Ctrl) PlaceCompanionsOf(M.Ctrl);
         if (M.Group) M.Group->SelectionShownChanged();
     }
 }

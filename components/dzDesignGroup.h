@@ -2,12 +2,14 @@
 // arranges as one object. A group names its members (objects or other groups) in
 // stacking order; the panel owns it. Clicking a member selects the outermost group
 // as a whole: every member object selected, one dotted frame and eight grab handles
-// around the group's bounds.
+// around the group's bounds; that frame, the group's own helper (TdzGroupFrame), is
+// declared here too.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "components/dzBaseDragResize.h"
 #include "vcl/Classes.h"
 #include "vcl/Types.h"
 
@@ -36,7 +38,7 @@ struct TdzGrouping {
     bool operator==(const TdzGrouping&) const = default;
 };
 
-class TdzDesignGroup : public vcl::TComponent {
+class TdzDesignGroup : public vcl::TComponent, private TdzMemberGroup {
 public:
     // Made by the panel (TdzContainerPanel::GroupSelectedCtrls), which owns it.
     explicit TdzDesignGroup(vcl::TWinControl* APanel);
@@ -86,15 +88,16 @@ private:
     // Appends a member that belongs to no group.
     void Add(TdzBaseDragResize* ACtrl);
     void Add(TdzDesignGroup* AGroup);
+    TdzDesignGroup* DesignGroup() override { return this; }
     // Told by a member object that is being destroyed; the group shrinks, and a group
     // left with one member (or none) dissolves.
-    void MemberGone(TdzBaseDragResize* ACtrl);
+    void MemberGone(TdzBaseDragResize* ACtrl) override;
     // A member object (or one of a nested group) was selected or deselected.
-    void MemberSelectionChanged(bool ASelected);
+    void MemberSelectionChanged(bool ASelected) override;
     // This group or an enclosing one has every member selected.
-    bool HidesMemberCompanions() const;
+    bool HidesMemberCompanions() const override;
     // The member objects moved or were resized: the frame follows.
-    void MembersMoved();
+    void MembersMoved() override;
     // Shows or hides the frame of each group from this one down and places the frame
     // and handles of each member object, after the selection as a whole changed.
     void SelectionShownChanged();
@@ -128,3 +131,57 @@ void MakeDesignGroups(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragR
 // groups AGrouping names are made over its objects that are not nullptr.
 TdzGrouping GroupingOf(TdzDesignSurface* ASurface);
 void RestoreGrouping(TdzDesignSurface* ASurface, const TdzGrouping& AGrouping);
+
+// The frame and eight grab handles of a group selected as a whole: an object of its
+// own that draws nothing, stands around the group's bounds and lets every click
+// through, so that its frame and handles look and behave like any object's (handle
+// controls or the panel's selection layer alike). Dragging one of its handles scales
+// the group's members with it.
+class TdzGroupFrame : public TdzBaseDragResize {
+public:
+    // Owned by AGroup and placed on AGroup's panel; never enrolled in its list.
+    explicit TdzGroupFrame(TdzDesignGroup* AGroup);
+
+    TdzDesignGroup* DesignGroup() const { return FDesignGroup; }
+    // Shows the frame and handles around ABounds, or takes them away.
+    void ShowAround(const vcl::TRect& ABounds);
+    void HideFrame();
+    // Places the frame around the group's bounds again, at the end of the running
+    // batched update of the panel when there is one.
+    void FollowGroup();
+    // A drag of one of the handles runs.
+    bool Scaling() const { return FScaling && OperateMouse(); }
+
+    // While a handle is dragged: every member object takes the place the group's change
+    // of scale, from its bounds at the press, gives it.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override;
+    void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    void UpdateEnded() override;
+    // A press on the frame keeps the group a double click opened open.
+    bool PressClosesOpenGroup() const override { return false; }
+
+private:
+    struct TPressed {
+        vcl::TWeakRef<TdzBaseDragResize> Ctrl;
+        vcl::TRect Bounds;
+        bool InverseHolz;
+        bool InverseVert;
+    };
+    void ScaleMembers(int ALeft, int ATop, int AWidth, int AHeight);
+
+    TdzDesignGroup* FDesignGroup;
+    std::vector<TPressed> FPressed;
+    vcl::TRect FPressBounds;
+    bool FScaling = false;
+    // FollowGroup waits for the end of the running batched update.
+    bool FFollowDeferred = false;
+};
+
+// Scales every object of AGroup from its bounds by the change from AFrom to ATo
+// (positions and sizes rounded to the nearest pixel); used by the arrangements that
+// resize a group as one object.
+void ScaleGroup(TdzDesignGroup* AGroup, const vcl::TRect& AFrom, const vcl::TRect& ATo);

@@ -5,22 +5,24 @@
 // container panel is such a surface; an object finds its surface as its parent.
 #pragma once
 
+#include <memory>
+
 #include "vcl/Controls.h"
 
 class TdzBaseDragResize;
 class TdzCtrlList;
 class TdzDesignGroup;
 class TdzDesignRecorder;
-class TdzSelectionLayer;
+struct TdzSelectionLayerLink;
 
 class TdzDesignSurface {
 public:
     // The control the surface's objects stand on, and the list that holds them.
     virtual vcl::TWinControl* SurfaceControl() = 0;
     virtual TdzCtrlList* SurfaceList() const = 0;
-    // The layer that draws the frames and handles of objects coming to the surface now;
-    // nullptr: they get frame and handle controls of their own.
-    virtual TdzSelectionLayer* SelectionLayerForNewObjects() const = 0;
+    // The link to the layer that draws the frames and handles of objects coming to the
+    // surface now; nullptr: they get frame and handle controls of their own.
+    virtual std::shared_ptr<TdzSelectionLayerLink> SelectionLayerForNewObjects() const = 0;
     // Whether drags follow the smart guides; a step of AMover's drag (AProposed: the
     // bounds the mouse gives it; returns the bounds to apply); the end of its guides.
     virtual bool GuidesOn() const = 0;

@@ -54,7 +54,7 @@ TdzSelectionLayer::TdzSelectionLayer(TdzDesignSurface* ASurface)
 TdzSelectionLayer::~TdzSelectionLayer() {
     ExpireWeakRefs();
     FLink->Layer = nullptr;
-    for (TdzBaseDragResize* Ctrl : FShown) Ctrl->FLayerSlot = -1;
+    for (TdzBaseDragResize* Ctrl : FShown) DrawerSlotOf(Ctrl) = -1;
 }
 
 void TdzSelectionLayer::FitToPanel() {
@@ -90,7 +90,7 @@ TRect TdzSelectionLayer::FrameOnScreen(const TdzBaseDragResize* ACtrl) const {
 
 TRect TdzSelectionLayer::HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex) const {
     if (Scale().IsIdentity()) return ACtrl->SelectionLook().HandleRect(AIndex);
-    return ACtrl->HandleRectAround(FrameOnScreen(ACtrl), AIndex);
+    return HandleRectAround(ACtrl, FrameOnScreen(ACtrl), AIndex);
 }
 
 TPoint TdzSelectionLayer::ToObjects(int X, int Y, const THit* AHit) const {
@@ -115,31 +115,31 @@ void TdzSelectionLayer::Repaint(const TRect& AArea) {
 }
 
 void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {
-    if (ACtrl->FLayerSlot >= 0) {
-        FShownArea[std::size_t(ACtrl->FLayerSlot)] = AArea;
+    if (DrawerSlotOf(ACtrl) >= 0) {
+        FShownArea[std::size_t(DrawerSlotOf(ACtrl))] = AArea;
         return;
     }
-    ACtrl->FLayerSlot = int(FShown.size());
+    DrawerSlotOf(ACtrl) = int(FShown.size());
     FShown.push_back(ACtrl);
     FShownArea.push_back(AArea);
 }
 
 void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
-    const int Slot = ACtrl->FLayerSlot;
+    const int Slot = DrawerSlotOf(ACtrl);
     if (Slot < 0) return;
     // Order among the shown matters only where frames of different objects overlap:
     // the last one moves into the gap.
     TdzBaseDragResize* Last = FShown.back();
     FShown[std::size_t(Slot)] = Last;
     FShownArea[std::size_t(Slot)] = FShownArea.back();
-    Last->FLayerSlot = Slot;
+    DrawerSlotOf(Last) = Slot;
     FShown.pop_back();
     FShownArea.pop_back();
-    ACtrl->FLayerSlot = -1;
+    DrawerSlotOf(ACtrl) = -1;
 }
 
 TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
-    return ACtrl->FLayerSlot >= 0 ? FShownArea[std::size_t(ACtrl->FLayerSlot)] : TRect();
+    return DrawerSlotOf(ACtrl) >= 0 ? FShownArea[std::size_t(DrawerSlotOf(ACtrl))] : TRect();
 }
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {

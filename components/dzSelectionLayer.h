@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "components/dzBaseDragResize.h"
 #include "components/dzGrabHandles.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
@@ -19,13 +20,7 @@ class TdzBaseDragResize;
 class TdzDesignSurface;
 class TdzSelectionLayer;
 
-// What an object holds of its layer: cleared when the layer goes, so that objects
-// that outlive their panel's layer let it be.
-struct TdzSelectionLayerLink {
-    TdzSelectionLayer* Layer = nullptr;
-};
-
-class TdzSelectionLayer : public vcl::TGraphicControl {
+class TdzSelectionLayer : public vcl::TGraphicControl, private TdzSelectionDrawer {
 public:
     // The surface's control owns the layer; the layer lies on it, above every object,
     // over its client area.
@@ -36,16 +31,16 @@ public:
 
     // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
     // coordinates) and what it shows now are repainted.
-    void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea);
+    void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) override;
     // What ACtrl draws (its SelectionLook().Area()), as the layer last learnt it; empty when it
     // shows nothing. Every change of what an object draws reaches Changed, so this is
     // always the area of the object's look, read without touching the object.
-    vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const;
+    vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const override;
     // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends, as
     // the release will not come through the layer.
-    void HandleHidden(TdzBaseDragResize* ACtrl, int AIndex);
+    void HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) override;
     // ACtrl is being destroyed.
-    void Forget(TdzBaseDragResize* ACtrl);
+    void Forget(TdzBaseDragResize* ACtrl) override;
     // Follows the panel's client area.
     void FitToPanel();
 

@@ -1,10 +1,9 @@
-#include "components/dzGroupFrame.h"
+#include "components/dzDesignGroup.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "components/dzArrangeGeometry.h"
-#include "components/dzDesignGroup.h"
 #include "components/dzInt32.h"
 
 using namespace vcl;
