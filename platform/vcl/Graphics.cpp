@@ -20,6 +20,7 @@
 #include <QPolygonF>
 
 #include "qt/BmpCodec.h"
+#include "qt/DottedOutline.h"
 #include "qt/Geometry.h"
 #include "qt/GraphicsGlue.h"
 #include "vcl/SysUtils.h"
@@ -395,6 +396,11 @@ void TCanvas::Rectangle(int AX1, int AY1, int AX2, int AY2) {
     if (R.isEmpty()) return;
     FillWithBrush(*P, R, *Brush());
     if (Pen()->Style() == psClear) return;
+    // A dotted outline (the frame of a selection) is drawn much faster from pictures of
+    // dots, where it gives the pixels of the stroke below.
+    if (Pen()->Style() == psDot && Pen()->Width() <= 1 && !ExactOutlines(*P) &&
+        dzqt::DrawDottedOutline(*P, R, dzqt::ToQColor(Pen()->Color())))
+        return;
     P->setPen(MakePen(*Pen()));
     P->setBrush(Qt::NoBrush);
     if (ExactOutlines(*P)) {

@@ -126,6 +126,53 @@ TEST(CanvasTest, DrawingCallsFollowTheExclusiveEdgeRules) {
     }
 }
 
+// Whether the dotted outline of a W x H rectangle draws its pixel (X, Y): stepping
+// clockwise along the outline from the top-left pixel, every even step is drawn.
+bool DottedOutlineDraws(int W, int H, int X, int Y) {
+    if (Y == 0) return X % 2 == 0;
+    if (X == W - 1) return (W - 1 + Y) % 2 == 0;
+    if (Y == H - 1) return (W - 1 + H - 1 + W - 1 - X) % 2 == 0;
+    if (X == 0) return (2 * (W - 1) + H - 1 + H - 1 - Y) % 2 == 0;
+    return false;
+}
+
+// Small and large outlines, edges of odd and even length, long edges, at odd places of a
+// translated and clipped painter (as a control's canvas is bound).
+TEST(CanvasTest, DottedOutlinesStepAlongTheOutlineAtEverySize) {
+    const std::vector<std::pair<int, int>> Sizes = {{2, 2},  {2, 5},  {5, 2},   {3, 3},   {3, 4},  {4, 3},
+                                                    {8, 6},  {31, 20}, {30, 21}, {1100, 4}, {5, 2100}};
+    for (const auto& [W, H] : Sizes) {
+        SCOPED_TRACE(std::to_string(W) + " x " + std::to_string(H));
+        QImage Surface(W + 9, H + 9, QImage::Format_ARGB32_Premultiplied);
+        Surface.fill(Qt::white);
+        // The canvas origin at (3, 5); the clip leaves out the last column and row.
+        const QRect Clip(0, 0, W + 2, H + 2);
+        {
+            QPainter Painter(&Surface);
+            Painter.translate(3, 5);
+            Painter.setClipRect(Clip);
+            TCanvas Canvas;
+            Canvas.BindPainter(&Painter, TRect(0, 0, Clip.width(), Clip.height()));
+            Canvas.Pen()->SetStyle(psDot);
+            Canvas.Brush()->SetStyle(bsClear);
+            Canvas.Rectangle(2, 1, 2 + W, 1 + H);
+            Canvas.UnbindPainter();
+        }
+        int Wrong = 0;
+        for (int Y = 0; Y < Surface.height(); ++Y)
+            for (int X = 0; X < Surface.width(); ++X) {
+                // Canvas pixel (X - 3, Y - 5); outline pixel (X - 5, Y - 6).
+                const int OX = X - 5, OY = Y - 6;
+                const bool OnOutline = OX >= 0 && OY >= 0 && OX < W && OY < H;
+                const bool Clipped = !Clip.contains(X - 3, Y - 5);
+                const bool Drawn = OnOutline && !Clipped && DottedOutlineDraws(W, H, OX, OY);
+                const QRgb Expected = Drawn ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                if (Surface.pixel(X, Y) != Expected && ++Wrong <= 5) ADD_FAILURE() << "outline pixel " << OX << "," << OY;
+            }
+        EXPECT_EQ(Wrong, 0);
+    }
+}
+
 TEST(CanvasTest, BitmapBrushTilesFromTheCanvasOrigin) {
     // Pictures loaded from files are 24 or 32 bits; new ones are device bitmaps.
     for (TPixelFormat Format : {pfDevice, pf24bit, pf32bit}) {
