@@ -72,6 +72,9 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FSurface = new TDesignerSurface(this);
     // Frames and handles drawn above every box by one control: large designs stay light.
     FSurface->SetSelectionLayer(true);
+    // Zoom by one transform of the view: a zoom step costs a repaint of what is in view,
+    // however large the design.
+    FSurface->SetViewZoom(true);
     // A deletion leaves nothing selected: a second Del must not remove an object the
     // user never chose.
     FSurface->SetSelectAfterDelete(false);
@@ -899,7 +902,9 @@ void TDesignerForm::BuildContextMenu() {
 
 void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled) {
     AHandled = true;
-    FContextPoint = AClientPoint;
+    // With the view zoom the point comes in design units; the menu and Paste Here take
+    // the surface's pixels.
+    FContextPoint = FSurface->ViewZoom() ? FSurface->ChildScale().PointToScreen(AClientPoint) : AClientPoint;
     TdzBaseDragResize* Hit = ObjectAt(AClientPoint);
     if (!Hit) {
         FSurface->DeSelectAllCtrls();
@@ -912,7 +917,7 @@ void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled
     for (auto& [Item, Min] : FContextItems) Item->SetEnabled(Selected >= Min);
     FPasteHereItem->SetEnabled(FSurface->CanPaste());
     RequestStatus();
-    const vcl::TPoint Screen = FSurface->ClientToScreen(AClientPoint);
+    const vcl::TPoint Screen = FSurface->ClientToScreen(FContextPoint);
     FContextMenu->Popup(Screen.X, Screen.Y);
 }
 

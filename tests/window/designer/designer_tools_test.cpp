@@ -162,8 +162,10 @@ TEST_F(DesignerToolsWindow, TheRulersFollowTheZoomAndTheScroll) {
     auto FindSurface = [this](int AZoom) {
         Shot = SettledScreenshot();
         const Rect Box = FindColour(Shot, Box1Fill);
-        SurfaceX = Box.X - 1 - Box1Left * AZoom / 100;
-        SurfaceY = Box.Y - 1 - Box1Top * AZoom / 100;
+        // The box's outline is a pixel wide at 100 %, and scales with the view.
+        const int Outline = std::max(1, AZoom / 100);
+        SurfaceX = Box.X - Outline - Box1Left * AZoom / 100;
+        SurfaceY = Box.Y - Outline - Box1Top * AZoom / 100;
     };
     FindSurface(100);
     ASSERT_GT(SurfaceY, Client.Y + 60) << SaveArtifact(Shot, "designer-rulers");
@@ -185,4 +187,26 @@ TEST_F(DesignerToolsWindow, TheRulersFollowTheZoomAndTheScroll) {
     FindSurface(200);
     EXPECT_LT(SurfaceY, TopRow + 18) << "the view scrolled";
     EXPECT_TRUE(DarkRun(Shot, LeftColumn, SurfaceY + 200, 1, 0, 6)) << SaveArtifact(Shot, "designer-rulers-scrolled");
+}
+
+TEST_F(DesignerToolsWindow, ZoomedARightClickOpensTheMenuAtThePointerOnTheObjectUnderIt) {
+    Keys("ctrl+plus ctrl+plus ctrl+plus");  // 200 %
+    // The second box (190, 150), 120 x 70, now twice as far and as large.
+    const int X = SurfaceX + 2 * (190 + 30), Y = SurfaceY + 2 * (150 + 20);
+    const auto Windows = VisibleWindows();
+    Xdo("mousemove " + std::to_string(X) + " " + std::to_string(Y) + " click 3");
+    const std::string Menu = WaitForNewWindow(Windows, 3000);
+    ASSERT_FALSE(Menu.empty()) << "no context menu";
+    Shot = SettledScreenshot();
+    const Geometry G = WindowGeometry(Menu);
+    EXPECT_NEAR(G.X, X, 4) << "the menu opens at the pointer: " << SaveArtifact(Shot, "designer-zoomed-context");
+    EXPECT_NEAR(G.Y, Y, 4);
+    Xdo("key Escape");
+    ASSERT_TRUE(WaitUntilGone(Menu, 3000));
+    // The box under the pointer was selected: its top-left handle shows at its zoomed corner.
+    Shot = SettledScreenshot();
+    int Dark = 0;
+    for (int DY = -3; DY <= 3; ++DY)
+        for (int DX = -3; DX <= 3; ++DX) Dark += Luminance(Shot.pixel(SurfaceX + 380 + DX, SurfaceY + 300 + DY)) < 100;
+    EXPECT_GT(Dark, 8) << SaveArtifact(Shot, "designer-zoomed-context-select");
 }
