@@ -6,6 +6,8 @@
 
 #include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlus.h"
+#include "vcl/Forms.h"
+#include "winapi/WinApi.h"
 
 TBoxObject::TBoxObject(vcl::TComponent* AOwner, vcl::TColor AFill, const std::string& ALabel)
     : TdzBaseDragResize(AOwner), FFill(AFill) {
@@ -22,6 +24,15 @@ void TBoxObject::DefineProperties(TdzPropertyFiler& AFiler) {
         SetFill(Fill);
         SetCaption(Label);
     }
+}
+
+void TBoxObject::DblClick() {
+    const vcl::TWeakRef<TBoxObject> Alive(this);
+    TdzBaseDragResize::DblClick();
+    if (!Alive) return;
+    // Posted: the double click's press is still to come, and it takes the keyboard.
+    if (vcl::TCustomForm* Form = vcl::GetParentForm(this))
+        winapi::PostMessage(Form->Handle(), WM_BOX_DBLCLICKED, reinterpret_cast<vcl::WPARAM>(this), 0);
 }
 
 void TBoxObject::SetFill(vcl::TColor Value) {

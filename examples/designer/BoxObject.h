@@ -6,6 +6,10 @@
 
 #include "components/dzBaseDragResize.h"
 
+// Posted to the box's form by a double click on the box (WParam: the box), once the
+// click has been handled: the designer edits the label then.
+constexpr vcl::UINT WM_BOX_DBLCLICKED = vcl::WM_APP + 62;
+
 class TBoxObject : public TdzBaseDragResize {
 public:
     TBoxObject(vcl::TComponent* AOwner, vcl::TColor AFill, const std::string& ALabel);
@@ -21,6 +25,10 @@ public:
 
     // Told after every change of the bounds (a drag, a resize, a nudge, an arrangement).
     std::function<void()> OnBoundsChanged;
+
+protected:
+    // Raises OnDblClick, then tells the form (WM_BOX_DBLCLICKED).
+    void DblClick() override;
 
 private:
     // Draws the box normalised into W x H pixels at (L, T) of ACanvas.

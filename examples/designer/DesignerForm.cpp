@@ -100,6 +100,8 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
         RequestStatus();
     };
 
+    BuildPropertyEditing();
+
     FOpenDialog = new vcl::TOpenDialog(this);
     FOpenDialog->SetFilter("Designs (*.json)|*.json|All files (*)|*");
     FOpenDialog->SetOptions(vcl::TOpenOptions() << vcl::ofFileMustExist);
@@ -177,6 +179,10 @@ TDesignerForm::~TDesignerForm() {
     FSurface->OnZoomChanged = nullptr;
     FSurface->OnContextPopup = nullptr;
     FSurface->OnMoved = nullptr;
+    FPropertyPanel->OnMessage = nullptr;
+    FPropertyPanel->OnEditDone = nullptr;
+    FLabelEditor->OnEditDone = nullptr;
+    FLabelEditor->Cancel();
     FHistory->SetPanel(nullptr);
     FSurface->DeleteAllCtrls();
 }
@@ -782,6 +788,10 @@ void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
         OfferRecovery();
         return;
     }
+    if (AMessage.Msg == WM_BOX_DBLCLICKED) {
+        BoxDoubleClicked(AMessage.WParam);
+        return;
+    }
     if (AMessage.Msg == WM_DESIGNER_STATUS) {
         FStatusPosted = false;
         UpdateStatus();
@@ -822,6 +832,8 @@ void TDesignerForm::UpdateStatus() {
     UpdateUndoItems();
     for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
     for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
+    FPropertyPanel->Refresh();
+    FLabelEditor->Follow();
 }
 
 // ---------------------------------------------------------------- context menu

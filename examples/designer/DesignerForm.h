@@ -9,6 +9,8 @@
 #include "DesignDocument.h"
 #include "DesignerRuler.h"
 #include "DesignerSurface.h"
+#include "LabelEditor.h"
+#include "PropertyPanel.h"
 #include "components/dzContainerPanel.h"
 #include "components/dzDesignHistory.h"
 #include "vcl/Buttons.h"
@@ -120,6 +122,11 @@ private:
     void UpdateRulers();
     void SaveViewSettings() const;
     void FocusSurface();
+    // The property panel and the in-place label editor (PropertyPanel.h, LabelEditor.h).
+    void BuildPropertyEditing();
+    // A double click on a box: its label is edited in place when it is the one object
+    // selected (a double click on a group's member first opens the group).
+    void BoxDoubleClicked(vcl::WPARAM ABox);
 
     // The design on the surface, geometry at 100 %, back to front.
     TDesign CaptureDesign() const;
@@ -162,6 +169,8 @@ private:
     std::vector<std::pair<vcl::TMenuItem*, int>> FGridSizeItems;
     vcl::TStatusBar* FStatusBar = nullptr;
     TdzDesignHistory* FHistory = nullptr;
+    TPropertyPanel* FPropertyPanel = nullptr;
+    TLabelEditor* FLabelEditor = nullptr;
     vcl::TOpenDialog* FOpenDialog = nullptr;
     vcl::TSaveDialog* FSaveDialog = nullptr;
     vcl::TSaveDialog* FExportDialog = nullptr;
