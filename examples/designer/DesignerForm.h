@@ -171,6 +171,9 @@ private:
     TdzDesignHistory* FHistory = nullptr;
     TPropertyPanel* FPropertyPanel = nullptr;
     TLabelEditor* FLabelEditor = nullptr;
+    // A group's member double-clicked while selected alone, until the button is up
+    // (compared by address only: it may go meanwhile).
+    const void* FDoubleClickedMember = nullptr;
     vcl::TOpenDialog* FOpenDialog = nullptr;
     vcl::TSaveDialog* FSaveDialog = nullptr;
     vcl::TSaveDialog* FExportDialog = nullptr;

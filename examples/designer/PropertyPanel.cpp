@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int PanelWidth = 212;
+constexpr int PanelWidth = 196;
 constexpr int Pad = 10;
 constexpr int RowHeight = 22;
 constexpr int RowStep = 28;
@@ -215,37 +215,62 @@ std::string TPropertyPanel::ValueOf(TdzBaseDragResize* ACtrl, TPropertyField AFi
 }
 
 void TPropertyPanel::Refresh() {
+    // The first selected object of each kind gives the values; the others are compared
+    // with it value by value (text is made once, for what is shown: a selection of
+    // 100,000 objects refreshes after every step of a drag).
     std::size_t Boxes = 0, Lines = 0, Others = 0;
-    std::array<bool, PropertyFieldCount> Has{}, Differ{};
+    std::array<bool, PropertyFieldCount> Differ{};
+    TdzBaseDragResize* First = nullptr;
+    TBoxObject* FirstBox = nullptr;
+    TdzGPResizeLine* FirstLine = nullptr;
+    vcl::TRect Geometry;
     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
         if (!Ctrl->Selected()) continue;
-        const bool Box = dynamic_cast<TBoxObject*>(Ctrl) != nullptr;
-        const bool Line = !Box && dynamic_cast<TdzGPResizeLine*>(Ctrl) != nullptr;
-        ++(Box ? Boxes : Line ? Lines : Others);
-        for (int I = 0; I < PropertyFieldCount; ++I) {
-            const auto Field = TPropertyField(I);
-            if (!IsGeometry(Field) && (Field <= pfFill ? !Box : !Line)) continue;
-            std::string Value = ValueOf(Ctrl, Field);
-            if (!Has[std::size_t(I)]) {
-                Has[std::size_t(I)] = true;
-                FShown[std::size_t(I)] = std::move(Value);
-            } else if (!Differ[std::size_t(I)] && Value != FShown[std::size_t(I)]) {
-                Differ[std::size_t(I)] = true;
+        const vcl::TRect B = Ctrl->BaseBoundsRect();
+        if (!First) {
+            First = Ctrl;
+            Geometry = B;
+        } else {
+            Differ[pfLeft] = Differ[pfLeft] || B.Left != Geometry.Left;
+            Differ[pfTop] = Differ[pfTop] || B.Top != Geometry.Top;
+            Differ[pfWidth] = Differ[pfWidth] || B.Width() != Geometry.Width();
+            Differ[pfHeight] = Differ[pfHeight] || B.Height() != Geometry.Height();
+        }
+        if (auto* Box = dynamic_cast<TBoxObject*>(Ctrl)) {
+            ++Boxes;
+            if (!FirstBox) {
+                FirstBox = Box;
+                continue;
             }
+            Differ[pfLabel] = Differ[pfLabel] || Box->Label() != FirstBox->Label();
+            Differ[pfFill] = Differ[pfFill] || Box->Fill() != FirstBox->Fill();
+        } else if (auto* Line = dynamic_cast<TdzGPResizeLine*>(Ctrl)) {
+            ++Lines;
+            if (!FirstLine) {
+                FirstLine = Line;
+                continue;
+            }
+            Differ[pfPenColor] = Differ[pfPenColor] || Line->PenColor() != FirstLine->PenColor();
+            Differ[pfPenWidth] = Differ[pfPenWidth] || Line->PenWidth() != FirstLine->PenWidth();
+        } else {
+            ++Others;
         }
     }
     for (int I = 0; I < PropertyFieldCount; ++I) {
-        if (!Has[std::size_t(I)] || Differ[std::size_t(I)]) FShown[std::size_t(I)].clear();
+        const auto Field = TPropertyField(I);
+        TdzBaseDragResize* Source = IsGeometry(Field) ? First : Field <= pfFill ? static_cast<TdzBaseDragResize*>(FirstBox)
+                                                                                : FirstLine;
+        FShown[std::size_t(I)] = Source && !Differ[std::size_t(I)] ? ValueOf(Source, Field) : std::string();
         TRow& Row = FRows[std::size_t(I)];
-        Row.Edit->SetEnabled(Has[std::size_t(I)]);
-        if (Row.Choose) Row.Choose->SetEnabled(Has[std::size_t(I)]);
+        Row.Edit->SetEnabled(Source != nullptr);
+        if (Row.Choose) Row.Choose->SetEnabled(Source != nullptr);
         if (Row.Swatch) {
             const std::optional<vcl::TColor> Colour = ParseColour(FShown[std::size_t(I)]);
             Row.Swatch->Brush()->SetStyle(Colour ? vcl::bsSolid : vcl::bsClear);
             if (Colour) Row.Swatch->Brush()->SetColor(*Colour);
         }
         // What the user is typing stays until it is applied or put back.
-        if (!(Row.Edit->Focused() && Row.Edit->Modified())) ShowValue(TPropertyField(I));
+        if (!(Row.Edit->Focused() && Row.Edit->Modified())) ShowValue(Field);
     }
 
     const std::size_t Count = Boxes + Lines + Others;

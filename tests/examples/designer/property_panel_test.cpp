@@ -30,7 +30,7 @@ protected:
         History = new TdzDesignHistory(Form);
         Panel = new TPropertyPanel(Form, Surface, History);
         Panel->SetParent(Form);
-        Panel->SetBounds(660, 0, 212, 500);
+        Panel->SetBounds(660, 0, 196, 500);
         Panel->OnMessage = [this](const std::string& AText) { Messages.push_back(AText); };
         A = MakeBox(20, 30, 120, 70, "A", vcl::RGB(255, 0, 0));
         B = MakeBox(200, 30, 120, 60, "B", vcl::RGB(255, 0, 0));

@@ -32,6 +32,8 @@ inline const QRgb Box1Fill = qRgb(255, 204, 204);
 struct Button { int Left, Width; };
 constexpr Button ZoomInButton{764, 54}, ActualSizeButton{820, 48};
 constexpr int StripButtonOffset = 17;  // a button's centre line above the surface's top
+// The property panel, docked at the window's right edge.
+constexpr int PropertyPanelWidth = 196;
 
 inline std::string ReadFile(const fs::path& APath) {
     std::ifstream In(APath, std::ios::binary);
@@ -93,6 +95,13 @@ protected:
         if (App) App->Kill();
         std::error_code Ignored;
         fs::remove_all(Dir, Ignored);
+    }
+
+    // The bounding box of AColour's pixels left of the property panel, whose colour
+    // swatches show the selection's colours too.
+    Rect FindColour(const QImage& AShot, QRgb AColour) const {
+        return dzdesigner::FindColour(AShot.copy(0, 0, Client.X + Client.Width - PropertyPanelWidth, AShot.height()),
+                                      AColour);
     }
 
     // No window manager runs: the test gives a window the input focus as one would,
