@@ -212,7 +212,7 @@ void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
         if (PtInResizeCtrl(MousePos.X, MousePos.Y, Ctrl)) InAnyCtrl = true;
     }
     if (InAnyCtrl && Selected >= 2) {
-        const vcl::TPoint P = ClientToScreen(MousePos);
+        const vcl::TPoint P = MouseToScreen(MousePos);
         Menu->Popup(P.X, P.Y);
     } else {
         Handled = true;

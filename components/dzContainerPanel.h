@@ -361,6 +361,9 @@ private:
     // A length of AScreen pixels in the objects' units: itself, or with the view zoom
     // the design units it spans (at least 1).
     int DesignLength(int AScreen) const;
+    // The screen point of a point of the panel's mouse handlers: with the view zoom
+    // those are design units, and the pointer's own place is taken when it lies there.
+    vcl::TPoint MouseToScreen(vcl::TPoint AMousePos) const;
     // SetZoomValue with the view zoom: the same zoom state, shown by the transform.
     void SetViewZoomValue(int AZoomValue);
 
@@ -375,6 +378,9 @@ private:
     int FDragStartY = 0;
     int FDragStartX = 0;
     vcl::TShape* FRubberShape = nullptr;
+    // The band's rectangle in the objects' units (the shape lies in screen pixels with
+    // the view zoom, so that its dotted pen keeps its size).
+    vcl::TRect FRubberRect;
     bool FSelectMode = false;
     bool FSelectAfterDelete = true;
     bool FWheelZoom = false;

@@ -152,12 +152,19 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         // A plain shape control (RubberShape() for descendants) in the painter's style of
         // the selection rectangle, which gives the painter's pixels.
         FRubberShape = new vcl::TShape(this);
-        FRubberShape->SetParent(this);
         StyleSelectionFrameShape(FRubberShape, kSelectionRectPenWidth);
+        // Shown over a scaled design, the band keeps its screen size as frames do.
+        if (FViewZoom) FRubberShape->SetControlStyle(FRubberShape->ControlStyle() | vcl::csScreenSpace);
+        FRubberShape->SetParent(this);
     }
     // The press point stays the fixed corner; the frame is always normalised.
-    FRubberShape->SetBounds(std::min(X, FDragStartX), std::min(Y, FDragStartY),
-                            Wrap32(std::abs(std::int64_t(DX))), Wrap32(std::abs(std::int64_t(DY))));
+    const int L = std::min(X, FDragStartX), T = std::min(Y, FDragStartY);
+    FRubberRect = vcl::TRect(L, T, Wrap32(std::int64_t(L) + std::abs(std::int64_t(DX))),
+                             Wrap32(std::int64_t(T) + std::abs(std::int64_t(DY))));
+    const vcl::TRect Shown =
+        FRubberShape->ControlStyle() & vcl::csScreenSpace ? ChildScale().RectToScreen(FRubberRect) : FRubberRect;
+    FRubberShape->SetBounds(Shown.Left, Shown.Top, Wrap32(std::int64_t(Shown.Right) - Shown.Left),
+                            Wrap32(std::int64_t(Shown.Bottom) - Shown.Top));
 }
 
 void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) {
@@ -186,9 +193,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
             });
             if (!Alive) return;
         } else if (FRubberShape) {
-            const vcl::TRect R(FRubberShape->Left(), FRubberShape->Top(),
-                               Wrap32(std::int64_t(FRubberShape->Left()) + FRubberShape->Width()),
-                               Wrap32(std::int64_t(FRubberShape->Top()) + FRubberShape->Height()));
+            const vcl::TRect R = FRubberRect;
             int Caught = 0;
             TdzCtrlSnapshot(this, FCtrlList).ForEach([&](TdzBaseDragResize* Ctrl) {
                 const vcl::TRect C(Ctrl->Left(), Ctrl->Top(), Right(Ctrl), Bottom(Ctrl));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "components/dzInt32.h"
+#include "winapi/WinApi.h"
 
 using dzint32::Wrap32;
 
@@ -38,4 +39,14 @@ void TdzContainerPanel::SetViewZoomValue(int AZoomValue) {
 
 int TdzContainerPanel::DesignLength(int AScreen) const {
     return FViewZoom ? ChildScale().LengthToDesign(AScreen) : AScreen;
+}
+
+vcl::TPoint TdzContainerPanel::MouseToScreen(vcl::TPoint AMousePos) const {
+    if (!FViewZoom || ChildScale().IsIdentity()) return ClientToScreen(AMousePos);
+    // A design point covers several screen pixels: the pointer's, when the point came
+    // from it, else the first of them.
+    vcl::TPoint Pointer;
+    if (winapi::GetMessagePos(&Pointer) && ChildScale().PointToDesign(ScreenToClient(Pointer)) == AMousePos)
+        return Pointer;
+    return ClientToScreen(ChildScale().PointToScreen(AMousePos));
 }

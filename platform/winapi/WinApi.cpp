@@ -60,6 +60,13 @@ bool GetCursorPos(TPoint* APoint) {
     return true;
 }
 
+bool GetMessagePos(TPoint* APoint) {
+    const std::optional<TPoint> P = dzqt::LastPointerPosition();
+    if (!APoint || !P) return false;
+    *APoint = *P;
+    return true;
+}
+
 bool SetCursorPos(int AX, int AY) {
     if (!HaveGuiApplication()) return false;
     vcl::TPoint P = dzqt::ClampToCursorClip({AX, AY});

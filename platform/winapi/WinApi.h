@@ -45,6 +45,9 @@ bool ClipCursor(const TRect* ARect);
 bool GetClipCursor(TRect* ARect);
 bool GetCursorPos(TPoint* APoint);
 bool SetCursorPos(int AX, int AY);
+// Where the pointer was at the last mouse event the layer delivered (screen
+// coordinates, whole pixels as drawn); false before the first one.
+bool GetMessagePos(TPoint* APoint);
 
 // The window's outer rectangle in screen coordinates.
 bool GetWindowRect(HWND AWnd, TRect* ARect);

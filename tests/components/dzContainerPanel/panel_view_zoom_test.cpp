@@ -6,11 +6,13 @@
 
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PanelFixture.h"
 #include "components/dzGuideOverlay.h"
+#include "vcl/Menus.h"
 
 using namespace paneltest;
 using dztest::MouseMove;
@@ -199,6 +201,56 @@ TEST_P(ViewZoomTest, SwitchingTheModeAtAZoomKeepsTheZoom) {
     Panel->SetZoomValue(100);
     EXPECT_EQ(GeometryOf(A), (Geometry{10, 10, 50, 30}));
     EXPECT_TRUE(Panel->ChildScale().IsIdentity());
+}
+
+// The band's pen keeps its screen size at any zoom: a band over the same screen pixels
+// shows the same pixels along its top edge and across it at 100 % and at 200 %, and at
+// 200 % it catches what lies under it on the screen.
+TEST_P(ViewZoomTest, TheBandKeepsItsScreenSizeAndCatchesWhatItCoversOnTheScreen) {
+    TTestObject* A = AddObject("A", 100, 100, 20, 20);
+    Panel->DeSelectAllCtrls();
+    Show();
+    auto TopEdge = [&] {
+        MousePress(Panel, 40, 40, vcl::mbLeft, {vcl::ssCtrl});
+        MouseMove(Panel, 120, 90, {vcl::ssCtrl});
+        MouseMove(Panel, 250, 250, {vcl::ssCtrl});
+        dztest::ProcessMessages();
+        const QImage Image = Picture();
+        std::vector<bool> Dark;
+        for (int X = 44; X < 200; ++X) Dark.push_back(qGray(Image.pixel(X, 40)) < 128);
+        for (int Y = 36; Y < 50; ++Y) Dark.push_back(qGray(Image.pixel(60, Y)) < 128);
+        MouseRelease(Panel, 250, 250, vcl::mbLeft, {vcl::ssCtrl});
+        return Dark;
+    };
+    const std::vector<bool> AtOne = TopEdge();
+    ASSERT_NE(std::count(AtOne.begin(), AtOne.end(), true), 0) << "the band shows";
+    ASSERT_NE(std::count(AtOne.begin(), AtOne.end(), false), 0);
+    EXPECT_TRUE(A->Selected());
+    Panel->DeSelectAllCtrls();
+    Panel->SetZoomValue(200);
+    dztest::ProcessMessages();
+    EXPECT_EQ(TopEdge(), AtOne);
+    // A lies on the screen at 200..240 in both modes: the band from 40 to 250 covers it.
+    EXPECT_TRUE(A->Selected());
+}
+
+// A right click over a selected group opens the menu where the pointer is, also on a
+// screen pixel inside a zoomed design unit.
+TEST_P(ViewZoomTest, TheContextMenuOpensAtThePointer) {
+    auto* Menu = new vcl::TPopupMenu(Form);
+    Panel->SetPopupMenu(Menu);
+    AddObject("A", 10, 10, 50, 30);
+    AddObject("B", 100, 40, 20, 60);
+    Show();
+    Panel->SetZoomValue(200);
+    Panel->SelectAllCtrls();  // mouse-through: the clicks reach the panel
+    for (vcl::TPoint At : {vcl::TPoint(41, 31), vcl::TPoint(60, 50), vcl::TPoint(231, 141)}) {
+        SCOPED_TRACE(std::to_string(At.X) + ", " + std::to_string(At.Y));
+        const int Before = Menu->PopupCount();
+        dztest::MouseClick(Panel, At.X, At.Y, vcl::mbRight);
+        EXPECT_EQ(Menu->PopupCount(), Before + 1);
+        EXPECT_EQ(Menu->LastPopupPoint(), Panel->ClientToScreen(At));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ViewZoomTest, ::testing::Values(false, true), ModeName);

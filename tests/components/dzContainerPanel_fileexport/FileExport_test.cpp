@@ -272,6 +272,43 @@ TEST_F(FileExport, AScaledPngHasTheEdgesAtTheScaledPositions) {
     }
 }
 
+// At a zoom, the view zoom exports the design at 100 % times the scale asked for; the
+// zoom that places objects exports them where they stand, at the zoom.
+TEST_F(FileExport, AnExportAtAScaleWhileZoomedDrawsAtTheModesSize) {
+    struct Case {
+        bool ViewZoom;
+        double Scale;
+        QSize Size;     // of the selection's picture
+        int FirstEdge;  // where the first box ends along a row through it
+    };
+    const Case Cases[] = {
+        {true, 1.0, {70, 40}, 40},  {true, 2.0, {140, 80}, 80},  {true, 0.5, {35, 20}, 20},
+        {false, 1.0, {105, 60}, 60}, {false, 2.0, {210, 120}, 120},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(C.ViewZoom ? "view zoom" : "objects placed") + " at scale " + std::to_string(C.Scale));
+        Panel->SetZoomValue(100);
+        Panel->DeleteAllCtrls();
+        Panel->SetViewZoom(C.ViewZoom);
+        Add<TCanvasObject>(40, 30, 40, 20, dwBox);
+        Add<TCanvasObject>(90, 40, 20, 30, dwBox);
+        Panel->SetZoomValue(150);
+        Panel->SelectAllCtrls();
+        for (bool All : {false, true}) {
+            if (All)
+                Panel->ExportAllCtrls(Path("a.png"), efPng, C.Scale);
+            else
+                Panel->ExportSelectedCtrls(Path("a.png"), efPng, C.Scale);
+            const QImage I = Load(Path("a.png"));
+            ASSERT_EQ(I.size(), C.Size) << "all " << All;
+            const int Row = I.height() / 8;
+            int Edge = 1;
+            while (Edge < I.width() && qAlpha(I.pixel(Edge, Row)) == qAlpha(I.pixel(Edge - 1, Row))) ++Edge;
+            EXPECT_EQ(Edge, C.FirstEdge) << "all " << All;
+        }
+    }
+}
+
 TEST_F(FileExport, ExportAllTakesEveryVisibleObjectAndExportSelectedOnlyTheSelection) {
     Add<TCanvasObject>(10, 10, 20, 20, dwBox);
     Add<TCanvasObject>(100, 50, 20, 20, dwBox);
