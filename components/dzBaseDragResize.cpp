@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "components/dzDesignSurface.h"
 #include "components/dzDesignRecorder.h"
@@ -842,12 +843,21 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         return;
     }
 
-    for (int I = 0; I < P->ControlCount(); ++I) {
-        if (auto* Other = dynamic_cast<TdzBaseDragResize*>(P->Controls(I))) {
-            Other->FMousethrough = false;
-            if (Other != this) Other->SetSelected(false);
-        }
+    // The deselection runs handlers, which may free, hide, reparent or add objects
+    // (this one and the parent too): the siblings of the press are visited while they
+    // are still alive and still on the parent (P is compared, never read: a freed
+    // parent leaves no sibling alive); those added meanwhile are not.
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Siblings;
+    for (int I = 0; I < P->ControlCount(); ++I)
+        if (auto* Other = dynamic_cast<TdzBaseDragResize*>(P->Controls(I))) Siblings.emplace_back(Other);
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Siblings) {
+        TdzBaseDragResize* Other = Ref.Get();
+        if (!Other || Other->Parent() != P) continue;
+        Other->FMousethrough = false;
+        if (Other != this) Other->SetSelected(false);
     }
+    // Freed, or moved away (the parent may be gone then): the press ends here.
+    if (!Alive || Parent() != P) return;
     Invalidate();
 
     const TRect CR = P->ClientRect();

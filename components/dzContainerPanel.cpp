@@ -221,23 +221,23 @@ void TdzContainerPanel::DoContextPopup(vcl::TPoint MousePos, bool& Handled) {
 
 // The whole-selection operations run as one batched update of the panel: every
 // object's frame and handles are placed once, when the operation ends.
+// The mouse-through flag is set first: the selection change runs handlers that may
+// free the object.
 void TdzContainerPanel::SelectAllCtrls() {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (Ctrl->Locked()) continue;
-        Ctrl->SetSelected(true);
+    TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
+        if (Ctrl->Locked()) return;
         Ctrl->SetMousethrough(true);
-    }
+        Ctrl->SetSelected(true);
+    });
 }
 
 void TdzContainerPanel::DeSelectAllCtrls() {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
-    for (int I = 0; I < FCtrlList->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        Ctrl->SetSelected(false);
+    TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
         Ctrl->SetMousethrough(false);
-    }
+        Ctrl->SetSelected(false);
+    });
 }
 
 void TdzContainerPanel::DeleteCtrl(int AIndex) {

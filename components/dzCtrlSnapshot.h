@@ -16,11 +16,15 @@ class TdzCtrlSnapshot {
 public:
     // ASurface owns AList; the walk ends when it is freed. ASelectedOnly: the objects
     // selected when the snapshot is taken (the visitor still checks what it needs).
-    TdzCtrlSnapshot(const vcl::TComponent* ASurface, const TdzCtrlList* AList, bool ASelectedOnly = false)
+    // AFirst: the objects from that index of the list on.
+    TdzCtrlSnapshot(const vcl::TComponent* ASurface, const TdzCtrlList* AList, bool ASelectedOnly = false,
+                    int AFirst = 0)
         : FSurface(ASurface), FList(AList) {
         FCtrls.reserve(std::size_t(ASelectedOnly ? AList->SelCount() : AList->Count()));
-        for (TdzBaseDragResize* Ctrl : *AList)
+        for (int I = AFirst < 0 ? 0 : AFirst; I < AList->Count(); ++I) {
+            TdzBaseDragResize* Ctrl = AList->Items(I);
             if (!ASelectedOnly || Ctrl->Selected()) FCtrls.emplace_back(Ctrl);
+        }
     }
 
     // The first object of the snapshot still there, nullptr when none is.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/dzContainerPanel.h"
+#include "components/dzCtrlSnapshot.h"
 #include "components/dzDesignStream.h"
 
 namespace {
@@ -747,12 +748,14 @@ void TdzDesignHistory::Detach(TdzBaseDragResize* ACtrl) {
     ACtrl->SetParent(nullptr);
 }
 
+// Both walks run handlers (a restack or a selection change may free, hide, reparent or
+// add objects, or free the panel): they visit the objects still listed.
 void TdzDesignHistory::RestackFrom(int AIndex) {
     // Raising the objects from AIndex up in list order, each with its frame and
     // handles above it, makes the stacking follow the list again; those below stay.
-    TdzCtrlList* List = FPanel->CtrlList();
-    for (int I = std::max(AIndex, 0); I < List->Count(); ++I)
-        List->Items(I)->RestackWithCompanions(true, nullptr, false);
+    TdzCtrlSnapshot(FPanel, FPanel->CtrlList(), false, AIndex).ForEach([](TdzBaseDragResize* Ctrl) {
+        Ctrl->RestackWithCompanions(true, nullptr, false);
+    });
 }
 
 void TdzDesignHistory::RestoreSelection(const TSelection& ASelection) {
@@ -760,13 +763,12 @@ void TdzDesignHistory::RestoreSelection(const TSelection& ASelection) {
     Through.reserve(ASelection.Ctrls.size());
     for (std::size_t I = 0; I < ASelection.Ctrls.size(); ++I)
         Through.emplace(ASelection.Ctrls[I], ASelection.Mousethrough[I]);
-    TdzCtrlList* List = FPanel->CtrlList();
-    for (int I = 0; I < List->Count(); ++I) {
-        TdzBaseDragResize* Ctrl = List->Items(I);
+    // The mouse-through flag first: the selection change may free the object.
+    TdzCtrlSnapshot(FPanel, FPanel->CtrlList()).ForEach([&Through](TdzBaseDragResize* Ctrl) {
         const auto It = Through.find(Ctrl);
-        Ctrl->SetSelected(It != Through.end());
         Ctrl->SetMousethrough(It != Through.end() && It->second);
-    }
+        Ctrl->SetSelected(It != Through.end());
+    });
 }
 
 // ---------------------------------------------------------------------------

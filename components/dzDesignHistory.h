@@ -41,7 +41,12 @@ public:
     void SetPanel(TdzContainerPanel* APanel);
 
     // Undo and redo are refused (false, nothing changes) while a step is being
-    // recorded: a mouse operation runs or a group is open.
+    // recorded: a mouse operation runs or a group is open. The handlers that applying a
+    // step runs (bounds, visibility, selection and restacking of the objects, OnChange)
+    // may free, hide, reparent or add objects, or free the panel or the history: the
+    // step goes on with the objects still alive and listed (each read as it is when
+    // its turn comes; objects added meanwhile are left to their enrolment) and stops
+    // once the panel or the history is freed.
     bool CanUndo() const;
     bool CanRedo() const;
     bool Undo();
