@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -100,7 +101,8 @@ bool WriteAll(int AFd, const std::string& AData) {
     return true;
 }
 
-void ReplaceFile(const std::string& APath, const std::string& AData) {
+// False, with the previous file as it was, when AGoOn says no once the data is written.
+bool ReplaceFile(const std::string& APath, const std::string& AData, const std::function<bool()>& AGoOn) {
     auto Fail = [&](const std::string& AReason) -> void {
         throw EdzDesignError("Cannot save \"" + APath + "\": " + AReason);
     };
@@ -149,12 +151,14 @@ void ReplaceFile(const std::string& APath, const std::string& AData) {
     const int Closing = File.Fd;
     File.Fd = -1;
     if (::close(Closing) != 0) Fail("writing failed (" + Reason(errno) + ")");
+    if (AGoOn && !AGoOn()) return false;  // the temporary file goes
     if (::rename(Temp.c_str(), APath.c_str()) != 0) Fail("the file cannot be replaced (" + Reason(errno) + ")");
     Remover.Keep = true;
     // The rename lasts through a power loss only once the directory is on disk too.
     TDescriptor Dir;
     Dir.Fd = ::open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Dir.Fd >= 0) ::fsync(Dir.Fd);
+    return true;
 }
 
 std::string ReadWholeFile(const std::string& APath, std::size_t AMaxBytes) {
@@ -187,15 +191,26 @@ std::string ReadWholeFile(const std::string& APath, std::size_t AMaxBytes) {
 
 }  // namespace
 
-void SaveDesignToFile(TdzContainerPanel* APanel, const std::string& AFileName) {
-    ReplaceFile(AFileName, DesignToText(APanel));
+bool SaveDesignToFile(TdzContainerPanel* APanel, const std::string& AFileName, const TdzDesignProgress& AProgress) {
+    // The objects written, then one more for the file.
+    std::size_t Count = 0;
+    TdzDesignProgress Writing;
+    if (AProgress)
+        Writing = [&](std::size_t ADone, std::size_t ATotal) {
+            Count = ATotal;
+            return AProgress(ADone, ATotal + 1);
+        };
+    const std::string Text = DesignToText(APanel, false, Writing);
+    if (Text.empty()) return false;
+    if (!AProgress) return ReplaceFile(AFileName, Text, nullptr);
+    return ReplaceFile(AFileName, Text, [&] { return AProgress(Count + 1, Count + 1); });
 }
 
 std::vector<TdzBaseDragResize*> LoadDesignFromFile(TdzContainerPanel* APanel, const std::string& AFileName,
-                                                   bool AAppend) {
+                                                   bool AAppend, const TdzDesignProgress& AProgress) {
     const std::string Text = ReadWholeFile(AFileName, DesignLimits().MaxTextBytes);
     try {
-        return DesignFromText(APanel, Text, AAppend);
+        return DesignFromText(APanel, Text, AAppend, AProgress);
     } catch (const EdzDesignError& E) {
         throw EdzDesignError("Cannot open \"" + AFileName + "\": " + E.Message(), E.Path(), E.Line(), E.Column());
     }

@@ -849,13 +849,44 @@ private:
     std::string FScratch;
 };
 
+// Tells a host's progress function how far a work has come, about a thousand times
+// over it; remembers a cancel. A default one tells nobody and never cancels.
+class TProgress {
+public:
+    TProgress() = default;
+    TProgress(const TdzDesignProgress& AReport, std::size_t ATotal) : FReport(&AReport), FTotal(ATotal) {
+        if (!*FReport) FReport = nullptr;
+    }
+    // False once the host cancelled.
+    bool At(std::size_t ADone) {
+        if (!FReport || FCancelled) return !FCancelled;
+        if (ADone < FNext && ADone < FTotal) return true;
+        FNext = ADone + std::max<std::size_t>(1, FTotal / 1000);
+        FCancelled = !(*FReport)(std::min(ADone, FTotal), FTotal);
+        return !FCancelled;
+    }
+    bool Cancelled() const { return FCancelled; }
+
+private:
+    const TdzDesignProgress* FReport = nullptr;
+    std::size_t FTotal = 0;
+    std::size_t FNext = 0;
+    bool FCancelled = false;
+};
+
+// Raised inside the reader when the host cancels; never leaves the unit.
+struct TReadCancelled {};
+
 // Frees the objects a reading made unless the reading succeeds.
 struct TMadeObjects {
     std::vector<TdzBaseDragResize*> Objects;
     bool Keep = false;
     ~TMadeObjects() {
-        if (Keep) return;
+        if (!Keep) FreeAll();
+    }
+    void FreeAll() {
         for (auto It = Objects.rbegin(); It != Objects.rend(); ++It) vcl::Free(*It);
+        Objects.clear();
     }
 };
 
@@ -864,6 +895,19 @@ struct TMadeObjects {
 class TDesignReader {
 public:
     explicit TDesignReader(std::string_view AText) : FSource(AText), FText(AText) {}
+
+    // Counts the checking pass over the first half of the text's length and the making
+    // pass over the second (the first alone when nothing is to be made).
+    void SetProgress(const TdzDesignProgress& AReport, bool AMaking) {
+        FProgress = TProgress(AReport, FSource.size() * (AMaking ? 2 : 1));
+    }
+    void ReportStart() {
+        if (!FProgress.At(0)) throw TReadCancelled();
+    }
+    // The last word before the objects made replace or join the panel's.
+    void ReportEnd() {
+        if (!FProgress.At(std::size_t(-1))) throw TReadCancelled();
+    }
 
     void Check() {
         if (FSource.size() > DesignLimits().MaxTextBytes)
@@ -876,6 +920,7 @@ public:
     }
 
     void Make(TdzContainerPanel* APanel, TMadeObjects& AMade) {
+        FPanelAlive = vcl::TWeakRef<TdzContainerPanel>(APanel);
         FText.Rewind(FSource.data());
         AMade.Objects.reserve(FObjectCount);
         Pass(APanel, &AMade);
@@ -1001,6 +1046,15 @@ private:
                 Ctrl->DefineProperties(Filer);
             }
             ++Count;
+            // The host may process messages here; if that freed the panel, the objects
+            // made went with it (it owns them).
+            const std::size_t Done = std::size_t(FText.At() - FSource.data()) + (AMade ? FSource.size() : 0);
+            const bool Going = FProgress.At(Done);
+            if (AMade && !FPanelAlive) {
+                AMade->Objects.clear();
+                throw TReadCancelled();
+            }
+            if (!Going) throw TReadCancelled();
         } while (FText.Accept(','));
         FText.Expect(']', "',' or ']'");
         FObjectCount = Count;
@@ -1089,6 +1143,8 @@ public:
 private:
     std::string_view FSource;
     TJsonText FText;
+    TProgress FProgress;
+    vcl::TWeakRef<TdzContainerPanel> FPanelAlive;
     int FVersion = FormatVersion;
     std::size_t FObjectCount = 0;
     // The class of each object, in the order of "objects", as the checking pass found it.
@@ -1097,10 +1153,14 @@ private:
     std::vector<std::pair<std::string, const char*>> FGroupPaths;
 };
 
-// Empties the panel's list from the back, leaving its zoom as it is.
-void RemoveAllObjects(TdzContainerPanel* APanel) {
+// Empties the panel's list from the back, leaving its zoom as it is; objects of ANew
+// (sorted) that a host enrolled while they were made stay.
+void RemoveAllObjects(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& ANew) {
     TdzCtrlList* List = APanel->CtrlList();
-    while (List->Count() > 0) List->Delete(List->Count() - 1);
+    for (int I = List->Count() - 1; I >= 0; --I) {
+        if (I >= List->Count()) continue;  // a handler took several at once
+        if (!std::binary_search(ANew.begin(), ANew.end(), List->Items(I))) List->Delete(I);
+    }
 }
 
 }  // namespace
@@ -1123,7 +1183,7 @@ std::string DesignClassName(const TdzBaseDragResize* ACtrl) {
     return Class ? Class->Name : std::string();
 }
 
-std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
+std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly, const TdzDesignProgress& AProgress) {
     std::string Out = "{\n  \"format\": \"";
     Out += FormatName;
     Out += "\",\n  \"version\": " + std::to_string(FormatVersion) + ",\n  \"objects\": [";
@@ -1131,7 +1191,11 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
     std::vector<TdzBaseDragResize*> Written;
     if (APanel) {
         const TdzCtrlList* List = APanel->CtrlList();
+        TProgress Progress(AProgress, std::size_t(List->Count()));
+        const vcl::TWeakRef<TdzContainerPanel> Alive(APanel);
         for (int I = 0; I < List->Count(); ++I) {
+            // The host may process messages here: the list is read afresh each time.
+            if (!Progress.At(std::size_t(I)) || !Alive) return {};
             TdzBaseDragResize* Ctrl = List->Items(I);
             if (ASelectionOnly && !Ctrl->Selected()) continue;
             Out += First ? "\n    " : ",\n    ";
@@ -1139,6 +1203,7 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
             WriteObject(Out, Ctrl, "object " + std::to_string(I));
             Written.push_back(Ctrl);
         }
+        if (!Progress.At(std::size_t(List->Count())) || !Alive) return {};
     }
     Out += First ? "]" : "\n  ]";
     // The groups whose objects are all written, nested ones first.
@@ -1163,23 +1228,57 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly) {
     return Out;
 }
 
-std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const std::string& AText, bool AAppend) {
+std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const std::string& AText, bool AAppend,
+                                               const TdzDesignProgress& AProgress) {
     TDesignReader Reader(AText);
-    Reader.Check();
-    if (!APanel) return {};
+    Reader.SetProgress(AProgress, APanel != nullptr);
+    const vcl::TWeakRef<TdzContainerPanel> PanelAlive(APanel);
+    try {
+        Reader.ReportStart();
+        Reader.Check();
+    } catch (const TReadCancelled&) {
+        return {};
+    }
+    if (!APanel || !PanelAlive) return {};
     // With a history attached, an appended design is one step that undo takes back.
     TdzDesignRecorder* const Recorder = AAppend ? DesignRecorderOf(APanel) : nullptr;
     const vcl::TWeakRefBase RecorderAlive = Recorder ? Recorder->AliveToken() : vcl::TWeakRefBase();
     const TdzRecordStep Step(Recorder, "Append");
 
+    // A host that processes messages in its progress function lets the panel enrol the
+    // objects as they are made, and each enrolment selects its object alone: a cancel
+    // puts back the selection it found.
+    struct TSelectionState {
+        TdzBaseDragResize* Ctrl;
+        bool Selected, Mousethrough;
+    };
+    std::vector<TSelectionState> Selection;
+    if (AProgress)
+        for (TdzBaseDragResize* Ctrl : *APanel->CtrlList())
+            Selection.push_back({Ctrl, Ctrl->Selected(), Ctrl->Mousethrough()});
     TMadeObjects Made;
-    Reader.Make(APanel, Made);
-    if (!AAppend) RemoveAllObjects(APanel);
+    try {
+        Reader.Make(APanel, Made);
+        Reader.ReportEnd();
+    } catch (const TReadCancelled&) {
+        Made.FreeAll();
+        if (!PanelAlive) return {};
+        for (const TSelectionState& S : Selection) {
+            if (!PanelAlive || !APanel->CtrlList()->Holds(S.Ctrl)) continue;
+            S.Ctrl->SetSelected(S.Selected);
+            S.Ctrl->SetMousethrough(S.Mousethrough);
+        }
+        return {};
+    }
+    if (!AAppend) {
+        std::vector<TdzBaseDragResize*> New = Made.Objects;
+        std::sort(New.begin(), New.end());
+        RemoveAllObjects(APanel, New);
+    }
     Made.Keep = true;
     // Each object posted its registration when it was parented; the panel enrols them
     // in that order, which is the design's stacking order. A handler may free the
     // panel meanwhile (and the objects with it): then nothing is left to return.
-    const vcl::TWeakRef<TdzContainerPanel> PanelAlive(APanel);
     vcl::Application->ProcessMessages();
     if (!PanelAlive) return {};
 

@@ -130,19 +130,33 @@ void RegisterDesignClass(const std::string& AName) {
 // The registered name of ACtrl's class, "" when its class is not registered.
 std::string DesignClassName(const TdzBaseDragResize* ACtrl);
 
+// How far a long read or save has come, for a host that shows it: ADone of ATotal,
+// rising to ATotal, told about a thousand times over the work (and at its start and
+// end). Returning false cancels the work, which then leaves everything as it was (see
+// each function). An empty function is never called: nothing can cancel. The host may
+// process messages inside it (to show the progress, to see a Cancel button); a panel
+// freed meanwhile ends the work as a cancel does.
+using TdzDesignProgress = std::function<bool(std::size_t ADone, std::size_t ATotal)>;
+
 // The panel's objects (the selected ones only, with ASelectionOnly) as a design
 // document, in stacking order, at 100 %. Zoom and selection are not filed, so the same
 // design gives the same text at any zoom. Raises EdzDesignError for an object whose
 // class is not registered.
-std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly = false);
+// AProgress counts the objects written; a cancel gives "".
+std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly = false,
+                         const TdzDesignProgress& AProgress = {});
 // Reads the design in AText onto APanel, replacing its objects (or, with AAppend,
 // adding to them above the others), placed at the panel's current zoom. The objects
 // made are enrolled in the panel's list before it returns (pending messages are
 // processed) and become the selection (two or more also mouse-through, so that a
 // drag on any moves them all). Returns them in list order. With APanel nullptr it
 // only checks the text, raising what reading would, and makes nothing.
+//
+// AProgress counts through the checking pass and then the making of the objects. A
+// cancel (possible until the objects made replace or join the panel's) returns
+// nothing and leaves the panel as it was: the objects made so far are freed.
 std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const std::string& AText,
-                                               bool AAppend = false);
+                                               bool AAppend = false, const TdzDesignProgress& AProgress = {});
 
 // One object's properties as a JSON object ({"class": ..., properties}), and back
 // into an existing object of that class: the history records an object before and
@@ -157,9 +171,11 @@ void ObjectPropertiesFromText(TdzBaseDragResize* ACtrl, const std::string& AText
 // temporary file behind (temporary files that a killed save left are removed by the
 // next save into that directory). A symbolic link at AFileName is replaced, not
 // followed; a replaced file keeps its permissions. Raises EdzDesignError on failure.
-void SaveDesignToFile(TdzContainerPanel* APanel, const std::string& AFileName);
+// AProgress counts the objects written and then the file; a cancel, possible until the
+// new file replaces the old, leaves the old file as it was and returns false.
+bool SaveDesignToFile(TdzContainerPanel* APanel, const std::string& AFileName, const TdzDesignProgress& AProgress = {});
 // DesignFromText of the regular file AFileName; one that cannot be opened or read, is
 // not a regular file or is larger than the limit raises EdzDesignError naming it.
 // With APanel nullptr it only reads and checks the file.
 std::vector<TdzBaseDragResize*> LoadDesignFromFile(TdzContainerPanel* APanel, const std::string& AFileName,
-                                                   bool AAppend = false);
+                                                   bool AAppend = false, const TdzDesignProgress& AProgress = {});

@@ -1,6 +1,7 @@
 #include "vcl/ComCtrls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vcl {
 
@@ -104,6 +105,57 @@ void TStatusBar::Paint() {
 void TStatusBar::WndProc(TMessage& AMessage) {
     TCustomControl::WndProc(AMessage);
     if (AMessage.Msg == CM_FONTCHANGED) Invalidate();
+}
+
+// ---------------------------------------------------------------- progress bar
+
+TProgressBar::TProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(Left(), Top(), 150, 17);
+}
+
+void TProgressBar::SetRange(int AMin, int AMax) {
+    if (AMin > AMax) std::swap(AMin, AMax);
+    if (AMin == FMin && AMax == FMax) return;
+    FMin = AMin;
+    FMax = AMax;
+    FPosition = std::clamp(FPosition, FMin, FMax);
+    Invalidate();
+}
+
+void TProgressBar::SetPosition(int AValue) {
+    AValue = std::clamp(AValue, FMin, FMax);
+    if (AValue == FPosition) return;
+    FPosition = AValue;
+    Invalidate();
+}
+
+int TProgressBar::FilledWidth(int AWidth) const {
+    const std::int64_t Span = std::int64_t(FMax) - FMin;
+    if (Span <= 0 || AWidth <= 0) return 0;
+    return int(std::int64_t(AWidth) * (std::int64_t(FPosition) - FMin) / Span);
+}
+
+void TProgressBar::Paint() {
+    TCanvas* C = Canvas();
+    const TRect All(0, 0, Width(), Height());
+    if (All.IsEmpty()) return;
+    C->Brush()->SetBitmap(nullptr);
+    C->Brush()->SetStyle(bsSolid);
+    // Sunken: dark above and left, light below and right; the window's colour inside.
+    C->Brush()->SetColor(clBtnShadow);
+    C->FillRect(TRect(All.Left, All.Top, All.Right, All.Top + 1));
+    C->FillRect(TRect(All.Left, All.Top, All.Left + 1, All.Bottom));
+    C->Brush()->SetColor(clBtnHighlight);
+    C->FillRect(TRect(All.Left, All.Bottom - 1, All.Right, All.Bottom));
+    C->FillRect(TRect(All.Right - 1, All.Top, All.Right, All.Bottom));
+    const TRect Inside(All.Left + 1, All.Top + 1, All.Right - 1, All.Bottom - 1);
+    if (Inside.IsEmpty()) return;
+    C->Brush()->SetColor(clWindow);
+    C->FillRect(Inside);
+    const int Filled = FilledWidth(Inside.Width());
+    if (Filled <= 0) return;
+    C->Brush()->SetColor(clHighlight);
+    C->FillRect(TRect(Inside.Left, Inside.Top, Inside.Left + Filled, Inside.Bottom));
 }
 
 }  // namespace vcl

@@ -1,6 +1,7 @@
-// The status bar.
+// The status bar and the progress bar.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,30 @@ private:
     std::unique_ptr<TStatusPanels> FPanels;
     bool FSimplePanel = false;
     std::string FSimpleText;
+};
+
+// A bar that fills from the left as Position goes from Min to Max (0 to 100 at the
+// start); Position is kept within them, and a range set the wrong way round is swapped.
+class TProgressBar : public TCustomControl {
+public:
+    explicit TProgressBar(TComponent* AOwner);
+    int Min() const { return FMin; }
+    void SetMin(int AValue) { SetRange(AValue, std::max(AValue, FMax)); }
+    int Max() const { return FMax; }
+    void SetMax(int AValue) { SetRange(std::min(AValue, FMin), AValue); }
+    void SetRange(int AMin, int AMax);
+    int Position() const { return FPosition; }
+    void SetPosition(int AValue);
+    // The filled width for the client width AWidth (the frame's pixels excluded).
+    int FilledWidth(int AWidth) const;
+
+protected:
+    void Paint() override;
+
+private:
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
 };
 
 }  // namespace vcl
