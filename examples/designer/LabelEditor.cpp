@@ -63,7 +63,8 @@ void TLabelEditor::Place() {
     const int Shown = FBox->Height() != 0 ? int(std::int64_t(FontHeight) * H / std::abs(FBox->Height())) : FontHeight;
     if (FField->Font()->Height() != Shown) FField->Font()->SetHeight(Shown == 0 ? FontHeight : Shown);
     const int FieldHeight = std::min(std::max(H - 4, 18), std::abs(FField->Font()->Height()) + 10);
-    const int FieldWidth = std::max(W - 8, 60);
+    // Clear of the grab handles on the box's left and right edges.
+    const int FieldWidth = std::max(W - 20, 60);
     FField->SetBounds(L + (W - FieldWidth) / 2, T + (H - FieldHeight) / 2, FieldWidth, FieldHeight);
 }
 
