@@ -182,13 +182,22 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     // Leaving a parent in the middle of its batched update drops the handle update the
     // batch would run at its end: frame and handles would stay drawn as they were.
     if (Parent() && Parent() != AParent) UpdateGrabHandles();
-    TGraphicControl::SetParent(AParent);
+    // The surface is learnt once per parent, not cast from the parent at every bounds
+    // change; it is set first, so that what the new parent's arrival runs (its font, its
+    // alignment) finds it.
+    TdzDesignSurface* const OldSurface = FSurface;
+    FSurface = dynamic_cast<TdzDesignSurface*>(AParent);
+    try {
+        TGraphicControl::SetParent(AParent);
+    } catch (...) {
+        FSurface = OldSurface;
+        throw;
+    }
     // Frame, handles and registration belong to the first non-nil parent only.
     if (!AParent || FCompanionsCreated) return;
     FCompanionsCreated = true;
 
-    TdzDesignSurface* Surface = DesignSurfaceOf(this);
-    FLayerLink = Surface ? Surface->SelectionLayerForNewObjects() : nullptr;  // the surface draws frame and handles
+    FLayerLink = FSurface ? FSurface->SelectionLayerForNewObjects() : nullptr;  // the surface draws frame and handles
     if (!FLayerLink) CreateCompanionControls(AParent);
 
     auto* ScrollBox = dynamic_cast<TScrollBox*>(AParent);
@@ -221,7 +230,7 @@ void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
 
 void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     const int OldLeft = Left(), OldTop = Top(), OldWidth = Width(), OldHeight = Height();
-    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->BoundsChanging(this);
+    if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->BoundsChanging(this);
     TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!FPlacingAtZoom) UpdateBaseBounds(OldLeft, OldTop, OldWidth, OldHeight);
     if (FGroup) FGroup->MembersMoved();
@@ -315,7 +324,7 @@ TRect TdzBaseDragResize::BaseBoundsRect() const {
 
 void TdzBaseDragResize::SetBaseBoundsRect(const TRect& ARect) {
     // The base changes before the bounds do: an attached history reads it first.
-    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->BoundsChanging(this);
+    if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->BoundsChanging(this);
     const int W = Clamp32(std::int64_t(ARect.Right) - ARect.Left);
     const int H = Clamp32(std::int64_t(ARect.Bottom) - ARect.Top);
     if (FZoomValue == 100 || FZoomValue <= 0) {
@@ -489,8 +498,8 @@ void TdzBaseDragResize::SetSelected(bool Value) {
 
 void TdzBaseDragResize::SetLocked(bool Value) {
     if (Value == FLocked) return;
-    const TdzRecordStep Step(DesignRecorderOf(this), Value ? "Lock" : "Unlock");
-    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->PropertiesChanging(this);
+    const TdzRecordStep Step(DesignRecorder(), Value ? "Lock" : "Unlock");
+    if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->PropertiesChanging(this);
     FLocked = Value;
     if (!Value) return;
     FMousethrough = false;
@@ -730,17 +739,20 @@ void TdzBaseDragResize::SetInverseFlips(bool AHolz, bool AVert) {
 // Mouse interaction
 
 TdzDesignSurface* TdzBaseDragResize::GuideSurface() const {
-    TdzDesignSurface* Surface = DesignSurfaceOf(this);
-    return Surface && Surface->GuidesOn() ? Surface : nullptr;
+    return FSurface && FSurface->GuidesOn() ? FSurface : nullptr;
 }
 
 void TdzBaseDragResize::EndGuides() {
-    if (TdzDesignSurface* Surface = DesignSurfaceOf(this)) Surface->EndGuidesOf(this);
+    if (FSurface) FSurface->EndGuidesOf(this);
 }
 
-TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl) {
-    const TdzDesignSurface* Surface = DesignSurfaceOf(ACtrl);
-    return Surface ? Surface->Recorder() : nullptr;
+TdzDesignRecorder* TdzBaseDragResize::DesignRecorder() const { return FSurface ? FSurface->Recorder() : nullptr; }
+
+void TdzDesignSurface::LetObjectsGo() {
+    const TWinControl* Control = SurfaceControl();
+    for (int I = 0; I < Control->ControlCount(); ++I)
+        if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Control->Controls(I)); Ctrl && Ctrl->FSurface == this)
+            Ctrl->FSurface = nullptr;
 }
 
 void TdzBaseDragResize::EndMouseOperation() {
@@ -762,7 +774,7 @@ void TdzBaseDragResize::EndMouseOperation() {
         SetBounds(Left(), Top(), Width(), Height());
         if (!Alive) return;
     }
-    if (TdzDesignRecorder* Recorder = DesignRecorderOf(this)) Recorder->EndMouseStep(this);
+    if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->EndMouseStep(this);
 }
 
 void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -773,8 +785,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TWinControl* P = Parent();
     if (!P) return;
     // A press on an object outside every group closes the group a double click opened.
-    if (TdzDesignSurface* Surface = DesignSurfaceOf(this); Surface && PressClosesOpenGroup())
-        Surface->OpenGroup(nullptr);
+    if (FSurface && PressClosesOpenGroup()) FSurface->OpenGroup(nullptr);
 
     FOperateMouse = true;
     if (TCustomForm* Form = GetParentForm(this)) {
@@ -811,7 +822,7 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
 
     // A move or resize is one step of an attached history, from press to release.
     if (FGrabIndex != -1 || FIsInSelfRect)
-        if (TdzDesignRecorder* Recorder = DesignRecorderOf(this))
+        if (TdzDesignRecorder* Recorder = DesignRecorder())
             Recorder->BeginMouseStep(this, FGrabIndex == -1 ? "Move" : "Resize");
     // Not through SetSelected, whose deselection would reset the press just taken; the
     // list's selection bookkeeping is told all the same.

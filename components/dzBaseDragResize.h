@@ -18,6 +18,7 @@ class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzCtrlList;
 class TdzDesignGroup;
+class TdzDesignRecorder;
 class TdzDesignSurface;
 class TdzGroupFrame;
 class TdzSelectionLayer;
@@ -294,6 +295,7 @@ private:
     friend class TdzSelectionTracker;
     friend class TdzMemberGroup;
     friend class TdzSelectionDrawer;
+    friend class TdzDesignSurface;
     friend class TdzContainerPanel;
     friend class TdzDesignHistory;
     friend class TdzCtrlList;
@@ -344,6 +346,8 @@ private:
     // The surface whose smart guides this object's drags follow, nullptr when the
     // parent is no design surface or its guides are off.
     TdzDesignSurface* GuideSurface() const;
+    // The recorder of the surface's attached history; nullptr without either.
+    TdzDesignRecorder* DesignRecorder() const;
     // Takes the guides of this object's drag off the screen.
     void EndGuides();
 
@@ -410,6 +414,10 @@ private:
     // A selected member of a group selected as a whole shows no frame or handles of its
     // own: the group shows them around all its members.
     bool CompanionsHiddenByGroup() const;
+
+    // The surface the object stands on (its parent, when that is one), set as it gets a
+    // parent; cleared by a surface that goes first.
+    TdzDesignSurface* FSurface = nullptr;
 
     // The control list that follows this object's selection (the first that enrolled
     // it), and the object's place among that list's selected objects (-1: none).

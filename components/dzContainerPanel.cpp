@@ -80,6 +80,7 @@ TdzContainerPanel::~TdzContainerPanel() {
     vcl::TBitmap* Bitmap = FBackBitmap;
     FBackBitmap = nullptr;
     delete Bitmap;
+    LetObjectsGo();
 }
 
 void TdzContainerPanel::Paint() {

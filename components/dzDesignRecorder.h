@@ -64,9 +64,6 @@ protected:
     ~TdzDesignRecorder() = default;
 };
 
-// The recorder of the panel that ACtrl stands on; nullptr when it stands on none or
-// no history is attached to it.
-TdzDesignRecorder* DesignRecorderOf(const TdzBaseDragResize* ACtrl);
 // The recorder of APanel; nullptr without a panel or a history attached to it.
 TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel);
 

@@ -2,7 +2,8 @@
 // draws its frame and handles, the smart guides of its drags, the recorder of an
 // attached history, the group a double click opened, and repaints; the layer and the
 // groups also ask for the control the objects stand on and for the list of them. The
-// container panel is such a surface; an object finds its surface as its parent.
+// container panel is such a surface. An object learns its surface when it gets a
+// parent (the parent, when that is one) and keeps it while it stands there.
 #pragma once
 
 #include <memory>
@@ -38,9 +39,7 @@ public:
 
 protected:
     ~TdzDesignSurface() = default;
+    // For the surface's destructor: the objects that stand on it forget it, so that
+    // nothing its control's base runs as it frees them reaches the surface.
+    void LetObjectsGo();
 };
-
-// The surface AControl stands on (its parent, when that is one), else nullptr.
-inline TdzDesignSurface* DesignSurfaceOf(const vcl::TControl* AControl) {
-    return AControl ? dynamic_cast<TdzDesignSurface*>(AControl->Parent()) : nullptr;
-}
