@@ -123,6 +123,7 @@ void TdzCtrlList::CountOut(TdzBaseDragResize* AItem, bool AAlive) {
     // An object destroyed meanwhile has untracked itself already.
     if (Entry->Tracked && AAlive) Untrack(AItem);
     FEntries.erase(AItem);
+    ++FDepartures;
 }
 
 void TdzCtrlList::SelectionChanged(TdzBaseDragResize* ACtrl) {

@@ -2,6 +2,7 @@
 // bookkeeping of membership and selection.
 #pragma once
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
     void SetItemIndex(int Value);
     // Whether AItem is in the list (by address: AItem is not read).
     bool Holds(const TdzBaseDragResize* AItem) const { return FEntries.count(AItem) > 0; }
+    // How many times an object has left the list so far: a walk that sees the same
+    // number as when it started knows that every object it took from the list is
+    // still in it, without looking each one up.
+    std::uint64_t Departures() const { return FDepartures; }
     // How many times AItem is in the list (by address: AItem is not read).
     int Occurrences(const TdzBaseDragResize* AItem) const {
         const TEntry* Entry = FEntries.Find(AItem);
@@ -97,6 +102,7 @@ private:
     bool FForgetting = false;
     // Every object in the list, by address.
     TdzAddressMap<TEntry> FEntries;
+    std::uint64_t FDepartures = 0;
     // The tracked objects that are selected, in no particular order.
     std::vector<TdzBaseDragResize*> FSelectedEntries;
     // False once the list holds an object whose selection another list follows; the

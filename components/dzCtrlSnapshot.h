@@ -3,6 +3,7 @@
 // That code may free, hide, reparent, delete or add objects, or free the surface itself.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "components/dzCtrlList.h"
@@ -19,7 +20,7 @@ public:
     // AFirst: the objects from that index of the list on.
     TdzCtrlSnapshot(const vcl::TComponent* ASurface, const TdzCtrlList* AList, bool ASelectedOnly = false,
                     int AFirst = 0)
-        : FSurface(ASurface), FList(AList) {
+        : FSurface(ASurface), FList(AList), FDepartures(AList->Departures()) {
         FCtrls.reserve(std::size_t(ASelectedOnly ? AList->SelCount() : AList->Count()));
         for (int I = AFirst < 0 ? 0 : AFirst; I < AList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = AList->Items(I);
@@ -46,10 +47,12 @@ public:
 private:
     TdzBaseDragResize* Live(const vcl::TWeakRef<TdzBaseDragResize>& ARef) const {
         TdzBaseDragResize* Ctrl = FSurface ? ARef.Get() : nullptr;
-        return Ctrl && FList->Holds(Ctrl) ? Ctrl : nullptr;
+        // While no object has left the list, every one taken is still in it.
+        return Ctrl && (FList->Departures() == FDepartures || FList->Holds(Ctrl)) ? Ctrl : nullptr;
     }
 
     vcl::TWeakRef<const vcl::TComponent> FSurface;
     const TdzCtrlList* FList;
+    std::uint64_t FDepartures;
     std::vector<vcl::TWeakRef<TdzBaseDragResize>> FCtrls;
 };
