@@ -76,11 +76,28 @@ TdzBaseGrabHandle::~TdzBaseGrabHandle() { ExpireWeakRefs(); }
 
 // The three forwarders run the handle's own handler first (which raises its events);
 // that handler may free the handle, its owner with it, so they check before going on.
+TPoint TdzBaseGrabHandle::OwnerPoint(int X, int Y, bool APress) const {
+    TPoint P(Add32(X, Left()), Add32(Y, Top()));
+    const TWinControl* Host = Parent();
+    if (!Host || Host->ChildScale().IsIdentity()) return P;
+    P = Host->ChildScale().PointToDesign(P);
+    if (!APress || !FResizeBase) return P;
+    const auto Own = std::find(std::begin(FResizeBase->FGrabHandle), std::end(FResizeBase->FGrabHandle), this);
+    if (Own == std::end(FResizeBase->FGrabHandle)) return P;
+    // The owner takes a press as one on its handle within this square around the
+    // handle's place in its units.
+    const TdzSelectionLook& Look = FResizeBase->FLook;
+    const TPoint G = Look.HandlePoints[Own - std::begin(FResizeBase->FGrabHandle)];
+    const int Side = 2 * (Look.HandleSize + 1);
+    return TPoint(std::clamp(P.X, G.X - 1, G.X - 2 + Side), std::clamp(P.Y, G.Y - 1, G.Y - 2 + Side));
+}
+
 void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const vcl::TWeakRef<TdzBaseGrabHandle> Alive(this);
     TShape::MouseDown(Button, Shift, X, Y);
     if (!Alive || !FResizeBase || !FResizeBase->FSelected) return;
-    FResizeBase->MouseDown(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+    const TPoint P = OwnerPoint(X, Y, true);
+    FResizeBase->MouseDown(Button, Shift, P.X, P.Y);
     if (Alive) FCarriesDrag = FResizeBase->FOperateMouse;
 }
 
@@ -88,7 +105,8 @@ void TdzBaseGrabHandle::MouseMove(TShiftState Shift, int X, int Y) {
     const vcl::TWeakRef<TdzBaseGrabHandle> Alive(this);
     TShape::MouseMove(Shift, X, Y);
     if (!Alive || !FResizeBase || !FResizeBase->FSelected) return;
-    FResizeBase->MouseMove(Shift, Add32(X, Left()), Add32(Y, Top()));
+    const TPoint P = OwnerPoint(X, Y, false);
+    FResizeBase->MouseMove(Shift, P.X, P.Y);
 }
 
 void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -97,7 +115,8 @@ void TdzBaseGrabHandle::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     if (!Alive) return;
     FCarriesDrag = false;
     if (!FResizeBase || !FResizeBase->FSelected) return;
-    FResizeBase->MouseUp(Button, Shift, Add32(X, Left()), Add32(Y, Top()));
+    const TPoint P = OwnerPoint(X, Y, false);
+    FResizeBase->MouseUp(Button, Shift, P.X, P.Y);
 }
 
 void TdzBaseGrabHandle::WndProc(TMessage& Message) {
@@ -212,14 +231,18 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
 
 // Each companion is hidden before it joins the parent: it ends up hidden there all the
 // same, and a hidden child costs the parent no repaint and no place in its index.
+// They lie in screen pixels (csScreenSpace), so that over a scaled design they keep
+// their screen size.
 void TdzBaseDragResize::CreateCompanionControls(TWinControl* AParent) {
     FRubberBand = new TdzBaseRubberBand(this);
     FRubberBand->SetVisible(false);
+    FRubberBand->SetControlStyle(FRubberBand->ControlStyle() | csScreenSpace);
     FRubberBand->SetParent(AParent);
 
     for (int I = 0; I < kGrabHandleCount; ++I) {
         auto* Handle = new TdzBaseGrabHandle(this);
         Handle->SetVisible(false);
+        Handle->SetControlStyle(Handle->ControlStyle() | csScreenSpace);
         Handle->SetParent(AParent);
         Handle->SetWidth(FLook.HandleSize);
         Handle->SetHeight(FLook.HandleSize);
@@ -383,17 +406,22 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     }
 
     const bool Shown = Visible() && !FDispOnly;
+    const TRect Band = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
+    // Over a scaled design frame and handles go around the object's place on the screen.
+    const TViewScale* Scale = Parent() && !Parent()->ChildScale().IsIdentity() ? &Parent()->ChildScale() : nullptr;
+    const TRect Screen = Scale ? Scale->RectToScreen(Band) : Band;
     if (FRubberBand) {
-        FRubberBand->SetBounds(Left(), Top(), Width(), Height());
+        FRubberBand->SetBounds(Screen.Left, Screen.Top, Sub32(Screen.Right, Screen.Left), Sub32(Screen.Bottom, Screen.Top));
         FRubberBand->SetVisible(Shown);
     }
     if (FMoveOnly) return;
 
-    CalcGrabPoints(Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())));
+    CalcGrabPoints(Band);
     for (int I = 0; I < kGrabHandleCount; ++I) {
         if (TdzBaseGrabHandle* Handle = FGrabHandle[I]) {
+            const TPoint At = Scale ? HandleRectAround(Screen, I).TopLeft() : FLook.HandlePoints[I];
             // One bounds change per handle: a group move places thousands of them.
-            Handle->SetBounds(FLook.HandlePoints[I].X, FLook.HandlePoints[I].Y, Handle->Width(), Handle->Height());
+            Handle->SetBounds(At.X, At.Y, Handle->Width(), Handle->Height());
             Handle->SetVisible(Shown);
         }
     }

@@ -114,6 +114,10 @@ protected:
     TdzBaseDragResize* FResizeBase;
 
 private:
+    // A point of the handle in the owner's parent's units. Over a scaled design the
+    // handle lies in screen pixels; a press on it lands on the handle's place in the
+    // owner's units (APress), which a handle of screen size can reach past.
+    vcl::TPoint OwnerPoint(int X, int Y, bool APress) const;
     // The owner's mouse operation started with a press on this handle and has not
     // been released yet.
     bool FCarriesDrag = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "components/dzCtrlList.h"
 #include "components/dzInt32.h"
 #include "winapi/WinApi.h"
 
@@ -35,6 +36,15 @@ void TdzContainerPanel::SetViewZoomValue(int AZoomValue) {
         FZoomBeforeValue = FZoomCurrensValue;
     }
     SetChildScale(vcl::TViewScale(FZoomValue, 100));
+    // Objects with frame and handle controls of their own (those the selection layer
+    // does not draw) keep them in screen pixels: the selected ones' move to the new zoom.
+    int Unseen = FCtrlList->SelCount();
+    for (int I = 0; Unseen > 0 && I < FCtrlList->Count(); ++I) {
+        TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
+        if (!Ctrl->Selected()) continue;
+        --Unseen;
+        if (Ctrl->RubberBand()) Ctrl->UpdateGrabHandles();
+    }
 }
 
 int TdzContainerPanel::DesignLength(int AScreen) const {

@@ -253,6 +253,38 @@ TEST_P(ViewZoomTest, TheContextMenuOpensAtThePointer) {
     }
 }
 
+// An object that came while the layer was off keeps frame and handle controls of its
+// own: at 200 % they lie around its place on the screen at their screen size, in both
+// modes, and a drag of a handle there resizes it by the screen distance.
+TEST_P(ViewZoomTest, OwnFrameAndHandleControlsKeepTheirScreenSize) {
+    Panel->SetSelectionLayer(false);
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    Panel->SetSelectionLayer(true);
+    ASSERT_NE(A->RubberBand(), nullptr);
+    Show();
+    Panel->SetZoomValue(200);
+    A->SetSelected(true);
+    dztest::ProcessMessages();
+    const int S = A->GrabHandleSize();
+    // On the screen A lies at 20..120 x 20..80.
+    EXPECT_EQ(GeometryOf(A->RubberBand()), (Geometry{20, 20, 100, 60}));
+    EXPECT_EQ(GeometryOf(A->GrabHandle(4)), (Geometry{120 - S / 2, 80 - S / 2, S, S}));
+    EXPECT_EQ(GeometryOf(A->GrabHandle(0)), (Geometry{20 - S / 2, 20 - S / 2, S, S}));
+    const QImage Image = Picture();
+    EXPECT_EQ(Image.pixelColor(120 + S / 2 - 1, 80), QColor(Qt::black)) << "the handle's outer edge";
+    EXPECT_EQ(Image.pixelColor(120 + S / 2 + 1, 80), QColor(Qt::white));
+    // The bottom-right handle dragged by 20 x 10 pixels: 10 x 5 at 100 %.
+    MousePress(Panel, 120, 80);
+    MouseMove(Panel, 130, 85);
+    MouseMove(Panel, 140, 90);
+    MouseRelease(Panel, 140, 90);
+    EXPECT_EQ(Base(A), (Geometry{10, 10, 60, 35}));
+    EXPECT_EQ(GeometryOf(A->RubberBand()), (Geometry{20, 20, 120, 70}));
+    // Back at 100 % the controls stand around the object itself.
+    Panel->SetZoomValue(100);
+    EXPECT_EQ(GeometryOf(A->RubberBand()), (Geometry{10, 10, 60, 35}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, ViewZoomTest, ::testing::Values(false, true), ModeName);
 
 }  // namespace
