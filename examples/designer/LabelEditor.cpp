@@ -9,6 +9,8 @@
 TLabelEditor::TLabelEditor(vcl::TComponent* AOwner, vcl::TWinControl* AHost, TdzDesignHistory* AHistory)
     : vcl::TComponent(AOwner), FHost(AHost), FHistory(AHistory) {
     FField = new vcl::TEdit(this);
+    // The host frees its children, whoever owns them: the field may go first.
+    FreeNotification(FField);
     FField->SetVisible(false);
     FField->SetParent(FHost);
     FField->OnKeyDown = [this](vcl::TObject*, vcl::WORD& Key, vcl::TShiftState) {
@@ -24,13 +26,18 @@ TLabelEditor::TLabelEditor(vcl::TComponent* AOwner, vcl::TWinControl* AHost, Tdz
 }
 
 TLabelEditor::~TLabelEditor() {
+    if (!FField) return;
     FField->OnKeyDown = nullptr;
     FField->OnExit = nullptr;
 }
 
 void TLabelEditor::Notification(vcl::TComponent* AComponent, vcl::TOperation AOperation) {
     vcl::TComponent::Notification(AComponent, AOperation);
-    if (AOperation == vcl::opRemove && AComponent == FBox) {
+    if (AOperation != vcl::opRemove) return;
+    if (AComponent == FField) {
+        FField = nullptr;
+        FBox = nullptr;
+    } else if (AComponent == FBox) {
         FBox = nullptr;
         FField->SetVisible(false);
     }
@@ -38,7 +45,7 @@ void TLabelEditor::Notification(vcl::TComponent* AComponent, vcl::TOperation AOp
 
 void TLabelEditor::Start(TBoxObject* ABox) {
     if (FBox) Commit();
-    if (!ABox || !ABox->Parent()) return;
+    if (!FField || !ABox || !ABox->Parent()) return;
     FBox = ABox;
     FreeNotification(FBox);
     // The field shows the label as the box does, at the size it is shown.

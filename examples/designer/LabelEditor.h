@@ -16,7 +16,8 @@ public:
     TLabelEditor(vcl::TComponent* AOwner, vcl::TWinControl* AHost, TdzDesignHistory* AHistory);
     ~TLabelEditor() override;
 
-    // Shows the field over ABox with its label, selected, and gives it the keyboard.
+    // Shows the field over ABox with its label, selected, and gives it the keyboard
+    // (nothing once the host has freed the field).
     void Start(TBoxObject* ABox);
     bool Editing() const { return FBox != nullptr; }
     TBoxObject* Box() const { return FBox; }
