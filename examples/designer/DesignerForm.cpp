@@ -11,6 +11,7 @@
 
 #include "BoxObject.h"
 #include "DesignLine.h"
+#include "DesignerProgress.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"
 #include "components/dzDesignStream.h"
@@ -666,25 +667,46 @@ bool TDesignerForm::OpenFile(const std::string& APath) {
 }
 
 bool TDesignerForm::LoadFile(const std::string& APath) {
+    // A long open shows its progress and can be cancelled (DesignerProgress.cpp).
+    TDesignerProgress Progress(this, "Opening " + BaseName(APath));
     try {
         // The file is read and checked whole before the open design is touched.
-        LoadDesignFromFile(nullptr, APath);
+        LoadDesignFromFile(nullptr, APath, false, Progress.Part(0, 333));
     } catch (const EdzDesignError& E) {
         ShowError(E.Message() + ".\nThe design in the window is unchanged.");
         return false;
     }
-    // A design shown afresh starts a history of its own, at 100 %.
-    FHistory->SetPanel(nullptr);
-    FSurface->SetZoomValue(100);
-    FScroller->HorzScrollBar()->SetPosition(0);
-    FScroller->VertScrollBar()->SetPosition(0);
+    if (Progress.Cancelled()) {
+        ShowMessageText("Open cancelled");
+        return false;
+    }
+    // At the read's last word before its objects replace the design in the window, the
+    // design shown afresh starts a history of its own, at 100 %; until then a cancel
+    // leaves everything as it was.
+    bool Replacing = false;
+    const TdzDesignProgress Reading = Progress.Part(333, 1000);
+    const auto Replace = [&](std::size_t ADone, std::size_t ATotal) {
+        if (!Reading(ADone, ATotal)) return false;
+        if (ADone == ATotal && !Replacing) {
+            Replacing = true;
+            FHistory->SetPanel(nullptr);
+            FSurface->SetZoomValue(100);
+            FScroller->HorzScrollBar()->SetPosition(0);
+            FScroller->VertScrollBar()->SetPosition(0);
+        }
+        return true;
+    };
     std::vector<TdzBaseDragResize*> Made;
     try {
-        Made = LoadDesignFromFile(FSurface, APath);
+        Made = LoadDesignFromFile(FSurface, APath, false, Replace);
     } catch (const EdzDesignError& E) {
         // The file changed since it was checked; the design in the window stands.
-        DesignShown();
+        if (Replacing) DesignShown();
         ShowError(E.Message() + ".\nThe design in the window is unchanged.");
+        return false;
+    }
+    if (!Replacing) {
+        ShowMessageText("Open cancelled");
         return false;
     }
     for (TdzBaseDragResize* Object : Made) Watch(Object);
@@ -708,7 +730,12 @@ bool TDesignerForm::SaveDesignAs() {
 
 bool TDesignerForm::SaveTo(const std::string& APath) {
     try {
-        SaveDesignToFile(FSurface, APath);
+        // A long save shows its progress and can be cancelled (DesignerProgress.cpp).
+        TDesignerProgress Progress(this, "Saving " + BaseName(APath));
+        if (!SaveDesignToFile(FSurface, APath, Progress.Part(0, 1000))) {
+            ShowMessageText("Save cancelled; the file on disk is unchanged");
+            return false;
+        }
     } catch (const EdzDesignError& E) {
         ShowError(E.Message() + ".\nThe file on disk is unchanged.");
         return false;

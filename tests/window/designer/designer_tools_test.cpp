@@ -210,3 +210,56 @@ TEST_F(DesignerToolsWindow, ZoomedARightClickOpensTheMenuAtThePointerOnTheObject
         for (int DX = -3; DX <= 3; ++DX) Dark += Luminance(Shot.pixel(SurfaceX + 380 + DX, SurfaceY + 300 + DY)) < 100;
     EXPECT_GT(Dark, 8) << SaveArtifact(Shot, "designer-zoomed-context-select");
 }
+
+TEST_F(DesignerToolsWindow, ALongOpenOrSaveShowsItsProgressAndCancelLeavesAllAsItWas) {
+    // Each report of the work slowed down, so that a design quick to make takes seconds.
+    App->Kill();
+    setenv("DZ_DESIGNER_PROGRESS_STEP_MS", "3", 1);
+    App = std::make_unique<Process>(std::vector<std::string>{Program}, Dir.string());
+    unsetenv("DZ_DESIGNER_PROGRESS_STEP_MS");
+    Window = WaitForWindow("Untitled - Designer");
+    ASSERT_FALSE(Window.empty()) << App->Stderr();
+    FocusMain();
+    const QImage Before = SurfaceOf(SettledScreenshot());
+
+    const fs::path Many = Dir / "many.json";
+    {
+        std::ofstream Out(Many, std::ios::binary);
+        Out << "{\"format\": \"dz-designer\", \"version\": 2, \"objects\": [";
+        for (int I = 0; I < 2000; ++I)
+            Out << (I ? "," : "") << "{\"class\": \"Box\", \"Left\": " << 300 + I % 40 * 12 << ", \"Top\": " << 250 + I / 40 * 6
+                << ", \"Width\": 10, \"Height\": 5, \"Fill\": \"#00a000\"}";
+        Out << "]}";
+    }
+    const std::string Original = ReadFile(Many);
+    auto CancelIn = [&](const std::string& ATitle) {
+        const std::string Progress = WaitForWindow(ATitle, 8000);
+        if (Progress.empty()) return std::string("no window \"" + ATitle + "\"");
+        Pause(300);
+        Shot = SettledScreenshot(500);
+        SaveArtifact(Shot, "designer-progress");
+        const Geometry G = WindowGeometry(Progress);
+        ClickAt(G.X + 290, G.Y + 77);  // Cancel
+        if (!WaitUntilGone(Progress)) return std::string("the progress window stayed");
+        FocusMain();
+        return std::string();
+    };
+
+    // A cancelled open: the sample stays, unchanged.
+    FileDialog("ctrl+o", Many);
+    EXPECT_EQ(CancelIn("Opening many.json"), "");
+    Shot = SettledScreenshot();
+    EXPECT_EQ(SurfaceOf(Shot), Before) << SaveArtifact(Shot, "designer-open-cancelled");
+    EXPECT_EQ(Title(), "Untitled - Designer");
+
+    // Opened in full, changed, and a cancelled save: the file on disk stays.
+    FileDialog("ctrl+o", Many);
+    ASSERT_FALSE(WaitForWindow("many.json - Designer", 30000).empty()) << Title();
+    Keys("ctrl+a Right");
+    ASSERT_TRUE(TitleBecomes("many.json * - Designer")) << Title();
+    FocusMain();
+    Xdo("key ctrl+s");
+    EXPECT_EQ(CancelIn("Saving many.json"), "");
+    EXPECT_EQ(ReadFile(Many), Original);
+    EXPECT_EQ(Title(), "many.json * - Designer") << "still unsaved";
+}
