@@ -18,6 +18,7 @@
 #include "BoxObject.h"
 #include "DesignDocument.h"
 #include "DesignerForm.h"
+#include "PropertyPanel.h"
 #include "components/dzDesignStream.h"
 
 namespace {
@@ -134,6 +135,23 @@ void BM_DesignerZoomStep(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_DesignerZoomStep)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The property panel's refresh with every box selected (it follows each step of the
+// user's work, once the step is handled).
+void BM_DesignerPanelRefreshAll(benchmark::State& State) {
+    Designer D;
+    TPropertyPanel* Panel = nullptr;
+    for (int I = 0; I < D.Form->ControlCount() && !Panel; ++I) Panel = dynamic_cast<TPropertyPanel*>(D.Form->Controls(I));
+    if (!Panel) {
+        State.SkipWithError("no property panel");
+        return;
+    }
+    D.Surface->SelectAllCtrls();
+    vcl::Application->ProcessMessages();
+    for (auto _ : State) Panel->Refresh();
+    State.counters["selected"] = double(D.Surface->CtrlList()->SelCount());
+}
+BENCHMARK(BM_DesignerPanelRefreshAll)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
