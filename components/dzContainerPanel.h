@@ -87,10 +87,11 @@ public:
     vcl::TPoint LocatedCtrlsRange();
     // Lines the selected visible objects up with the selection rectangle: alLeft,
     // alTop, alRight and alBottom by that edge, alCustom centred horizontally; other
-    // values do nothing.
+    // values do nothing. While the objects are zoomed, this and the arrangements below
+    // work on their geometry at 100 % (dzArrangeGeometry.h) and show it at the zoom.
     void AlignSelectedCtrls(vcl::TAlign AType);
     // Places the selected visible objects at (0, 0), (ADistance, ADistance), ... in
-    // list order.
+    // list order (while zoomed, at steps of the design length ADistance pixels span).
     void CascadeSelectedCtrls(int ADistance);
     // With three or more selected visible objects: the outermost (by left or top edge)
     // stay, the others move so that the gaps or the centres are equal, in the order of
