@@ -70,6 +70,11 @@ public:
     using TdzContainerPanel::ZoomCurrensValue;
 };
 
+// The name of a test case run in one of the two zoom modes (SetViewZoom off or on).
+inline std::string ZoomModeName(const ::testing::TestParamInfo<bool>& AInfo) {
+    return AInfo.param ? "ViewTransform" : "ObjectsPlaced";
+}
+
 struct Geometry {
     int L, T, W, H;
     friend bool operator==(const Geometry&, const Geometry&) = default;

@@ -56,7 +56,17 @@ protected:
     TTestObject* B = nullptr;
 };
 
-TEST_F(PanelDragEndTest, HidingOrFreeingThePanelEndsItsDrag) {
+// The tests whose meaning does not depend on where the zoom puts the objects run in
+// both zoom modes: objects placed at the zoom, and the view transform (SetViewZoom).
+class PanelDragEndBothModes : public PanelDragEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelDragEndTest::SetUp();
+        Panel->SetViewZoom(GetParam());
+    }
+};
+
+TEST_P(PanelDragEndBothModes, HidingOrFreeingThePanelEndsItsDrag) {
     for (bool GroupMove : {false, true}) {
         for (bool FreeIt : {false, true}) {
             SCOPED_TRACE(std::string(GroupMove ? "group move" : "rectangle") + (FreeIt ? ", freed" : ", hidden"));
@@ -88,7 +98,7 @@ TEST_F(PanelDragEndTest, HidingOrFreeingThePanelEndsItsDrag) {
     }
 }
 
-TEST_F(PanelDragEndTest, APressDuringARectangleDragRemovesTheFrameWhateverItStarts) {
+TEST_P(PanelDragEndBothModes, APressDuringARectangleDragRemovesTheFrameWhateverItStarts) {
     // Each second press comes without the first one's release (a lost release, or the
     // second half of a double click); A and B let the mouse through.
     struct Case {
@@ -119,7 +129,7 @@ TEST_F(PanelDragEndTest, APressDuringARectangleDragRemovesTheFrameWhateverItStar
     }
 }
 
-TEST_F(PanelDragEndTest, AGroupMoveReleasedWithAFrameLeftOverRemovesIt) {
+TEST_P(PanelDragEndBothModes, AGroupMoveReleasedWithAFrameLeftOverRemovesIt) {
     // A frame left from a rectangle drag whose release never came, then a group move.
     Panel->SelectAllCtrls();
     MousePress(Panel, 300, 200, vcl::mbLeft, Ctrl);
@@ -133,7 +143,7 @@ TEST_F(PanelDragEndTest, AGroupMoveReleasedWithAFrameLeftOverRemovesIt) {
     EXPECT_EQ(B->Top(), 28);
 }
 
-TEST_F(PanelDragEndTest, EscapeDuringAnObjectsDragEndsThatDrag) {
+TEST_P(PanelDragEndBothModes, EscapeDuringAnObjectsDragEndsThatDrag) {
     // Also when the object has moved to another parent during its drag.
     auto* Other = new vcl::TPanel(Form);
     Other->SetParent(Form);
@@ -160,7 +170,7 @@ TEST_F(PanelDragEndTest, EscapeDuringAnObjectsDragEndsThatDrag) {
     }
 }
 
-TEST_F(PanelDragEndTest, EscapeAfterACtrlPressShowsTheFrameTheReleaseWouldHaveShown) {
+TEST_P(PanelDragEndBothModes, EscapeAfterACtrlPressShowsTheFrameTheReleaseWouldHaveShown) {
     Panel->SetFocus();
     MousePress(Panel, 40, 40, vcl::mbLeft, Ctrl);
     ASSERT_TRUE(A->Selected());
@@ -169,7 +179,7 @@ TEST_F(PanelDragEndTest, EscapeAfterACtrlPressShowsTheFrameTheReleaseWouldHaveSh
     EXPECT_TRUE(A->GrabHandle(0)->Visible());
 }
 
-TEST_F(PanelDragEndTest, AnOwnershipMoveKeepsTheObjectInTheList) {
+TEST_P(PanelDragEndBothModes, AnOwnershipMoveKeepsTheObjectInTheList) {
     TTestObject* Owned = NewObject("Owned", 220, 20, 60, 40, Panel);
     vcl::Application->ProcessMessages();
     ASSERT_EQ(Panel->CtrlList()->IndexOf(Owned), 2);
@@ -190,7 +200,7 @@ TEST_F(PanelDragEndTest, AnOwnershipMoveKeepsTheObjectInTheList) {
 }
 
 // A host handler that frees the panel: the panel's own handling stops there.
-TEST_F(PanelDragEndTest, APanelFreedByItsOwnHandlerIsNotTouchedAgain) {
+TEST_P(PanelDragEndBothModes, APanelFreedByItsOwnHandlerIsNotTouchedAgain) {
     enum Where { Down, Move, Up, Key };
     for (Where W : {Down, Move, Up, Key}) {
         SCOPED_TRACE(int(W));
@@ -223,5 +233,7 @@ TEST_F(PanelDragEndTest, APanelFreedByItsOwnHandlerIsNotTouchedAgain) {
         dztest::ResetInput();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, PanelDragEndBothModes, ::testing::Values(false, true), ZoomModeName);
 
 }  // namespace

@@ -58,7 +58,17 @@ protected:
     TTestObject* B = nullptr;
 };
 
-TEST_F(PanelGuidesTest, AMovedObjectSnapsShowsItsGuideAndCanLeaveItAgain) {
+// The tests whose meaning does not depend on where the zoom puts the objects run in
+// both zoom modes: objects placed at the zoom, and the view transform (SetViewZoom).
+class PanelGuidesBothModes : public PanelGuidesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelGuidesTest::SetUp();
+        Panel->SetViewZoom(GetParam());
+    }
+};
+
+TEST_P(PanelGuidesBothModes, AMovedObjectSnapsShowsItsGuideAndCanLeaveItAgain) {
     MousePress(Panel, 310, 310);
     MouseMove(Panel, 173, 310);  // left edge at 163, three pixels from A's right edge
     EXPECT_EQ(GeometryOf(B), (Geometry{160, 300, 40, 30}));
@@ -75,7 +85,7 @@ TEST_F(PanelGuidesTest, AMovedObjectSnapsShowsItsGuideAndCanLeaveItAgain) {
     EXPECT_FALSE(GuidesShown()) << "guides vanish on release";
 }
 
-TEST_F(PanelGuidesTest, AltSuspendsSnappingForThatMove) {
+TEST_P(PanelGuidesBothModes, AltSuspendsSnappingForThatMove) {
     MousePress(Panel, 310, 310);
     MouseMove(Panel, 173, 310, vcl::TShiftState{vcl::ssAlt});
     EXPECT_EQ(GeometryOf(B), (Geometry{163, 300, 40, 30}));
@@ -85,7 +95,7 @@ TEST_F(PanelGuidesTest, AltSuspendsSnappingForThatMove) {
     MouseRelease(Panel, 174, 310);
 }
 
-TEST_F(PanelGuidesTest, OffByDefaultNothingSnaps) {
+TEST_P(PanelGuidesBothModes, OffByDefaultNothingSnaps) {
     Panel->SetSnapToObjects(false);
     MousePress(Panel, 310, 310);
     MouseMove(Panel, 173, 310);
@@ -94,7 +104,7 @@ TEST_F(PanelGuidesTest, OffByDefaultNothingSnaps) {
     EXPECT_EQ(GuidesPanel->GuideOverlay(), nullptr) << "no overlay is ever made";
 }
 
-TEST_F(PanelGuidesTest, SnapDistanceIsTheReach) {
+TEST_P(PanelGuidesBothModes, SnapDistanceIsTheReach) {
     Panel->SetSnapDistance(2);
     MousePress(Panel, 310, 310);
     MouseMove(Panel, 173, 310);
@@ -104,7 +114,7 @@ TEST_F(PanelGuidesTest, SnapDistanceIsTheReach) {
     MouseRelease(Panel, 172, 310);
 }
 
-TEST_F(PanelGuidesTest, EscapeTakesTheGuidesAway) {
+TEST_P(PanelGuidesBothModes, EscapeTakesTheGuidesAway) {
     MousePress(Panel, 310, 310);
     MouseMove(Panel, 173, 310);
     ASSERT_TRUE(GuidesShown());
@@ -114,7 +124,7 @@ TEST_F(PanelGuidesTest, EscapeTakesTheGuidesAway) {
     EXPECT_FALSE(GuidesShown());
 }
 
-TEST_F(PanelGuidesTest, AResizeSnapsTheMovingEdgeToAnotherObjectsWidth) {
+TEST_P(PanelGuidesBothModes, AResizeSnapsTheMovingEdgeToAnotherObjectsWidth) {
     B->SetSelected(true);
     dztest::ProcessMessages();
     const vcl::TPoint P = HandleCentre(B, 3);  // the right edge, at x 340
@@ -130,7 +140,7 @@ TEST_F(PanelGuidesTest, AResizeSnapsTheMovingEdgeToAnotherObjectsWidth) {
     EXPECT_FALSE(GuidesShown());
 }
 
-TEST_F(PanelGuidesTest, AGroupMoveSnapsTheSelectionAsAWhole) {
+TEST_P(PanelGuidesBothModes, AGroupMoveSnapsTheSelectionAsAWhole) {
     TTestObject* C = AddObject("C", 400, 300, 20, 20);
     Panel->DeSelectAllCtrls();
     // A selection rectangle around B and C makes them a group that moves through the panel.
@@ -149,7 +159,7 @@ TEST_F(PanelGuidesTest, AGroupMoveSnapsTheSelectionAsAWhole) {
     EXPECT_FALSE(GuidesShown());
 }
 
-TEST_F(PanelGuidesTest, TheGuidesArePaintedAboveTheObjectsInTheirColour) {
+TEST_P(PanelGuidesBothModes, TheGuidesArePaintedAboveTheObjectsInTheirColour) {
     // A black shape above the objects, where the guide at x 160 will run.
     auto* Cover = new vcl::TShape(Panel);
     Cover->SetParent(Panel);
@@ -170,5 +180,7 @@ TEST_F(PanelGuidesTest, TheGuidesArePaintedAboveTheObjectsInTheirColour) {
     dztest::ProcessMessages();
     EXPECT_EQ(PixelAt(160, 250), vcl::clBlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, PanelGuidesBothModes, ::testing::Values(false, true), ZoomModeName);
 
 }  // namespace

@@ -45,7 +45,17 @@ protected:
     vcl::TRect FreeCursor;
 };
 
-TEST_F(PanelMouseTest, PlainPressOnFreeAreaDeselectsAllWithoutADrag) {
+// The tests whose meaning does not depend on where the zoom puts the objects run in
+// both zoom modes: objects placed at the zoom, and the view transform (SetViewZoom).
+class PanelMouseBothModes : public PanelMouseTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelMouseTest::SetUp();
+        Panel->SetViewZoom(GetParam());
+    }
+};
+
+TEST_P(PanelMouseBothModes, PlainPressOnFreeAreaDeselectsAllWithoutADrag) {
     AddThree();
     Panel->SelectAllCtrls();
     MousePress(Panel, 400, 300);
@@ -59,7 +69,7 @@ TEST_F(PanelMouseTest, PlainPressOnFreeAreaDeselectsAllWithoutADrag) {
     MouseRelease(Panel, 400, 300);
 }
 
-TEST_F(PanelMouseTest, PressAndReleaseWithoutMovingChangesNothing) {
+TEST_P(PanelMouseBothModes, PressAndReleaseWithoutMovingChangesNothing) {
     AddThree();
     Obj(1)->SetSelected(true);
     for (bool UseSelectMode : {false, true}) {
@@ -79,7 +89,7 @@ TEST_F(PanelMouseTest, PressAndReleaseWithoutMovingChangesNothing) {
     }
 }
 
-TEST_F(PanelMouseTest, RectangleSelectionReplacesTheSelection) {
+TEST_P(PanelMouseBothModes, RectangleSelectionReplacesTheSelection) {
     AddThree();
     Obj(0)->SetSelected(true);
     Obj(0)->SetMousethrough(true);
@@ -89,14 +99,14 @@ TEST_F(PanelMouseTest, RectangleSelectionReplacesTheSelection) {
     ExpectDragEnded();
 }
 
-TEST_F(PanelMouseTest, SelectModeStartsARectangleWithoutCtrl) {
+TEST_P(PanelMouseBothModes, SelectModeStartsARectangleWithoutCtrl) {
     AddThree();
     Panel->SetSelectMode(true);
     RectangleDrag(10, 5, 190, 100, {});
     EXPECT_EQ(SelectedFlags(), Flags({true, true, false}));
 }
 
-TEST_F(PanelMouseTest, OneCaughtObjectKeepsItsMousethroughFlag) {
+TEST_P(PanelMouseBothModes, OneCaughtObjectKeepsItsMousethroughFlag) {
     AddThree();
     for (bool Flag : {true, false}) {
         SCOPED_TRACE(Flag);
@@ -107,7 +117,7 @@ TEST_F(PanelMouseTest, OneCaughtObjectKeepsItsMousethroughFlag) {
     }
 }
 
-TEST_F(PanelMouseTest, EdgeTouchingAndZeroWidthRectanglesSelectNothing) {
+TEST_P(PanelMouseBothModes, EdgeTouchingAndZeroWidthRectanglesSelectNothing) {
     AddThree();
     struct Case { const char* Name; int X1, Y1, X2, Y2; };
     for (Case C : {Case{"touches A's left edge", 5, 5, 20, 100}, Case{"touches A's bottom-right corner", 110, 90, 80, 60},
@@ -120,7 +130,7 @@ TEST_F(PanelMouseTest, EdgeTouchingAndZeroWidthRectanglesSelectNothing) {
     }
 }
 
-TEST_F(PanelMouseTest, FrameIsNormalisedFromThePressPoint) {
+TEST_P(PanelMouseBothModes, FrameIsNormalisedFromThePressPoint) {
     AddThree();
     MousePress(Panel, 300, 250, vcl::mbLeft, Ctrl);
     MouseMove(Panel, 250, 170, Ctrl);
@@ -168,7 +178,53 @@ TEST_F(PanelMouseTest, GroupMoveSnapsToTheZoomGrid) {
     }
 }
 
-TEST_F(PanelMouseTest, PressInAnUnselectedObjectWhileSomeAreMousethroughMovesItAlone) {
+// The same group move with the view zoom: the objects keep their 100 % bounds, the
+// pointer's screen pixels turn into design units, and the release snaps to the zoom's
+// step in design units (at 200 % one screen step of 2 is 1 unit; at 50 % 1 pixel is 2).
+TEST_F(PanelMouseTest, GroupMoveWithTheViewZoomMovesByDesignUnitsAndSnapsToTheirStep) {
+    struct Case {
+        int Zoom;
+        vcl::TPoint Press;   // A's centre on the screen
+        Geometry Moved;      // A after the 7 x 5 pixel move, before the release
+        Geometry Released;
+    };
+    // A and B start at odd places (21, 21) and (121, 21), so that a step of 2 shows.
+    const Case Cases[] = {
+        {200, {102, 82}, {24, 23, 60, 40}, {24, 23, 60, 40}},
+        {100, {51, 41}, {28, 26, 60, 40}, {28, 26, 60, 40}},
+        {50, {25, 20}, {35, 31, 60, 40}, {34, 30, 60, 40}},
+    };
+    Panel->SetViewZoom(true);
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Zoom);
+        Panel->SetZoomValue(100);
+        Panel->DeleteAllCtrls();
+        AddThree();
+        Obj(0)->SetBounds(21, 21, 60, 40);
+        Obj(1)->SetBounds(121, 21, 60, 40);
+        Panel->SetZoomValue(C.Zoom);
+        Obj(0)->SetSelected(true);
+        Obj(1)->SetSelected(true);
+        Obj(0)->SetMousethrough(true);
+        Obj(1)->SetMousethrough(true);
+        MousePress(Panel, C.Press.X, C.Press.Y);
+        EXPECT_EQ(vcl::Screen->Cursor(), vcl::crSizeAll);
+        vcl::TRect Clip, Window;
+        winapi::GetClipCursor(&Clip);
+        winapi::GetWindowRect(Panel->Handle(), &Window);
+        EXPECT_EQ(Clip, Window) << "confined to the panel's screen area during the group move";
+        MouseMove(Panel, C.Press.X + 4, C.Press.Y + 2);
+        MouseMove(Panel, C.Press.X + 7, C.Press.Y + 5);
+        EXPECT_EQ(GeometryOf(Obj(0)), C.Moved);
+        MouseRelease(Panel, C.Press.X + 7, C.Press.Y + 5);
+        EXPECT_EQ(GeometryOf(Obj(0)), C.Released);
+        EXPECT_EQ(Obj(1)->Left() - Obj(0)->Left(), 100) << "the group moves as one";
+        EXPECT_EQ(GeometryOf(Obj(2)), (Geometry{220, 20, 60, 40}));
+        ExpectDragEnded();
+    }
+}
+
+TEST_P(PanelMouseBothModes, PressInAnUnselectedObjectWhileSomeAreMousethroughMovesItAlone) {
     AddThree();
     Panel->SelectAllCtrls();
     Panel->CtrlList()->SetItemIndex(1);  // B alone selected; all still mouse-through
@@ -182,7 +238,7 @@ TEST_F(PanelMouseTest, PressInAnUnselectedObjectWhileSomeAreMousethroughMovesItA
     EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{120, 20, 60, 40}));
 }
 
-TEST_F(PanelMouseTest, RightButtonReleaseEndsALeftDrag) {
+TEST_P(PanelMouseBothModes, RightButtonReleaseEndsALeftDrag) {
     AddThree();
     MousePress(Panel, 100, 5, vcl::mbLeft, Ctrl);
     MouseMove(Panel, 300, 100, Ctrl);
@@ -192,7 +248,7 @@ TEST_F(PanelMouseTest, RightButtonReleaseEndsALeftDrag) {
     MouseRelease(Panel, 300, 100, vcl::mbLeft, Ctrl);
 }
 
-TEST_F(PanelMouseTest, RightClickShowsTheMenuOnlyOverAGroupAndLeavesTheSelection) {
+TEST_P(PanelMouseBothModes, RightClickShowsTheMenuOnlyOverAGroupAndLeavesTheSelection) {
     auto* Menu = new vcl::TPopupMenu(Form);
     Panel->SetPopupMenu(Menu);
     AddThree();
@@ -222,7 +278,7 @@ TEST_F(PanelMouseTest, EscapeEndsAGroupMoveWithoutSnapping) {
     EXPECT_EQ(GeometryOf(Obj(0)), (Geometry{A0.L + 7, A0.T + 5, A0.W, A0.H})) << "the drag is over";
 }
 
-TEST_F(PanelMouseTest, EscapeEndsARectangleSelectionLeavingTheSelection) {
+TEST_P(PanelMouseBothModes, EscapeEndsARectangleSelectionLeavingTheSelection) {
     AddThree();
     Obj(0)->SetSelected(true);
     MousePress(Panel, 100, 5, vcl::mbLeft, Ctrl);
@@ -236,7 +292,7 @@ TEST_F(PanelMouseTest, EscapeEndsARectangleSelectionLeavingTheSelection) {
     EXPECT_EQ(SelectedFlags(), Flags({true, false, false}));
 }
 
-TEST_F(PanelMouseTest, ArrowKeysWithoutObjectsOrSelectionChangeNothing) {
+TEST_P(PanelMouseBothModes, ArrowKeysWithoutObjectsOrSelectionChangeNothing) {
     for (vcl::WORD Key : {vcl::VK_LEFT, vcl::VK_RIGHT, vcl::VK_UP, vcl::VK_DOWN, vcl::VK_ESCAPE}) KeyPress(Panel, Key);
     AddThree();
     for (vcl::WORD Key : {vcl::VK_LEFT, vcl::VK_RIGHT, vcl::VK_UP, vcl::VK_DOWN}) {
@@ -253,6 +309,9 @@ struct KeyCase {
     vcl::WORD Key;
     bool WithShift;
     Geometry Delta;  // change of left, top, width, height
+    // The change with the view zoom, in design units: the zoom's step in screen pixels
+    // turned into design units (at least 1).
+    Geometry ViewDelta;
 };
 
 class PanelKeyTest : public PanelMouseTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -269,13 +328,27 @@ TEST_P(PanelKeyTest, MovesOrResizesTheSelectionByTheZoomStep) {
     EXPECT_EQ(GeometryOf(Obj(0)), A0);
 }
 
+TEST_P(PanelKeyTest, MovesOrResizesTheSelectionByTheZoomStepInDesignUnitsWithTheViewZoom) {
+    const KeyCase& C = GetParam();
+    Panel->SetViewZoom(true);
+    AddThree();
+    Panel->SetZoomValue(C.Zoom);
+    Obj(1)->SetSelected(true);
+    const Geometry B0 = GeometryOf(Obj(1)), A0 = GeometryOf(Obj(0));
+    ASSERT_EQ(B0, (Geometry{120, 20, 60, 40}));
+    KeyPress(Panel, C.Key, C.WithShift ? Shift : vcl::TShiftState{});
+    const Geometry& D = C.ViewDelta;
+    EXPECT_EQ(GeometryOf(Obj(1)), (Geometry{B0.L + D.L, B0.T + D.T, B0.W + D.W, B0.H + D.H}));
+    EXPECT_EQ(GeometryOf(Obj(0)), A0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PanelKeyTest,
-                         ::testing::Values(KeyCase{"Right100", 100, vcl::VK_RIGHT, false, {1, 0, 0, 0}},
-                                           KeyCase{"Left50", 50, vcl::VK_LEFT, false, {-1, 0, 0, 0}},
-                                           KeyCase{"Down300", 300, vcl::VK_DOWN, false, {0, 3, 0, 0}},
-                                           KeyCase{"Up300", 300, vcl::VK_UP, false, {0, -3, 0, 0}},
-                                           KeyCase{"ShiftRight300", 300, vcl::VK_RIGHT, true, {0, 0, 3, 0}},
-                                           KeyCase{"ShiftUp50", 50, vcl::VK_UP, true, {0, 0, 0, -1}}),
+                         ::testing::Values(KeyCase{"Right100", 100, vcl::VK_RIGHT, false, {1, 0, 0, 0}, {1, 0, 0, 0}},
+                                           KeyCase{"Left50", 50, vcl::VK_LEFT, false, {-1, 0, 0, 0}, {-2, 0, 0, 0}},
+                                           KeyCase{"Down300", 300, vcl::VK_DOWN, false, {0, 3, 0, 0}, {0, 1, 0, 0}},
+                                           KeyCase{"Up300", 300, vcl::VK_UP, false, {0, -3, 0, 0}, {0, -1, 0, 0}},
+                                           KeyCase{"ShiftRight300", 300, vcl::VK_RIGHT, true, {0, 0, 3, 0}, {0, 0, 1, 0}},
+                                           KeyCase{"ShiftUp50", 50, vcl::VK_UP, true, {0, 0, 0, -1}, {0, 0, 0, -2}}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(PanelMouseTest, ShiftArrowStopsAtTheMinimumSize) {
@@ -289,7 +362,7 @@ TEST_F(PanelMouseTest, ShiftArrowStopsAtTheMinimumSize) {
     EXPECT_EQ(GeometryOf(A), (Geometry{30, 30, 3, 9}));
 }
 
-TEST_F(PanelMouseTest, LeftArrowIsRefusedOnceTheSelectionLiesLeftOfTen) {
+TEST_P(PanelMouseBothModes, LeftArrowIsRefusedOnceTheSelectionLiesLeftOfTen) {
     TTestObject* A = AddObject("A", -30, 50, 35, 20);  // right edge 5
     TTestObject* B = AddObject("B", -50, 100, 20, 20);
     A->SetSelected(true);
@@ -303,7 +376,7 @@ TEST_F(PanelMouseTest, LeftArrowIsRefusedOnceTheSelectionLiesLeftOfTen) {
     EXPECT_EQ(A->Top(), 49) << "the vertical test uses the bottom edge, still far from 10";
 }
 
-TEST_F(PanelMouseTest, RightArrowAtTheRightEdgeScrollsOncePerSelectedObject) {
+TEST_P(PanelMouseBothModes, RightArrowAtTheRightEdgeScrollsOncePerSelectedObject) {
     TTestObject* A = AddObject("A", 620, 10, 10, 10);
     TTestObject* B = AddObject("B", 620, 40, 10, 10);
     TTestObject* C = AddObject("C", 100, 100, 10, 10);
@@ -316,9 +389,11 @@ TEST_F(PanelMouseTest, RightArrowAtTheRightEdgeScrollsOncePerSelectedObject) {
     EXPECT_EQ(B->Left(), 619);
 }
 
+INSTANTIATE_TEST_SUITE_P(BothModes, PanelMouseBothModes, ::testing::Values(false, true), ZoomModeName);
+
 }  // namespace
 
-TEST_F(PanelMouseTest, APressThatSelectsAnObjectCountsInSelCount) {
+TEST_P(PanelMouseBothModes, APressThatSelectsAnObjectCountsInSelCount) {
     TTestObject* A = AddObject("A", 10, 10, 50, 40);
     AddObject("B", 100, 10, 50, 40);
     dztest::MouseClick(Panel, 20, 20);
