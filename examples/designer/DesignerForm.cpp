@@ -990,6 +990,10 @@ std::string TDesignerForm::ShortcutsText() const {
     Text += "Wheel / Shift+Wheel\tScroll up and down / left and right\n";
     Text += "Ctrl+Wheel\tZoom in and out about the pointer\n";
     Text += "Right-click\tThe object's menu (cut, copy, paste here, duplicate, arrange, order, group)\n";
+    Text += "Double-click\tEdit a box's label in place (in a group: select the member alone first)\n";
+    Text += "\nIn the property panel and a label's field\n";
+    Text += "Enter\tApply the value (one step to undo) and go back to the surface\n";
+    Text += "Escape\tPut the value back and go back to the surface\n";
     return Text;
 }
 
