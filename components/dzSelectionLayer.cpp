@@ -93,6 +93,11 @@ TRect TdzSelectionLayer::HandleOnScreen(const TdzBaseDragResize* ACtrl, int AInd
     return HandleRectAround(ACtrl, FrameOnScreen(ACtrl), AIndex);
 }
 
+TRect TdzSelectionLayer::HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex, const TRect& AFrame) const {
+    if (Scale().IsIdentity()) return ACtrl->SelectionLook().HandleRect(AIndex);
+    return HandleRectAround(ACtrl, AFrame, AIndex);
+}
+
 TPoint TdzSelectionLayer::ToObjects(int X, int Y, const THit* AHit) const {
     const TViewScale& S = Scale();
     if (S.IsIdentity()) return TPoint(X, Y);
@@ -221,27 +226,27 @@ void TdzSelectionLayer::Paint() {
         if (!Meets(FShownArea[Slot], Near) || !Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
+        const TRect Frame = FrameOnScreen(Ctrl);
         TdzGrabHandleSet Handles;
         for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!Look.Handles.Contains(I)) continue;
-            const TRect Handle = HandleOnScreen(Ctrl, I);
+            const TRect Handle = HandleOnScreen(Ctrl, I, Frame);
             if (!Meets(Handle, Clip)) continue;
             Handles = Handles.With(I);
             HandlePixels += PixelsWithin(Handle, Clip);
         }
-        Items.push_back({Slot, Handles});
+        Items.push_back({Slot, Handles, Frame});
     }
     const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
     if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels) DropCoveredHandles(Items, Clip);
     for (const TPaintItem& Item : Items) {
         const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
-        if (Look.FrameShown) {
-            const TRect Frame = FrameOnScreen(Ctrl);
-            if (Meets(Frame, Clip)) PaintSelectionFrame(C, Offset(Frame, DX, DY), kObjectFramePenWidth);
-        }
+        if (Look.FrameShown && Meets(Item.Frame, Clip))
+            PaintSelectionFrame(C, Offset(Item.Frame, DX, DY), kObjectFramePenWidth);
         for (int I = 0; I < kGrabHandleCount; ++I)
-            if (Item.Handles.Contains(I)) PaintHandle(C, Offset(HandleOnScreen(Ctrl, I), DX, DY), Look.HandleFill);
+            if (Item.Handles.Contains(I))
+                PaintHandle(C, Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY), Look.HandleFill);
     }
 }
 
@@ -256,7 +261,7 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
         const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
             if (!Item->Handles.Contains(I)) continue;
-            const TRect R = HandleOnScreen(Ctrl, I);
+            const TRect R = HandleOnScreen(Ctrl, I, Item->Frame);
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
             bool Hidden = true;

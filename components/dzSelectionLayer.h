@@ -68,6 +68,8 @@ private:
     vcl::TRect NearInObjectUnits(const vcl::TRect& AScreen) const;
     vcl::TRect FrameOnScreen(const TdzBaseDragResize* ACtrl) const;
     vcl::TRect HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex) const;
+    // The same, AFrame being FrameOnScreen(ACtrl), worked out once for all its handles.
+    vcl::TRect HandleOnScreen(const TdzBaseDragResize* ACtrl, int AIndex, const vcl::TRect& AFrame) const;
     // A point of the panel's client pixels in the objects' units; AHit, when given, is
     // the handle pressed, and the point is kept where its object finds that handle.
     vcl::TPoint ToObjects(int X, int Y, const THit* AHit = nullptr) const;
@@ -82,6 +84,7 @@ private:
     struct TPaintItem {
         std::size_t Slot;
         TdzGrabHandleSet Handles;
+        vcl::TRect Frame;  // FrameOnScreen of the object
     };
     // Takes out of AItems (in paint order) each handle that the handles painted after it
     // cover entirely within AClip.
