@@ -23,10 +23,13 @@ cleanup() {
 trap cleanup EXIT
 # No settings of the user's: the window takes the whole screen, as at a first start.
 export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+# The grid and the rulers shown, as View turns them on.
+mkdir -p "$work/config/dzdesign"
+printf '[View]\nShowGrid=1\nGridSize=20\nRulers=1\n' > "$work/config/dzdesign/designer.ini"
 
 (cd "$work" && exec "$program") &
 app=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   win=$(xdotool search --onlyvisible --name '^Untitled - Designer$' 2>/dev/null | head -1 || true)
   [[ -n $win ]] && break
   sleep 0.1
@@ -35,12 +38,14 @@ done
 eval "$(xdotool getwindowgeometry --shell "$win")"
 sleep 0.5
 
-# The surface starts below the menu bar and the tool strip; the sample's third to
-# fifth boxes lie at 340..760 x 60..220 of it. Ctrl+drag around them selects them.
-strip=$(( 20 + 34 ))
-xdotool mousemove $((X + 320)) $((Y + strip + 40)) keydown ctrl mousedown 1
+# The surface starts below the menu bar, the tool strip and the top ruler, right of
+# the left ruler; the sample's third to fifth boxes lie at 340..760 x 60..220 of it.
+# Ctrl+drag around them selects them.
+strip=$(( 20 + 34 + 20 ))
+ruler=20
+xdotool mousemove $((X + ruler + 320)) $((Y + strip + 40)) keydown ctrl mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((X + 320 + step * 60)) $((Y + strip + 40 + step * 25))
+  xdotool mousemove $((X + ruler + 320 + step * 60)) $((Y + strip + 40 + step * 25))
   sleep 0.05
 done
 xdotool mouseup 1 keyup ctrl
