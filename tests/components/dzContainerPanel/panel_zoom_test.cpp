@@ -34,6 +34,20 @@ TEST_P(PanelZoomTest, Geometry) {
     EXPECT_EQ(A->AntiAliasing(), C.ZoomValue == 100);
 }
 
+// The same requests with the view zoom: the same published zoom, and every object
+// keeps its geometry at 100 % (the start), told nothing.
+TEST_P(PanelZoomTest, GeometryWithTheViewZoomStaysAtTheStart) {
+    const ZoomCase& C = GetParam();
+    Panel->SetViewZoom(true);
+    TTestObject* A = AddObject("A", C.Start.L, C.Start.T, C.Start.W, C.Start.H);
+    for (int Z : C.Requests) Panel->SetZoomValue(Z);
+    EXPECT_EQ(GeometryOf(A), C.Start);
+    EXPECT_EQ(Panel->ZoomValue(), C.ZoomValue);
+    EXPECT_EQ(A->Zoom(), 100);
+    EXPECT_TRUE(A->AntiAliasing());
+    EXPECT_EQ(Panel->ChildScale(), vcl::TViewScale(C.ZoomValue, 100));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelZoomTest,
     ::testing::Values(
@@ -99,6 +113,30 @@ TEST_F(PanelTest, SelectedObjectsStaySelectedAndTheirFrameFollows) {
         EXPECT_EQ(A->GrabIdx(), -1);
         EXPECT_EQ(GeometryOf(A->RubberBand()), GeometryOf(A));
         EXPECT_EQ(GeometryOf(B->RubberBand()), GeometryOf(B));
+    }
+}
+
+// With the view zoom the objects keep their bounds and nobody is deselected; the frame
+// controls follow the objects' places on the screen.
+TEST_F(PanelTest, WithTheViewZoomSelectedObjectsStaySelectedAndTheirFrameFollowsOnTheScreen) {
+    Panel->SetViewZoom(true);
+    TTestObject* A = AddObject("A", 10, 10, 50, 30);
+    TTestObject* B = AddObject("B", 100, 10, 50, 30);
+    A->SetSelected(true);
+    struct Step { int Zoom; Geometry FrameA, FrameB; };
+    const Step Steps[] = {
+        {150, {15, 15, 75, 45}, {150, 15, 75, 45}},
+        {53, {5, 5, 27, 17}, {53, 5, 27, 17}},  // every screen pixel the object touches
+        {100, {10, 10, 50, 30}, {100, 10, 50, 30}},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.Zoom);
+        Panel->SetZoomValue(S.Zoom);
+        EXPECT_TRUE(A->Selected());
+        EXPECT_TRUE(B->Selected());
+        EXPECT_EQ(GeometryOf(A), (Geometry{10, 10, 50, 30}));
+        EXPECT_EQ(GeometryOf(A->RubberBand()), S.FrameA);
+        EXPECT_EQ(GeometryOf(B->RubberBand()), S.FrameB);
     }
 }
 
