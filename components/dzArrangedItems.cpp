@@ -77,41 +77,52 @@ std::vector<TdzArrangedItem> SelectedArrangedItems(const TdzCtrlList* AList, Tdz
         if (!Seen.insert(Group).second) continue;
         std::vector<TdzBaseDragResize*> Members;
         Group->GetCtrls(Members);
+        // What the group moves and scales: its members that are not locked (Ctrl is one).
+        std::erase_if(Members, [](const TdzBaseDragResize* M) { return M->Locked(); });
         vcl::TRect Extent = ArrangeBoxOf(Ctrl, AUnits).Extent;
         for (TdzBaseDragResize* M : Members)
             if (M->Visible()) Extent = Union(Extent, ArrangeBoxOf(M, AUnits).Extent);
-        const vcl::TRect Bounds = AUnits.AtBase() ? BaseBoundsOf(Members) : Group->BoundsRect();
-        Items.push_back({Ctrl, Group, {Bounds, Extent}});
+        const vcl::TRect Bounds = AUnits.AtBase() ? BaseBoundsOf(Members) : Group->FreeBoundsRect();
+        Items.push_back({Ctrl, Group, {Bounds, Extent}, true});
     }
     return Items;
 }
 
+bool ArrangedItemGone(const TdzArrangedItem& AItem, const TdzCtrlList* AList) {
+    return AItem.IsGroup ? !AItem.Group : !AList->Holds(AItem.Ctrl);
+}
+
+namespace {
+
+// The members of a group the arrangement moves, held weakly: a member's bounds change
+// runs handlers that may free others, or dissolve the group. Locked members stay.
+std::vector<vcl::TWeakRef<TdzBaseDragResize>> MovedMembers(const TdzArrangedItem& AItem) {
+    std::vector<TdzBaseDragResize*> Ctrls;
+    if (!AItem.IsGroup)
+        Ctrls.push_back(AItem.Ctrl);
+    else if (TdzDesignGroup* Group = AItem.Group.Get())
+        Group->GetCtrls(Ctrls);
+    std::erase_if(Ctrls, [](const TdzBaseDragResize* C) { return C->Locked(); });
+    return {Ctrls.begin(), Ctrls.end()};
+}
+
+}  // namespace
+
 void MoveArrangedItem(const TdzArrangedItem& AItem, std::int64_t ADX, std::int64_t ADY) {
     if (ADX == 0 && ADY == 0) return;
-    std::vector<TdzBaseDragResize*> Ctrls;
-    if (AItem.Group)
-        AItem.Group->GetCtrls(Ctrls);
-    else
-        Ctrls.push_back(AItem.Ctrl);
-    // A member's bounds change runs handlers that may free other members.
-    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Members(Ctrls.begin(), Ctrls.end());
-    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Members)
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : MovedMembers(AItem))
         if (TdzBaseDragResize* C = Ref.Get())
             C->SetBounds(Clamp32(C->Left() + ADX), Clamp32(C->Top() + ADY), C->Width(), C->Height());
 }
 
 void PlaceArrangedItemAtBase(const TdzArrangedItem& AItem, const vcl::TRect& ATo) {
-    if (!AItem.Group) {
+    if (!AItem.IsGroup) {
         if (ATo != AItem.Ctrl->BaseBoundsRect()) AItem.Ctrl->SetBaseBoundsRect(ATo);
         return;
     }
     const vcl::TRect& From = AItem.Box.Bounds;
     if (ATo == From) return;
-    std::vector<TdzBaseDragResize*> Ctrls;
-    AItem.Group->GetCtrls(Ctrls);
-    // A member's bounds change runs handlers that may free other members.
-    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Members(Ctrls.begin(), Ctrls.end());
-    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : Members) {
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ref : MovedMembers(AItem)) {
         TdzBaseDragResize* C = Ref.Get();
         if (!C) continue;
         const vcl::TRect To = dzarrange::Rescaled(C->BaseBoundsRect(), From, ATo);

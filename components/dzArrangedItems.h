@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "components/dzArrangeGeometry.h"
+#include "vcl/Classes.h"
 #include "vcl/Types.h"
 
 class TdzBaseDragResize;
 class TdzCtrlList;
 class TdzDesignGroup;
-namespace vcl {
-class TComponent;
-}
 
 // The units an arrangement works in. At 100 % (and with the view zoom, which keeps the
 // objects at 100 %) the client coordinates, where objects move through their Left and
@@ -32,11 +30,14 @@ struct TdzArrangeUnits {
 struct TdzArrangedItem {
     // The object, or for a group its first selected visible member.
     TdzBaseDragResize* Ctrl = nullptr;
-    TdzDesignGroup* Group = nullptr;
+    // The group, read as nullptr once a handler run by an earlier step dissolved it.
+    vcl::TWeakRef<TdzDesignGroup> Group;
     // In the arrangement's units. Bounds: the object's, or the group's (the union of
-    // every member's). Extent: a line object's drawn pixels, any other object's bounds;
-    // a group's: the union of its visible members' extents.
+    // its members' that are not locked: those it moves). Extent: a line object's drawn
+    // pixels, any other object's bounds; a group's: the union of its free visible
+    // members' extents.
     dzarrange::TItem Box;
+    bool IsGroup = false;
 };
 
 // What the selection holds as one thing for ACtrl: the object itself, or the outermost
@@ -52,9 +53,14 @@ dzarrange::TItem ArrangeBoxOf(TdzBaseDragResize* ACtrl, TdzArrangeUnits AUnits);
 // The bounding rectangle of the selected objects (visible or not) in the arrangement's
 // units, as SelectedCtrlsRect gives it in client coordinates.
 vcl::TRect SelectedRectIn(const TdzCtrlList* AList, TdzArrangeUnits AUnits);
-// Moves the item by (ADX, ADY) client pixels: a group moves every member by that much.
+// Whether the item went while the arrangement ran: its object is no longer listed, or
+// its group was dissolved.
+bool ArrangedItemGone(const TdzArrangedItem& AItem, const TdzCtrlList* AList);
+// Moves the item by (ADX, ADY) client pixels: a group moves every member that is not
+// locked by that much (members a handler frees meanwhile are passed by).
 void MoveArrangedItem(const TdzArrangedItem& AItem, std::int64_t ADX, std::int64_t ADY);
 // Puts the item at ATo, its bounds at 100 % (units at the base): an object takes ATo as
 // its design and is shown at its zoom; a group's members are moved and scaled with the
-// group's design rectangle. Every member thus moves by one design amount.
+// group's design rectangle (locked members stay). Every member thus moves by one design
+// amount.
 void PlaceArrangedItemAtBase(const TdzArrangedItem& AItem, const vcl::TRect& ATo);

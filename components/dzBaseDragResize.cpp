@@ -529,6 +529,8 @@ void TdzBaseDragResize::SetLocked(bool Value) {
     const TdzRecordStep Step(DesignRecorder(), Value ? "Lock" : "Unlock");
     if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->PropertiesChanging(this);
     FLocked = Value;
+    // A group counts its free members: selecting it as a whole passes this one by.
+    if (FGroup) FGroup->MemberLockChanged(Value);
     if (!Value) return;
     FMousethrough = false;
     // The user's drag of it ends, and it leaves the selection.

@@ -51,6 +51,8 @@ public:
     // resized.
     virtual void MemberGone(TdzBaseDragResize* ACtrl) = 0;
     virtual void MemberSelectionChanged(bool ASelected) = 0;
+    // A member object was locked or unlocked.
+    virtual void MemberLockChanged(bool ALocked) = 0;
     virtual void MembersMoved() = 0;
     // This group or an enclosing one has every member selected: the members show no
     // frame or handles of their own.

@@ -106,8 +106,10 @@ void TdzContainerPanel::Resize() {
 }
 
 void TdzContainerPanel::SetSelectionLayer(bool Value) {
+    if (Value == FUseSelectionLayer) return;
     FUseSelectionLayer = Value;
     if (Value && !FSelectionLayer) FSelectionLayer = new TdzSelectionLayer(this);
+    GroupFrameModesChanged();
 }
 
 std::shared_ptr<TdzSelectionLayerLink> TdzContainerPanel::SelectionLayerForNewObjects() const {

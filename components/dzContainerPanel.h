@@ -209,6 +209,14 @@ public:
     // keep their controls; switching it off again leaves the objects as they are.
     bool SelectionLayer() const { return FUseSelectionLayer; }
     void SetSelectionLayer(bool Value);
+    // The grab handles of the frame a group selected as a whole shows: their size in
+    // pixels (8; smaller than 1 is ignored) and fill colour (white), as an object's own
+    // (GrabHandleSize, GrabBrushColor). Group frames take these and the selection layer
+    // of the panel, and follow a change of any of them at once.
+    int GroupGrabHandleSize() const override { return FGroupGrabHandleSize; }
+    void SetGroupGrabHandleSize(int Value);
+    vcl::TColor GroupGrabBrushColor() const override { return FGroupGrabBrushColor; }
+    void SetGroupGrabBrushColor(vcl::TColor Value);
 
     // Zooms to AZoomValue (as SetZoomValue) keeping the design point at APoint (client
     // coordinates) where it is on the screen: the panel's scrolling parent, if it has
@@ -302,6 +310,8 @@ private:
     bool RestackSelectedGroup(bool AToFront);
     // Frees every group (the panel is going).
     void FreeGroups();
+    // Every group's frame takes the panel's handle size, colour and selection layer anew.
+    void GroupFrameModesChanged();
 
     // TdzDesignSurface. The layer that new objects take is nullptr while SelectionLayer
     // is off; guides are on with SnapToObjects.
@@ -411,6 +421,8 @@ private:
     // The group a double click opened: clicks select its members until a click lands
     // outside it.
     TdzDesignGroup* FOpenGroup = nullptr;
+    int FGroupGrabHandleSize = 8;
+    vcl::TColor FGroupGrabBrushColor = vcl::clWhite;
     // The attached history (set by it), told what the user changes; nullptr without.
     TdzDesignRecorder* FRecorder = nullptr;
     // The design the last copy or paste here dealt with, whether this panel copied it,

@@ -18,9 +18,9 @@ using I64 = std::int64_t;
 using dzint32::Clamp32;
 using dzpanel::TPanelOperation;
 
-// Whether the object of P is still listed: a handler run by an earlier move may have
-// freed or deleted it (compared by address only; a group's members move as the group).
-bool Listed(const TdzCtrlList* AList, const TdzArrangedItem& P) { return P.Group || AList->Holds(P.Ctrl); }
+// Whether the object of P is still listed, or its group still stands: a handler run
+// by an earlier move may have freed or deleted it (compared by address only).
+bool Listed(const TdzCtrlList* AList, const TdzArrangedItem& P) { return !ArrangedItemGone(P, AList); }
 
 // Moves P along one axis to where ATo puts it. At 100 % an object moves through its
 // Left or Top setter by the distance from where it was measured; at the base the item
@@ -33,7 +33,7 @@ void PlaceOnAxis(const TdzCtrlList* AList, const TdzArrangedItem& P, bool AVert,
         return;
     }
     const I64 Shift = AVert ? I64(ATo.Top) - P.Box.Bounds.Top : I64(ATo.Left) - P.Box.Bounds.Left;
-    if (P.Group)
+    if (P.IsGroup)
         MoveArrangedItem(P, AVert ? 0 : Shift, AVert ? Shift : 0);
     else if (AVert)
         P.Ctrl->SetTop(Clamp32(P.Ctrl->Top() + Shift));
@@ -73,9 +73,9 @@ void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
         if (!Listed(FCtrlList, P)) continue;
         if (Units.AtBase()) {
             PlaceArrangedItemAtBase(P, To[I]);
-        } else if (P.Group) {
+        } else if (P.IsGroup) {
             // A group is scaled to the size, its left and top kept.
-            if (To[I] != P.Box.Bounds) ScaleGroup(P.Group, P.Box.Bounds, To[I]);
+            if (To[I] != P.Box.Bounds) ScaleGroup(P.Group.Get(), P.Box.Bounds, To[I]);
         } else {
             // The bounds grow by what the extent lacks, so a line's drawn pixels reach the size.
             TdzBaseDragResize* C = P.Ctrl;

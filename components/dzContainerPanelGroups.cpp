@@ -8,6 +8,7 @@
 #include "components/dzContainerPanel.h"
 #include "components/dzContainerPanelHelpers.h"
 #include "components/dzDesignGroup.h"
+#include "components/dzGroupFrame.h"
 
 
 TdzBaseDragResize* TdzContainerPanel::CtrlAt(int X, int Y) const {
@@ -45,7 +46,9 @@ void TdzContainerPanel::SelectGroupCtrls(vcl::TComponent* AItem, bool ASelect) {
         std::vector<TdzBaseDragResize*> Ctrls;
         Group->GetCtrls(Ctrls);
         // A group is moved through the panel: its members let the mouse through.
+        // Locked members stay out of the selection, and clicks on them reach the panel.
         for (TdzBaseDragResize* Ctrl : Ctrls) {
+            if (Ctrl->Locked()) continue;
             Ctrl->SetSelected(ASelect);
             Ctrl->SetMousethrough(ASelect);
         }
@@ -100,7 +103,7 @@ int TdzContainerPanel::SelectTouchedGroups() {
     }
     int Added = 0;
     for (TdzDesignGroup* Group : Touched) {
-        Added += Group->CtrlCount() - Group->FSelectedCount;
+        Added += Group->CtrlCount() - Group->FLockedCount - Group->FSelectedCount;
         SelectGroupCtrls(Group, true);
     }
     return Added;
@@ -161,6 +164,7 @@ TdzDesignGroup* TdzContainerPanel::GroupSelectedCtrls() {
                 U.Group->FGroup = Group;
                 Group->FCtrlCount += U.Group->FCtrlCount;
                 Group->FSelectedCount += U.Group->FSelectedCount;
+                Group->FLockedCount += U.Group->FLockedCount;
             }
         }
         for (TdzBaseDragResize* Ctrl : Ctrls) Ctrl->SetMousethrough(true);
@@ -239,4 +243,22 @@ void TdzContainerPanel::FreeGroups() {
         if (I >= ComponentCount()) continue;  // dissolving one may free others
         if (auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I))) vcl::Free(Group);
     }
+}
+
+void TdzContainerPanel::SetGroupGrabHandleSize(int Value) {
+    if (Value < 1 || Value == FGroupGrabHandleSize) return;
+    FGroupGrabHandleSize = Value;
+    GroupFrameModesChanged();
+}
+
+void TdzContainerPanel::SetGroupGrabBrushColor(vcl::TColor Value) {
+    if (Value == FGroupGrabBrushColor) return;
+    FGroupGrabBrushColor = Value;
+    GroupFrameModesChanged();
+}
+
+void TdzContainerPanel::GroupFrameModesChanged() {
+    const vcl::TUpdateGuard Batch(this);
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I))) Group->FrameModesChanged();
 }

@@ -74,7 +74,7 @@ vcl::TRect Shifted(const vcl::TRect& R, I64 ADX, I64 ADY) {
 // group lines up and is centred by its extent, as one object that draws all of it.
 void AlignGroups(const TdzCtrlList* AList, vcl::TAlign AType, const vcl::TRect& S, TdzArrangeUnits AUnits) {
     for (const TdzArrangedItem& Item : SelectedArrangedItems(AList, AUnits)) {
-        if (!Item.Group) continue;
+        if (!Item.IsGroup) continue;
         const vcl::TRect& E = Item.Box.Extent;
         const vcl::TRect To = dzarrange::Aligned({E, E}, AType, S);
         const I64 DX = I64(To.Left) - E.Left, DY = I64(To.Top) - E.Top;
@@ -130,10 +130,10 @@ void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const std::vector<vcl::TRect> To = dzarrange::Cascaded(ArrangeBoxes(Items), Step);
     for (std::size_t K = 0; K < Items.size(); ++K) {
         const TdzArrangedItem& Item = Items[K];
-        if (!Item.Group && !FCtrlList->Holds(Item.Ctrl)) continue;  // freed by a handler meanwhile
+        if (ArrangedItemGone(Item, FCtrlList)) continue;  // freed or dissolved by a handler meanwhile
         if (Units.AtBase()) {
             PlaceArrangedItemAtBase(Item, To[K]);
-        } else if (Item.Group) {
+        } else if (Item.IsGroup) {
             const vcl::TRect& B = Item.Box.Bounds;
             MoveArrangedItem(Item, I64(To[K].Left) - B.Left, I64(To[K].Top) - B.Top);
         } else {

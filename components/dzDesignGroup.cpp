@@ -72,12 +72,17 @@ TdzDesignGroup* TdzDesignGroup::Outermost() {
     return G;
 }
 
-vcl::TRect TdzDesignGroup::BoundsRect() const {
+vcl::TRect TdzDesignGroup::BoundsRect() const { return MemberBounds(false); }
+
+vcl::TRect TdzDesignGroup::FreeBoundsRect() const { return MemberBounds(true); }
+
+vcl::TRect TdzDesignGroup::MemberBounds(bool AFreeOnly) const {
     std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
     // Walked in place: a group of thousands is measured at every move of its frame.
     auto Take = [&](const TdzDesignGroup* AGroup, const auto& ATake) -> void {
         for (const TMember& M : AGroup->FMembers) {
             if (const TdzBaseDragResize* C = M.Ctrl) {
+                if (AFreeOnly && C->Locked()) continue;
                 L = std::min<std::int64_t>(L, C->Left());
                 T = std::min<std::int64_t>(T, C->Top());
                 R = std::max<std::int64_t>(R, std::int64_t(C->Left()) + C->Width());
@@ -111,14 +116,14 @@ void TdzDesignGroup::Add(TdzBaseDragResize* ACtrl) {
     if (!ACtrl || GroupOf(ACtrl)) return;
     FMembers.push_back({ACtrl, nullptr});
     GroupOf(ACtrl) = this;
-    CountChange(1, ACtrl->Selected() ? 1 : 0);
+    CountChange(1, ACtrl->Selected() ? 1 : 0, ACtrl->Locked() ? 1 : 0);
 }
 
 void TdzDesignGroup::Add(TdzDesignGroup* AGroup) {
     if (!AGroup || AGroup == this || AGroup->FGroup) return;
     FMembers.push_back({nullptr, AGroup});
     AGroup->FGroup = this;
-    CountChange(AGroup->FCtrlCount, AGroup->FSelectedCount);
+    CountChange(AGroup->FCtrlCount, AGroup->FSelectedCount, AGroup->FLockedCount);
 }
 
 void TdzDesignGroup::MemberGone(TdzBaseDragResize* ACtrl) {
@@ -128,7 +133,7 @@ void TdzDesignGroup::MemberGone(TdzBaseDragResize* ACtrl) {
         if (M.Ctrl != ACtrl) continue;
         M.Ctrl = nullptr;
         ++FGaps;
-        CountChange(-1, ACtrl->Selected() ? -1 : 0);
+        CountChange(-1, ACtrl->Selected() ? -1 : 0, ACtrl->Locked() ? -1 : 0);
         break;
     }
     if (!FDissolving && !Destroying()) DissolveIfTooSmall();
@@ -142,7 +147,13 @@ void TdzDesignGroup::DissolveIfTooSmall() {
 
 void TdzDesignGroup::MemberSelectionChanged(bool ASelected) { CountChange(0, ASelected ? 1 : -1); }
 
-void TdzDesignGroup::CountChange(int ACtrls, int ASelected) {
+void TdzDesignGroup::MemberLockChanged(bool ALocked) {
+    CountChange(0, 0, ALocked ? 1 : -1);
+    // The free members' bounds changed: a frame shown stands around them.
+    MembersMoved();
+}
+
+void TdzDesignGroup::CountChange(int ACtrls, int ASelected, int ALocked) {
     // The outermost group whose "every member selected" changed: what it and the groups
     // in it show follows from there.
     TdzDesignGroup* Changed = nullptr;
@@ -150,6 +161,7 @@ void TdzDesignGroup::CountChange(int ACtrls, int ASelected) {
         const bool Was = G->AllSelected();
         G->FCtrlCount += ACtrls;
         G->FSelectedCount += ASelected;
+        G->FLockedCount += ALocked;
         if (G->AllSelected() != Was) Changed = G;
     }
     if (Changed) Changed->SelectionShownChanged();
@@ -170,7 +182,22 @@ void TdzDesignGroup::UpdateFrame() {
         return;
     }
     if (!FFrame) FFrame = new TdzGroupFrame(this);
-    FFrame->ShowAround(BoundsRect());
+    FFrame->ShowAround(FreeBoundsRect());
+}
+
+void TdzDesignGroup::FrameModesChanged() {
+    if (!FFrame || FDissolving || Destroying()) return;
+    // A frame in the middle of a mouse operation keeps the way it is drawn.
+    auto* Surface = dynamic_cast<TdzDesignSurface*>(FPanel);
+    const bool LayerOn = Surface && Surface->SelectionLayerForNewObjects();
+    if (!FFrame->MouseOperationRuns() && FFrame->DrawnByLayer() != LayerOn) {
+        TdzGroupFrame* Old = FFrame;
+        FFrame = nullptr;
+        vcl::Free(Old);
+        UpdateFrame();
+        return;
+    }
+    FFrame->TakePanelLook();
 }
 
 void TdzDesignGroup::MembersMoved() {

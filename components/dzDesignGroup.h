@@ -57,13 +57,20 @@ public:
     // The union of the bounds of every member object, nested ones included, in the
     // panel's client coordinates; (0, 0, 0, 0) for a group without objects.
     vcl::TRect BoundsRect() const;
+    // The same over the member objects that are not locked: what the user selects,
+    // moves and scales as the group, and what its frame stands around.
+    vcl::TRect FreeBoundsRect() const;
     vcl::TWinControl* Panel() const { return FPanel; }
 
     // Every member object, nested groups' ones included.
     void GetCtrls(std::vector<TdzBaseDragResize*>& ACtrls) const;
     int CtrlCount() const { return FCtrlCount; }
-    // Every member object is selected.
-    bool AllSelected() const { return FCtrlCount > 0 && FSelectedCount == FCtrlCount; }
+    // Every member object that is not locked is selected, and there is one at least. A
+    // locked member never is: the group is selected without it.
+    bool AllSelected() const {
+        const int Free = FCtrlCount - FLockedCount;
+        return Free > 0 && FSelectedCount >= Free;
+    }
     // Selected as one object: every member selected, and no enclosing group is. Such a
     // group shows its frame and handles, and its members show none.
     bool SelectedAsGroup() const;
@@ -92,8 +99,10 @@ private:
     // Told by a member object that is being destroyed; the group shrinks, and a group
     // left with one member (or none) dissolves.
     void MemberGone(TdzBaseDragResize* ACtrl) override;
-    // A member object (or one of a nested group) was selected or deselected.
+    // A member object (or one of a nested group) was selected or deselected, locked or
+    // unlocked.
     void MemberSelectionChanged(bool ASelected) override;
+    void MemberLockChanged(bool ALocked) override;
     // This group or an enclosing one has every member selected.
     bool HidesMemberCompanions() const override;
     // The member objects moved or were resized: the frame follows.
@@ -102,7 +111,11 @@ private:
     // and handles of each member object, after the selection as a whole changed.
     void SelectionShownChanged();
     void UpdateFrame();
-    void CountChange(int ACtrls, int ASelected);
+    // The panel's modes for frames changed: the frame takes them, or one drawn the
+    // other way (handle controls or the selection layer) is made anew.
+    void FrameModesChanged();
+    void CountChange(int ACtrls, int ASelected, int ALocked = 0);
+    vcl::TRect MemberBounds(bool AFreeOnly) const;
     void Compact() const;
     void DissolveIfTooSmall();
 
@@ -111,9 +124,12 @@ private:
     // Members, with gaps left by members that went (compacted when next read).
     mutable std::vector<TMember> FMembers;
     mutable int FGaps = 0;
-    // Objects in this group and the nested ones, and how many of them are selected.
+    // Objects in this group and the nested ones, and how many of them are selected and
+    // locked. A member being locked may count as both for a moment: it leaves the
+    // selection as it is locked.
     int FCtrlCount = 0;
     int FSelectedCount = 0;
+    int FLockedCount = 0;
     TdzGroupFrame* FFrame = nullptr;
     bool FDissolving = false;
 };
@@ -151,6 +167,11 @@ public:
     void FollowGroup();
     // A drag of one of the handles runs.
     bool Scaling() const { return FScaling && OperateMouse(); }
+    bool MouseOperationRuns() const { return OperateMouse(); }
+    // Drawn by the panel's selection layer (else by handle controls of its own).
+    bool DrawnByLayer() const { return RubberBand() == nullptr; }
+    // Takes the panel's handle size and colour for its handles.
+    void TakePanelLook();
 
     // While a handle is dragged: every member object takes the place the group's change
     // of scale, from its bounds at the press, gives it.

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "components/dzArrangeGeometry.h"
+#include "components/dzCtrlList.h"
+#include "components/dzDesignSurface.h"
 #include "components/dzInt32.h"
 
 using namespace vcl;
@@ -23,10 +25,20 @@ vcl::TRect BoundsOf(const TdzBaseDragResize* ACtrl) {
 
 void ScaleGroup(TdzDesignGroup* AGroup, const vcl::TRect& AFrom, const vcl::TRect& ATo) {
     if (!AGroup) return;
+    const TdzDesignSurface* Surface = dynamic_cast<TdzDesignSurface*>(AGroup->Panel());
+    if (!Surface) return;
+    const TdzCtrlList* List = Surface->SurfaceList();
     std::vector<TdzBaseDragResize*> Ctrls;
     AGroup->GetCtrls(Ctrls);
+    // A SetBounds override or handler may free, hide or delist members as it goes, or
+    // free the panel: each member is scaled while it is alive and listed.
+    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Members(Ctrls.begin(), Ctrls.end());
+    const vcl::TWeakRef<vcl::TWinControl> PanelAlive(AGroup->Panel());
     const TUpdateGuard Batch(AGroup->Panel());
-    for (TdzBaseDragResize* Ctrl : Ctrls) {
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Member : Members) {
+        if (!PanelAlive) return;
+        TdzBaseDragResize* Ctrl = Member.Get();
+        if (!Ctrl || Ctrl->Locked() || !List->Holds(Ctrl)) continue;
         const vcl::TRect B = BoundsOf(Ctrl);
         int L, T, W, H;
         MapSpan(AFrom.Left, I64(AFrom.Right) - AFrom.Left, ATo.Left, I64(ATo.Right) - ATo.Left, B.Left, B.Right, L, W);
@@ -42,6 +54,18 @@ TdzGroupFrame::TdzGroupFrame(TdzDesignGroup* AGroup) : TdzBaseDragResize(AGroup)
     SetMousethrough(true);
     SetVisible(false);
     SetParent(AGroup->Panel());
+    TakePanelLook();
+}
+
+void TdzGroupFrame::TakePanelLook() {
+    const TdzDesignSurface* Surface = FSurface;
+    if (!Surface) return;
+    const int Size = Surface->GroupGrabHandleSize();
+    const vcl::TColor Color = Surface->GroupGrabBrushColor();
+    if (GrabHandleSize() == Size && GrabBrushColor() == Color) return;
+    SetGrabHandleSize(Size);
+    SetGrabBrushColor(Color);
+    PlaceCompanions();
 }
 
 void TdzGroupFrame::WndProc(TMessage& Message) {
@@ -80,13 +104,13 @@ void TdzGroupFrame::FollowGroup() {
         FFollowDeferred = true;
         return;
     }
-    ShowAround(FDesignGroup->BoundsRect());
+    ShowAround(FDesignGroup->FreeBoundsRect());
 }
 
 void TdzGroupFrame::UpdateEnded() {
     FFollowDeferred = false;
     TdzBaseDragResize::UpdateEnded();
-    if (!Scaling() && Selected()) ShowAround(FDesignGroup->BoundsRect());
+    if (!Scaling() && Selected()) ShowAround(FDesignGroup->FreeBoundsRect());
 }
 
 void TdzGroupFrame::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -105,7 +129,8 @@ void TdzGroupFrame::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     FDesignGroup->GetCtrls(Ctrls);
     FPressed.reserve(Ctrls.size());
     for (TdzBaseDragResize* Ctrl : Ctrls)
-        FPressed.push_back({vcl::TWeakRef<TdzBaseDragResize>(Ctrl), BoundsOf(Ctrl), Ctrl->InverseHolz(), Ctrl->InverseVert()});
+        if (!Ctrl->Locked())
+            FPressed.push_back({vcl::TWeakRef<TdzBaseDragResize>(Ctrl), BoundsOf(Ctrl), Ctrl->InverseHolz(), Ctrl->InverseVert()});
     FScaling = true;
 }
 
@@ -123,7 +148,7 @@ void TdzGroupFrame::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     if (!Alive) return;
     FScaling = false;
     FPressed.clear();
-    if (Selected()) ShowAround(FDesignGroup->BoundsRect());
+    if (Selected()) ShowAround(FDesignGroup->FreeBoundsRect());
 }
 
 void TdzGroupFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -141,7 +166,11 @@ void TdzGroupFrame::ScaleMembers(int ALeft, int ATop, int AWidth, int AHeight) {
     const I64 PL = FPressBounds.Left, PT = FPressBounds.Top;
     const I64 PW = I64(FPressBounds.Right) - PL, PH = I64(FPressBounds.Bottom) - PT;
     const TUpdateGuard Batch(FDesignGroup->Panel());
-    for (const TPressed& P : FPressed) {
+    // A member's SetBounds may run host code that frees members, and the group (with
+    // this frame) dissolves when one member is left.
+    const vcl::TWeakRef<TdzGroupFrame> Alive(this);
+    for (std::size_t I = 0; Alive && I < FPressed.size(); ++I) {
+        const TPressed& P = FPressed[I];
         TdzBaseDragResize* Ctrl = P.Ctrl.Get();
         if (!Ctrl) continue;
         int L, T, W, H;

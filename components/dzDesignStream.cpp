@@ -1293,6 +1293,9 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
         std::sort(InList.begin(), InList.end());
         for (std::size_t I = 0; I < Made.Objects.size(); ++I)
             if (std::binary_search(InList.begin(), InList.end(), Made.Objects[I])) Listed[I] = Made.Objects[I];
+        // The step keeps the groups as they were: undo takes the new ones away with their
+        // objects, and redo makes them again.
+        if (Recorder && RecorderAlive.Alive() && DesignRecorderOf(APanel) == Recorder) Recorder->GroupsChanging();
         MakeDesignGroups(APanel, Listed, Reader.Groups());
     }
     std::vector<TdzBaseDragResize*> Result;

@@ -24,6 +24,9 @@ public:
     // The link to the layer that draws the frames and handles of objects coming to the
     // surface now; nullptr: they get frame and handle controls of their own.
     virtual std::shared_ptr<TdzSelectionLayerLink> SelectionLayerForNewObjects() const = 0;
+    // The size and fill colour of the grab handles of a group's frame.
+    virtual int GroupGrabHandleSize() const = 0;
+    virtual vcl::TColor GroupGrabBrushColor() const = 0;
     // Whether drags follow the smart guides; a step of AMover's drag (AProposed: the
     // bounds the mouse gives it; returns the bounds to apply); the end of its guides.
     virtual bool GuidesOn() const = 0;

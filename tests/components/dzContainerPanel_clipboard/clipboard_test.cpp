@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"
 #include "components/dzDesignStream/StreamFixture.h"
 #include "gdiplus/GdiPlus.h"
@@ -208,6 +209,77 @@ TEST_F(PanelClipboardTest, CutPasteDuplicateAreStepsThatUndoAndRedo) {
     ASSERT_TRUE(History->Undo());
     ASSERT_TRUE(History->Undo());
     EXPECT_EQ(ListNames(), Names({"C", "A", "B"}));
+}
+
+// A paste that brings nested groups: undo takes the objects and their groups away, redo
+// brings the same objects back grouped as they were, and the design reads back as written.
+TEST_F(PanelClipboardTest, APastedGroupUndoesAndRedoesWithItsGroups) {
+    AddBox("A", 10, 20, 40, 30, vcl::clRed, "a");
+    AddBox("B", 80, 20, 40, 30, vcl::clBlue, "b");
+    AddBox("C", 150, 20, 40, 30, vcl::clLime, "c");
+    AddBox("D", 300, 300, 40, 30, vcl::clRed, "d");
+    Panel->DeSelectAllCtrls();
+    Obj(0)->SetSelected(true);
+    Obj(1)->SetSelected(true);
+    ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);
+    Obj(2)->SetSelected(true);
+    ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);  // ((A B) C)
+    Panel->DeSelectAllCtrls();
+    auto Groups = [this] {
+        // Each group by its members' names, nested ones in brackets, in the panel's order.
+        std::vector<std::string> G;
+        auto Write = [](TdzDesignGroup* AGroup, const auto& AWrite) -> std::string {
+            std::string S = "(";
+            for (int I = 0; I < AGroup->Count(); ++I) {
+                vcl::TComponent* Item = AGroup->Items(I);
+                if (auto* Inner = dynamic_cast<TdzDesignGroup*>(Item)) S += AWrite(Inner, AWrite);
+                else S += static_cast<TdzBaseDragResize*>(Item)->Name() + "@" + std::to_string(static_cast<TdzBaseDragResize*>(Item)->Left());
+                S += " ";
+            }
+            return S + ")";
+        };
+        for (int I = 0; I < Panel->ComponentCount(); ++I)
+            if (auto* Group = dynamic_cast<TdzDesignGroup*>(Panel->Components(I)); Group && !Group->Group())
+                G.push_back(Write(Group, Write));
+        return G;
+    };
+    const std::vector<std::string> GroupsBefore = Groups();
+    ASSERT_EQ(GroupsBefore, (std::vector<std::string>{"((A@10 B@80 ) C@150 )"}));
+
+    dztest::MouseClick(Panel, 20, 30);  // selects the outer group
+    Panel->CopySelectedCtrls();
+    auto* History = new TdzDesignHistory(Form);
+    History->SetPanel(Panel);
+    const std::string Before = DesignToText(Panel);
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(History->UndoCaption(), "Paste 3 objects");
+    const std::string After = DesignToText(Panel);
+    const std::vector<std::string> GroupsAfter = Groups();
+    EXPECT_EQ(GroupsAfter, (std::vector<std::string>{"((A@10 B@80 ) C@150 )", "((A@20 B@90 ) C@160 )"}));
+    const std::vector<TdzBaseDragResize*> Pasted(Panel->CtrlList()->begin() + 4, Panel->CtrlList()->end());
+    ASSERT_EQ(Pasted.size(), 3u);
+    ASSERT_NE(Pasted[0]->Group(), nullptr);
+    EXPECT_TRUE(Pasted[0]->Group()->Outermost()->SelectedAsGroup());
+
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round);
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), Names({"A", "B", "C", "D"}));
+        EXPECT_EQ(Groups(), GroupsBefore) << "the pasted groups go with their objects";
+        for (TdzBaseDragResize* P : Pasted) EXPECT_EQ(P->Parent(), nullptr);
+        EXPECT_EQ(DesignToText(Panel), Before);
+        EXPECT_TRUE(Obj(0)->Group()->Outermost()->SelectedAsGroup()) << "the selection before the paste";
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(Groups(), GroupsAfter);
+        for (std::size_t I = 0; I < Pasted.size(); ++I) EXPECT_EQ(Obj(int(4 + I)), Pasted[I]);
+        EXPECT_TRUE(Pasted[0]->Group()->Outermost()->SelectedAsGroup());
+        EXPECT_EQ(DesignToText(Panel), After);
+    }
+    // The design with both groups reads back as it was written.
+    History->SetPanel(nullptr);
+    DesignFromText(Panel, After);
+    EXPECT_EQ(Groups(), GroupsAfter);
+    EXPECT_EQ(DesignToText(Panel), After);
 }
 
 TEST_F(PanelClipboardTest, AnAppendedDesignIsOneStepThatUndoTakesBack) {

@@ -282,6 +282,124 @@ TEST_P(GroupTest, AGroupResizeIsOneStepOfTheHistory) {
     History.SetPanel(nullptr);
 }
 
+// The frame's handles take the panel's size and colour, and the frame follows changes of
+// them and of the selection layer while it shows.
+TEST_P(GroupTest, TheFrameTakesThePanelsHandleLookAndFollowsIt) {
+    TdzDesignGroup* G = GroupAC();
+    Panel->SetGroupGrabHandleSize(12);
+    Panel->SetGroupGrabBrushColor(vcl::clRed);
+    MouseClick(Panel, 30, 30);
+    ASSERT_NE(G->Frame(), nullptr);
+    auto ExpectLook = [&](int ASize, vcl::TColor AColor, bool ALayer) {
+        TdzGroupFrame* F = G->Frame();
+        ASSERT_NE(F, nullptr);
+        EXPECT_EQ(F->DrawnByLayer(), ALayer);
+        EXPECT_EQ(F->GrabHandleSize(), ASize);
+        EXPECT_EQ(F->GrabBrushColor(), AColor);
+        EXPECT_TRUE(ShowsFrameAndHandles(F));
+        EXPECT_EQ(GeometryOf(F), (Geometry{20, 20, 260, 40}));
+        // The bottom-right handle is centred on the corner (280, 60).
+        EXPECT_EQ(F->SelectionLook().HandleRect(4), vcl::TRect(280 - ASize / 2, 60 - ASize / 2, 280 - ASize / 2 + ASize, 60 - ASize / 2 + ASize));
+        if (TdzBaseGrabHandle* H = F->GrabHandle(4)) {
+            EXPECT_EQ(GeometryOf(H), (Geometry{280 - ASize / 2, 60 - ASize / 2, ASize, ASize}));
+            EXPECT_EQ(H->Brush()->Color(), AColor);
+        }
+    };
+    ExpectLook(12, vcl::clRed, GetParam());
+    Panel->SetGroupGrabHandleSize(6);
+    Panel->SetGroupGrabBrushColor(vcl::clLime);
+    ExpectLook(6, vcl::clLime, GetParam());
+    Panel->SetGroupGrabHandleSize(0);  // ignored
+    EXPECT_EQ(Panel->GroupGrabHandleSize(), 6);
+    // The other way of drawing: the frame is made anew, the other way.
+    Panel->SetSelectionLayer(!GetParam());
+    ExpectLook(6, vcl::clLime, !GetParam());
+    // It still scales the group.
+    MousePress(Panel, 280, 60);
+    MouseMove(Panel, 540, 140);
+    MouseRelease(Panel, 540, 140);
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{420, 20, 120, 120}));
+    // A group's frame made later takes the look too.
+    ASSERT_TRUE(Panel->UngroupSelectedCtrls());
+    MouseClick(Panel, 30, 30);
+    EXPECT_TRUE(ShowsFrameAndHandles(Named("A")));
+    Named("B")->SetSelected(true);
+    TdzDesignGroup* AB = Panel->GroupSelectedCtrls();
+    ASSERT_NE(AB, nullptr);
+    ASSERT_NE(AB->Frame(), nullptr);
+    EXPECT_EQ(AB->Frame()->GrabHandleSize(), 6);
+    EXPECT_EQ(AB->Frame()->DrawnByLayer(), !GetParam());
+}
+
+// A locked member stays where it is and out of the selection: a click on a free member
+// selects the free members as the group, and the frame stands around them.
+TEST_P(GroupTest, AGroupWithALockedMemberIsSelectedAndMovedWithoutIt) {
+    for (const char* N : {"A", "C", "D"}) Named(N)->SetSelected(true);
+    TdzDesignGroup* G = Panel->GroupSelectedCtrls();
+    ASSERT_NE(G, nullptr);
+    Panel->DeSelectAllCtrls();
+    TTestObject* D = Named("D");
+    D->SetLocked(true);
+    const Geometry DAt = GeometryOf(D);
+
+    // A click on the locked member acts as on free space; a rubber band that touches
+    // only it catches nothing.
+    MouseClick(Panel, 30, 210);
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, false, false}));
+    Panel->SetSelectMode(true);
+    MouseDrag(Panel, 10, 190, 40, 230);
+    EXPECT_EQ(SelectedFlags(), Flags({false, false, false, false}));
+    // A band touching a free member selects the free members.
+    MouseDrag(Panel, 200, 10, 240, 100);
+    EXPECT_EQ(SelectedFlags(), Flags({false, true, true, false}));  // B A C D
+    Panel->SetSelectMode(false);
+    MouseClick(Panel, 400, 400);
+
+    MouseClick(Panel, 230, 30);  // on C
+    EXPECT_TRUE(Named("A")->Selected());
+    EXPECT_TRUE(Named("C")->Selected());
+    EXPECT_FALSE(D->Selected());
+    EXPECT_FALSE(D->Mousethrough());
+    EXPECT_TRUE(G->AllSelected());
+    EXPECT_TRUE(G->SelectedAsGroup());
+    ASSERT_NE(G->Frame(), nullptr);
+    EXPECT_TRUE(ShowsFrameAndHandles(G->Frame()));
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{20, 20, 260, 40})) << "around the free members";
+    EXPECT_EQ(G->BoundsRect(), vcl::TRect(20, 20, 280, 240)) << "the group's bounds hold every member";
+    EXPECT_FALSE(ShowsAnything(Named("A")));
+
+    // Dragged, scaled, cascaded and aligned: the locked member stays.
+    MouseDrag(Panel, 230, 30, 240, 40);
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{30, 30, 60, 40}));
+    MousePress(Panel, 290, 70);  // the frame's bottom-right handle: twice as wide and high
+    MouseMove(Panel, 550, 110);
+    MouseRelease(Panel, 550, 110);
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{430, 30, 120, 80}));
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{30, 30, 520, 80}));
+    Panel->CascadeSelectedCtrls(10);
+    EXPECT_EQ(GeometryOf(Named("A")), (Geometry{0, 0, 120, 80}));
+    Named("B")->SetBounds(120, 300, 60, 40);
+    MouseClick(Panel, 130, 310, vcl::mbLeft, Ctrl);
+    Panel->AlignSelectedCtrls(vcl::alBottom);
+    EXPECT_EQ(GeometryOf(Named("C")), (Geometry{400, 260, 120, 80}));
+    EXPECT_EQ(GeometryOf(D), DAt);
+    EXPECT_TRUE(G->SelectedAsGroup());
+
+    // Unlocked, it is the group's again: the next click selects it too.
+    D->SetLocked(false);
+    EXPECT_FALSE(G->AllSelected());
+    MouseClick(Panel, 400, 420);
+    MouseClick(Panel, 10, 270);  // on A
+    EXPECT_TRUE(D->Selected());
+    ASSERT_NE(G->Frame(), nullptr);
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{0, 200, 520, 140}));
+    // Locking a member of the selected group leaves the rest selected as the group.
+    Named("A")->SetLocked(true);
+    EXPECT_FALSE(Named("A")->Selected());
+    EXPECT_TRUE(G->SelectedAsGroup());
+    EXPECT_EQ(GeometryOf(G->Frame()), (Geometry{20, 200, 500, 140}));
+}
+
 INSTANTIATE_TEST_SUITE_P(HandleControlsAndSelectionLayer, GroupTest, ::testing::Bool());
 
 }  // namespace
