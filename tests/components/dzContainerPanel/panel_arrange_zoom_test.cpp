@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,47 @@ TEST_F(ArrangeZoomTest, ArrangementsWhileZoomedLineTheDesignUpAt100) {
                     EXPECT_EQ(GeometryOf(Obj(I)), (Geometry{B.Left, B.Top, W(B), H(B)})) << Obj(I)->Name();
                 }
             }
+}
+
+// An object that runs a handler from its bounds change.
+class THandlerObject : public TTestObject {
+public:
+    using TTestObject::TTestObject;
+    std::function<void()> OnSetBounds;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+        TTestObject::SetBounds(ALeft, ATop, AWidth, AHeight);
+        if (OnSetBounds) std::exchange(OnSetBounds, nullptr)();
+    }
+};
+
+// A group moves member by member: a member's bounds handler that frees a later member
+// leaves no freed object read, and the members left move by the group's amount.
+TEST_F(ArrangeZoomTest, AGroupMoveSurvivesAHandlerThatFreesAMember) {
+    for (int Zoom : {100, 67}) {
+        SCOPED_TRACE(std::to_string(Zoom) + " %");
+        Panel->SetZoomValue(100);
+        Panel->DeleteAllCtrls();
+        std::vector<THandlerObject*> Members;
+        for (int I = 0; I < 3; ++I) {
+            auto* O = new THandlerObject(nullptr);
+            O->SetName(std::string(1, char('A' + I)));
+            O->SetBounds(100 + 40 * I, 50 + 30 * I, 30, 20);
+            O->SetParent(Panel);
+            Members.push_back(O);
+        }
+        AddObject("D", 20, 300, 30, 20);
+        Panel->DeSelectAllCtrls();
+        for (THandlerObject* O : Members) O->SetSelected(true);
+        ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);
+        Panel->SelectAllCtrls();
+        Panel->SetZoomValue(Zoom);
+        THandlerObject* Victim = Members[2];
+        Members[0]->OnSetBounds = [Victim] { vcl::Free(Victim); };
+        Panel->AlignSelectedCtrls(vcl::alLeft);  // the group's left goes from 100 to 20
+        ASSERT_EQ(Panel->CtrlList()->Count(), 3);
+        EXPECT_EQ(Members[0]->BaseBoundsRect().Left, 20);
+        EXPECT_EQ(Members[1]->BaseBoundsRect().Left, 60);
+    }
 }
 
 }  // namespace
