@@ -179,7 +179,9 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     LockScrollRanges(Ranges, FCtrlList);
     {
         const vcl::TUpdateGuard Batch(this);
-        if (FPtInAnyCtrlRect) {
+        if (FPtInAnyCtrlRect && S == 1) {
+            // Every object is on a grid of one unit: the walk below would move none.
+        } else if (FPtInAnyCtrlRect) {
             // The members move in the design by the amount the first one's snap gives.
             const TdzCtrlSnapshot Group(this, FCtrlList, true);
             const TdzBaseDragResize* Lead = Group.First();
