@@ -221,6 +221,27 @@ TEST_P(ScaleWindow, PressesTakeAHandleOnTheDevicePixelsDrawnAsIt) {
     }
 }
 
+// A drag keeps the pointer on the panel: pushed past the window's right edge, it comes
+// back onto a device pixel of the panel's last pixel column, as drawn.
+TEST_P(ScaleWindow, ConfinementKeepsThePointerOnThePanelsLastDrawnPixel) {
+    const Box& B = Boxes[0];
+    const int Y = DY(B.T + BoxH / 2.0);
+    Xdo("mousemove --sync " + At(DX(B.L + BoxW / 2.0), Y) + " mousedown 1");
+    Pause(100);
+    Xdo("mousemove " + At(DX(B.L + BoxW / 2.0) + 20, Y));
+    Pause(100);
+    Xdo("mousemove " + At(Client.X + Client.Width + 40, Y));
+    Pause(300);
+    const Pointer P = PointerPosition();
+    Xdo("mouseup 1");
+    Pause(150);
+    // The panel fills the client area: its last pixel column is the form's width - 1.
+    const int LastColumn = int(std::lround(Client.Width / Scale)) - 1;
+    const int Device = P.X - Client.X;
+    EXPECT_LT(Device, Client.Width) << "the pointer left the window";
+    EXPECT_EQ(int(std::ceil((Device + 0.5) / Scale)) - 1, LastColumn) << "device pixel " << Device;
+}
+
 INSTANTIATE_TEST_SUITE_P(ScaleFactors, ScaleWindow, ::testing::Values(1.0, 1.25, 1.5, 2.0),
                          [](const auto& AInfo) { return "x" + std::to_string(int(AInfo.param * 100)); });
 
