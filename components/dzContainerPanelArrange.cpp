@@ -45,6 +45,7 @@ void PlaceOnAxis(const TdzCtrlList* AList, const TdzArrangedItem& P, bool AVert,
 
 void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Distribute");
+    if (FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
     const std::vector<TdzArrangedItem> Items = SelectedArrangedItems(FCtrlList, Units);
     if (Items.size() < 3) return;
@@ -56,6 +57,7 @@ void TdzContainerPanel::DistributeSelectedCtrls(TdzDistributeKind AKind) {
 
 void TdzContainerPanel::CentreSelectedCtrlsVertically() {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Centre");
+    if (FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
     const vcl::TRect S = Units.AtBase() ? SelectedRectIn(FCtrlList, Units) : SelectedCtrlsRect();
     for (const TdzArrangedItem& P : SelectedArrangedItems(FCtrlList, Units))
@@ -64,6 +66,7 @@ void TdzContainerPanel::CentreSelectedCtrlsVertically() {
 
 void TdzContainerPanel::MakeSelectedCtrlsSameSize(bool AWidth, bool AHeight) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Same Size");
+    if (FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     if (!AWidth && !AHeight) return;
     const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
     const std::vector<TdzArrangedItem> Items = SelectedArrangedItems(FCtrlList, Units);

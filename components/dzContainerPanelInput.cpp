@@ -284,6 +284,7 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
     const int H = Wrap32(std::llabs(std::int64_t(R.Bottom) - R.Top));
     const TdzRecordStep Recording(FRecorder, Resize ? "Resize" : "Move",
                                   Resize ? TdzDesignRecorder::mkKeyResize : TdzDesignRecorder::mkNudge);
+    if (Resize && FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     NudgeSelectedCtrls(R.Left, R.Top, W, H, DX, DY, DW, DH);
 }
 

@@ -89,6 +89,7 @@ void AlignGroups(const TdzCtrlList* AList, vcl::TAlign AType, const vcl::TRect& 
 
 void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
     const TdzRecordStep Step(FRecorder, "Align");
+    if (FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
     const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
@@ -122,6 +123,7 @@ void TdzContainerPanel::AlignSelectedCtrls(vcl::TAlign AType) {
 
 void TdzContainerPanel::CascadeSelectedCtrls(int ADistance) {
     const TPanelOperation Operation(this, FRecorder, FCtrlList, "Cascade");
+    if (FRecorder) FRecorder->RecordFiledProperties();  // a SetBounds override may change them
     const TdzArrangeUnits Units = TdzArrangeUnits::OfPanel(FZoomValue, FViewZoom);
     // A group selected as a whole takes one place, by its bounds. While zoomed the step
     // is the design length of ADistance pixels, so the places are even at 100 %.

@@ -27,6 +27,16 @@ std::string PropertiesText(TdzBaseDragResize* ACtrl) {
     }
 }
 
+// What the object files beyond its geometry, "" when its class is not registered.
+std::string PropertiesBeyondGeometryText(TdzBaseDragResize* ACtrl) {
+    if (DesignClassName(ACtrl).empty()) return {};
+    try {
+        return ObjectPropertiesBeyondGeometryToText(ACtrl);
+    } catch (const EdzDesignError&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 TdzDesignHistory::TdzDesignHistory(vcl::TComponent* AOwner)
@@ -97,6 +107,8 @@ void TdzDesignHistory::ForgetPending() {
     FPending = TStep();
     FPendingBounds.clear();
     FPendingCursor = 0;
+    FPendingProperties.clear();
+    FPendingFiles = false;
     FPendingOpen = false;
 }
 
@@ -124,6 +136,7 @@ void TdzDesignHistory::Notification(vcl::TComponent* AComponent, vcl::TOperation
             FPendingCursor = 0;
             for (std::size_t I = 0; I < FPending.Bounds.size(); ++I)
                 FPendingBounds.emplace(FPending.Bounds[I].Ctrl, I);
+            FPendingProperties.erase(Gone);
         }
         FFreedInSteps.insert(Gone);
     }
@@ -229,6 +242,8 @@ void TdzDesignHistory::OpenLevel(const char* ACaption, int AMergeKind) {
     if (AMergeKind == mkNone || FSteps.empty() || FSteps.back().MergeKind != AMergeKind) FMergeOpen = false;
     FPendingOpen = true;
     FPending = TStep();
+    FPendingProperties.clear();
+    FPendingFiles = false;
     FPending.Caption = ACaption ? ACaption : "";
     FPending.MergeKind = AMergeKind;
     FPending.SelectionBefore = CurrentSelection();
@@ -285,22 +300,31 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
     const vcl::TRect Now = BaseBounds(ACtrl);
     FPending.Bounds.push_back({ACtrl, Now, Now});
     Ref(ACtrl);
-    // The object a mouse operation drives may be mirrored by it: what it files is kept too.
+    // The object a mouse operation drives may be mirrored by it: what it files is kept
+    // too; so is what every object files in an operation that asked for it.
+    if (ACtrl != FMouseOwner && !FPendingFiles) return;
+    if (!FPendingProperties.insert(Address(ACtrl)).second) return;  // kept already
+    const unsigned char Flips = FlipsOf(ACtrl);
     if (ACtrl == FMouseOwner) {
-        const unsigned char Flips = FlipsOf(ACtrl);
         FPending.Properties.push_back({ACtrl, Flips, Flips, PropertiesText(ACtrl), {}});
-        Ref(ACtrl);
+    } else {
+        FPending.Properties.push_back({ACtrl, Flips, Flips, PropertiesBeyondGeometryText(ACtrl), {}, true});
     }
+    Ref(ACtrl);
+}
+
+void TdzDesignHistory::RecordFiledProperties() {
+    if (FApplying || !FPendingOpen) return;
+    FPendingFiles = true;
 }
 
 void TdzDesignHistory::PropertiesChanging(TdzBaseDragResize* ACtrl) {
     if (FApplying || !FPendingOpen || !ACtrl) return;
-    // Once a step: the first text is the one before. Searched from the back, where the
-    // object's entry of a run of changes stands.
-    for (auto It = FPending.Properties.rbegin(); It != FPending.Properties.rend(); ++It)
-        if (It->Ctrl == ACtrl) return;
+    // Once a step: the first text is the one before.
+    if (FPendingProperties.count(Address(ACtrl))) return;
     std::string Text = PropertiesText(ACtrl);
     if (Text.empty()) return;  // a class the stream does not know
+    FPendingProperties.insert(Address(ACtrl));
     const unsigned char Flips = FlipsOf(ACtrl);
     FPending.Properties.push_back({ACtrl, Flips, Flips, std::move(Text), {}});
     Ref(ACtrl);
@@ -434,6 +458,8 @@ void TdzDesignHistory::Commit() {
     FPending = TStep();
     FPendingBounds.clear();
     FPendingCursor = 0;
+    FPendingProperties.clear();
+    FPendingFiles = false;
     FPendingOpen = false;
 
     // An added object keeps its geometry while undone: its bounds need no record.
@@ -448,7 +474,8 @@ void TdzDesignHistory::Commit() {
     });
     for (TPropertiesChange& P : Step.Properties) {
         P.FlipsAfter = FlipsOf(P.Ctrl);
-        if (!P.TextBefore.empty()) P.TextAfter = PropertiesText(P.Ctrl);
+        if (!P.TextBefore.empty())
+            P.TextAfter = P.BeyondGeometry ? PropertiesBeyondGeometryText(P.Ctrl) : PropertiesText(P.Ctrl);
     }
     std::erase_if(Step.Properties, [this](const TPropertiesChange& P) {
         if (P.FlipsBefore != P.FlipsAfter || P.TextBefore != P.TextAfter) return false;
@@ -517,6 +544,20 @@ bool TdzDesignHistory::MergeIntoTop(TStep& APending) {
             Where.emplace(B.Ctrl, Top.Bounds.size());
             Top.Bounds.push_back(B);  // its mention moves over to the top step
         }
+    }
+    // What the objects file: the top step's before stays, the new after replaces its.
+    std::unordered_map<const TdzBaseDragResize*, std::size_t> Filed;
+    for (std::size_t J = 0; J < Top.Properties.size(); ++J) Filed.emplace(Top.Properties[J].Ctrl, J);
+    for (TPropertiesChange& P : APending.Properties) {
+        const auto It = Filed.find(P.Ctrl);
+        if (It == Filed.end() || Top.Properties[It->second].BeyondGeometry != P.BeyondGeometry) {
+            Top.Properties.push_back(std::move(P));  // its mention moves over to the top step
+            continue;
+        }
+        TPropertiesChange& T = Top.Properties[It->second];
+        T.FlipsAfter = P.FlipsAfter;
+        T.TextAfter = std::move(P.TextAfter);
+        Unref(P.Ctrl);
     }
     for (const TStructureChange& C : APending.Structure) Top.Structure.push_back(C);
     if (!APending.SameSelection) {
@@ -781,9 +822,11 @@ void TdzDesignHistory::Clear() {
         TStep Fresh;
         Fresh.Caption = FPending.Caption;
         Fresh.MergeKind = FPending.MergeKind;
+        const bool Files = FPendingFiles;
         ForgetPending();
         FPending = std::move(Fresh);
         FPendingOpen = true;
+        FPendingFiles = Files;
         FPending.SelectionBefore = CurrentSelection();
         RefSelection(FPending.SelectionBefore);
     }

@@ -129,6 +129,8 @@ private:
         TdzBaseDragResize* Ctrl;
         unsigned char FlipsBefore, FlipsAfter;
         std::string TextBefore, TextAfter;
+        // The texts leave the geometry out (the step's bounds hold it).
+        bool BeyondGeometry = false;
     };
     struct TStep {
         std::string Caption;
@@ -155,6 +157,7 @@ private:
     void KeepDeleted(int AIndex) override;
     void CtrlsAdded(const std::vector<TdzBaseDragResize*>& ACtrls, const char* ACaption) override;
     void PropertiesChanging(TdzBaseDragResize* ACtrl) override;
+    void RecordFiledProperties() override;
     void GroupsChanging() override;
     void RefGrouping(const TdzGrouping& AGrouping);
     void UnrefGrouping(const TdzGrouping& AGrouping);
@@ -227,6 +230,10 @@ private:
     TStep FPending;
     std::unordered_map<const TdzBaseDragResize*, std::size_t> FPendingBounds;
     std::size_t FPendingCursor = 0;
+    // The objects with properties in the step being recorded, by address.
+    std::unordered_set<const void*> FPendingProperties;
+    // The step being recorded keeps what each object whose bounds change files.
+    bool FPendingFiles = false;
     int FOpenSteps = 0;
     vcl::TComponent* FMouseOwner = nullptr;
     bool FPendingOpen = false;

@@ -47,6 +47,11 @@ public:
     // Before a change of what the object files beyond its geometry (its lock, say): the
     // step keeps the properties before and after.
     virtual void PropertiesChanging(TdzBaseDragResize* ACtrl) = 0;
+    // Called by an operation that resizes objects (a key resize, an arrangement) in its
+    // step: the step keeps, beside the geometry, what each object whose bounds change
+    // files (a SetBounds override may change it), before and after. A mouse operation
+    // keeps it for the object it drives.
+    virtual void RecordFiledProperties() = 0;
     // Before the panel's groups change (grouping, ungrouping): the step keeps them
     // before and after.
     virtual void GroupsChanging() = 0;

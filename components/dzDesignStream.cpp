@@ -289,10 +289,13 @@ void WriteNumber(std::string& AOut, T AValue) {
 // Writes one object's properties as the members that follow "class".
 class TWritingFiler : public TdzPropertyFiler {
 public:
-    TWritingFiler(std::string& AOut, const std::string& AWhere) : TdzPropertyFiler(false), FOut(AOut), FWhere(AWhere) {}
+    // AGeometry false: the geometry (Left, Top, Width, Height) is left out.
+    TWritingFiler(std::string& AOut, const std::string& AWhere, bool AGeometry = true)
+        : TdzPropertyFiler(false), FOut(AOut), FWhere(AWhere), FGeometry(AGeometry) {}
 
 protected:
     void FileProperty(const TProperty& AProperty, void* AValue) override {
+        if (!FGeometry && IsGeometry(AProperty.Name)) return;
         FOut += ", ";
         WriteString(FOut, AProperty.Name);
         FOut += ": ";
@@ -320,17 +323,21 @@ protected:
     }
 
 private:
+    static bool IsGeometry(std::string_view AName) {
+        return AName == "Left" || AName == "Top" || AName == "Width" || AName == "Height";
+    }
     std::string& FOut;
     const std::string& FWhere;
+    bool FGeometry;
 };
 
-void WriteObject(std::string& AOut, TdzBaseDragResize* ACtrl, const std::string& AWhere) {
+void WriteObject(std::string& AOut, TdzBaseDragResize* ACtrl, const std::string& AWhere, bool AGeometry = true) {
     TDesignClass* Class = Registry().ClassOf(ACtrl);
     if (!Class)
         throw EdzDesignError(AWhere + ": the object \"" + ACtrl->Name() + "\" is of a class that is not registered");
     AOut += "{\"class\": ";
     WriteString(AOut, Class->Name);
-    TWritingFiler Filer(AOut, AWhere);
+    TWritingFiler Filer(AOut, AWhere, AGeometry);
     ACtrl->DefineProperties(Filer);
     AOut += '}';
 }
@@ -1333,6 +1340,13 @@ std::string ObjectPropertiesToText(TdzBaseDragResize* ACtrl) {
     if (!ACtrl) return {};
     std::string Out;
     WriteObject(Out, ACtrl, "the object");
+    return Out;
+}
+
+std::string ObjectPropertiesBeyondGeometryToText(TdzBaseDragResize* ACtrl) {
+    if (!ACtrl) return {};
+    std::string Out;
+    WriteObject(Out, ACtrl, "the object", false);
     return Out;
 }
 

@@ -165,6 +165,9 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
 // the object's class.
 std::string ObjectPropertiesToText(TdzBaseDragResize* ACtrl);
 void ObjectPropertiesFromText(TdzBaseDragResize* ACtrl, const std::string& AText);
+// The same text without the geometry (Left, Top, Width, Height): what the object files
+// beyond where it stands. Read back, it leaves the geometry as it is.
+std::string ObjectPropertiesBeyondGeometryToText(TdzBaseDragResize* ACtrl);
 
 // DesignToText into AFileName, saved safely: a new file beside it is written, flushed
 // and renamed over it, so a failure at any point leaves the previous file whole and no

@@ -12,6 +12,7 @@
 // objects freed by the host, and bounds-change handlers that free another object.
 #include "HistoryModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,17 +36,26 @@ namespace soak {
 
 namespace {
 
-// An object whose bounds change may run a one-shot handler (that frees another).
+// An object whose bounds change may run a one-shot handler (that frees another). It
+// files the widest it has been at 100 %, which its bounds changes raise and nothing
+// lowers: only the history's record of what it files puts that back.
 class THistoryBox : public TdzBaseDragResize {
 public:
     using TdzBaseDragResize::TdzBaseDragResize;
     std::function<void()> OnSetBounds;
+    int Widest = 0;
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
         // The base may set the bounds again (its minimum size), and that call's handler
         // may free this object.
         const vcl::TWeakRef<THistoryBox> Alive(this);
         TdzBaseDragResize::SetBounds(ALeft, ATop, AWidth, AHeight);
-        if (Alive && OnSetBounds) std::exchange(OnSetBounds, nullptr)();
+        if (!Alive) return;
+        Widest = std::max(Widest, BaseBoundsRect().Width());
+        if (OnSetBounds) std::exchange(OnSetBounds, nullptr)();
+    }
+    void DefineProperties(TdzPropertyFiler& AFiler) override {
+        TdzBaseDragResize::DefineProperties(AFiler);
+        AFiler.Property("Widest", Widest, 0, 1 << 30);
     }
     bool Operating() const { return OperateMouse(); }
     std::pair<bool, bool> Flips() const { return {InverseHolz(), InverseVert()}; }
