@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "vcl/Types.h"
@@ -98,12 +99,40 @@ private:
     int FDescriptor = -1;
 };
 
+// What WriteFileReplacing does beyond writing the file.
+struct TReplaceOptions {
+    // Anything at APath but a directory (a symbolic link, a FIFO) is replaced by the
+    // new file, never followed or written through; otherwise only a regular file is
+    // replaced, and a link is refused (ELOOP), anything else too (EINVAL).
+    bool ReplaceNonRegular = false;
+    // First removes the temporary files that writes into APath's directory left when
+    // their process was killed: named as its own are, regular files of this user, of a
+    // process that no longer runs.
+    bool RemoveStaleTemps = false;
+    // When given, asked once the data is on the disk, before it takes APath's name:
+    // false leaves what is at APath as it was and removes the temporary file
+    // (ECANCELED, at rsCancelled).
+    std::function<bool()> GoOn;
+};
+// Where a failed WriteFileReplacing stopped.
+enum TReplaceStage {
+    rsTarget,       // what stands at APath (or its name) is refused
+    rsTemporary,    // no temporary file could be made beside it
+    rsPermissions,  // the temporary file's permissions could not be set
+    rsWriting,      // writing, flushing or closing it failed
+    rsCancelled,    // GoOn said no
+    rsReplacing     // it could not take APath's name
+};
+
 // Writes ASize bytes as the file APath, whole or not at all: they go to a new file
-// created exclusively beside it (the same directory, so that the rename stays on one
-// file system), are flushed to the disk, and only then take APath's name, replacing a
-// regular file of that name (whose permissions the new one keeps). A directory or a
-// symbolic link at APath is refused (EISDIR, ELOOP) and left alone. Returns 0, or the
-// errno value of the failure; a failed write leaves nothing behind.
-int WriteFileReplacing(const std::string& APath, const void* AData, std::size_t ASize);
+// created exclusively beside it (".<name>.dzsave-<process id>-<6 characters>", in the
+// same directory, so that the rename stays on one file system), are flushed to the
+// disk, and only then take APath's name, replacing a regular file of that name (whose
+// permissions and group the new one keeps); the directory is flushed after the rename.
+// A directory at APath is refused (EISDIR) and left alone, and so is a symbolic link
+// unless AOptions say otherwise. Returns 0, or the errno value of the failure (and
+// where it happened, in AFailedAt when given); a failed write leaves nothing behind.
+int WriteFileReplacing(const std::string& APath, const void* AData, std::size_t ASize,
+                       const TReplaceOptions& AOptions = {}, TReplaceStage* AFailedAt = nullptr);
 
 }  // namespace winapi

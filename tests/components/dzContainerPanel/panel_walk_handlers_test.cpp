@@ -127,7 +127,9 @@ TEST_F(PanelWalkHandlerTest, SelectionAndRestackWalksSurviveHandlersThatChangeTh
             const vcl::TWeakRef<TInvalidatingObject> B(Objects[1]);
             Objects[1]->OnInvalidate = [this, &H, Victim] { H.Act(*this, Victim); };
             W.Run(*this);
-            if (B) EXPECT_FALSE(B->OnInvalidate) << "the handler ran inside the walk";
+            if (B) {
+                EXPECT_FALSE(B->OnInvalidate) << "the handler ran inside the walk";
+            }
             if (W.Selected) {
                 for (TdzBaseDragResize* O : OnPanel()) EXPECT_EQ(O->Selected(), W.Selected(O, D.Get())) << O->Name();
             } else {
