@@ -1043,7 +1043,10 @@ private:
             TDesignClass& Class = Reader.Read(Path, nullptr, Known);
             if (!AMade) FClasses.push_back(&Class);
             if (AMade) {
-                TdzBaseDragResize* Ctrl = Class.Make(APanel);
+                // Owned by nobody until the read is through (then by the panel): the
+                // objects it replaces stay the last the panel owns, and each of them
+                // leaves the panel's components without a long search.
+                TdzBaseDragResize* Ctrl = Class.Make(nullptr);
                 if (!Ctrl) throw EdzDesignError(Path + ": the class \"" + Class.Name + "\" made no object", Path);
                 AMade->Objects.push_back(Ctrl);
                 // Parented before its properties are read: handle settings need the
@@ -1282,6 +1285,10 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
         std::sort(New.begin(), New.end());
         RemoveAllObjects(APanel, New);
     }
+    // The panel owns the objects made from here on, in the design's order (a handler
+    // that processed messages meanwhile may have freed some).
+    for (TdzBaseDragResize* Ctrl : Made.Objects)
+        if (APanel->ContainsControl(Ctrl)) APanel->InsertComponent(Ctrl);
     Made.Keep = true;
     // Each object posted its registration when it was parented; the panel enrols them
     // in that order, which is the design's stacking order. A handler may free the

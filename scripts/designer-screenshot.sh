@@ -5,7 +5,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 program=$build/examples/designer
 out=$root/examples/designer/designer.png
 [[ -x $program ]] || { echo "no $program: build first (make build)" >&2; exit 1; }
