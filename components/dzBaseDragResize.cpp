@@ -778,10 +778,9 @@ void TdzBaseDragResize::EndGuides() {
 
 TdzDesignRecorder* TdzBaseDragResize::DesignRecorder() const { return FSurface ? FSurface->Recorder() : nullptr; }
 
-void TdzDesignSurface::LetObjectsGo() {
-    const TWinControl* Control = SurfaceControl();
-    for (int I = 0; I < Control->ControlCount(); ++I)
-        if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(Control->Controls(I)); Ctrl && Ctrl->FSurface == this)
+void TdzObjectsOfSurface::LetObjectsGo(TWinControl* AControl, const TdzDesignSurface* ASurface) {
+    for (int I = 0; I < AControl->ControlCount(); ++I)
+        if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(AControl->Controls(I)); Ctrl && Ctrl->FSurface == ASurface)
             Ctrl->FSurface = nullptr;
 }
 

@@ -66,6 +66,30 @@ protected:
     static void PlaceCompanionsOf(TdzBaseDragResize* ACtrl);
 };
 
+// What the surface an object stands on (the container panel) may do to it beyond its
+// public members: place it at a zoom, move it by a design amount, end its mouse
+// operation, and let it go as the surface goes.
+class TdzObjectsOfSurface {
+protected:
+    ~TdzObjectsOfSurface() = default;
+    // Places ACtrl at AZoom percent of its base geometry; the zoom ACtrl stands at.
+    static void PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom);
+    static void SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom);
+    // SetBounds with the base position moving by (ABaseDX, ABaseDY); the same for the
+    // next bounds change someone else makes (a scroll), and forgetting that again.
+    static void SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth, int AHeight,
+                                          int ABaseDX, int ABaseDY);
+    static void ExpectBaseShiftOf(TdzBaseDragResize* ACtrl, int ABaseDX, int ABaseDY);
+    static void DropBaseShiftOf(TdzBaseDragResize* ACtrl);
+    // Whether ACtrl's mouse operation runs; ends it, and places frame and handles again.
+    static bool OperatesMouseOf(const TdzBaseDragResize* ACtrl);
+    static void EndMouseOperationOf(TdzBaseDragResize* ACtrl);
+    static void UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl);
+    // For the surface's destructor: the objects standing on AControl forget ASurface, so
+    // that nothing the control's base runs as it frees them reaches the surface.
+    static void LetObjectsGo(vcl::TWinControl* AControl, const TdzDesignSurface* ASurface);
+};
+
 class TdzSelectionDrawer;
 
 // What an object holds of its layer: cleared when the layer goes, so that objects
@@ -93,6 +117,13 @@ protected:
     static int DrawerSlotOf(const TdzBaseDragResize* ACtrl);
     // Where handle AIndex of ACtrl lies around ABand instead of its drawn frame.
     static vcl::TRect HandleRectAround(const TdzBaseDragResize* ACtrl, const vcl::TRect& ABand, int AIndex);
+    // A press on one of ACtrl's handles, and the moves and release of its drag, handed
+    // on as a handle control hands them on; whether the drag runs; its end.
+    static void MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y);
+    static void MouseMoveOf(TdzBaseDragResize* ACtrl, vcl::TShiftState AShift, int X, int Y);
+    static void MouseUpOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y);
+    static bool OperatesMouseOf(const TdzBaseDragResize* ACtrl);
+    static void EndMouseOperationOf(TdzBaseDragResize* ACtrl);
 };
 
 // The registration message an object posts once to its first parent's window
@@ -181,6 +212,11 @@ public:
     // Forgets the flips that resizes past an opposite edge left (the mirror state that
     // InverseDisp makes the drawing rectangle follow). Repaints nothing.
     void ResetInverseDisp();
+    // Those flips, horizontal and vertical; setting them (as a loaded design, an undo or
+    // a group's mirroring gives them back) repaints when they change.
+    bool InverseHolz() const { return FInverseHolz; }
+    bool InverseVert() const { return FInverseVert; }
+    void SetInverseFlips(bool AHolz, bool AVert);
     // The single drawing entry point: exactly one of ACanvas and AGPBitmap is given.
     // The base computes the drawing rectangle; descendants call it, then draw.
     virtual void DrawRoutine(vcl::TCanvas* ACanvas, gdiplus::TGPBitmap* AGPBitmap, int AOffsetX, int AOffsetY);
@@ -283,15 +319,19 @@ protected:
     int GrabIndex() const { return FGrabIndex; }
     bool OperateMouse() const { return FOperateMouse; }
     bool IsInSelfRect() const { return FIsInSelfRect; }
-    bool InverseHolz() const { return FInverseHolz; }
-    bool InverseVert() const { return FInverseVert; }
-    // Sets the flips that resizes past an opposite edge leave (see ResetInverseDisp),
-    // as a loaded design or an undo gives them back, and repaints.
-    void SetInverseFlips(bool AHolz, bool AVert);
     vcl::TPoint GrabPoint(int AIndex) const;
     bool ParentIsScrBox() const { return FParentIsScrBox; }
     bool ParentAutoScr() const { return FParentAutoScr; }
     bool EnabledUseMsg() const { return FEnabledUseMsg; }
+    // For an object that is no design object (a group's frame): its first parent gets
+    // no registration message, so that no list enrols it. Called before that parent.
+    void SkipRegistration() { FEnabledUseMsg = true; }
+    // The surface the object stands on, nullptr when its parent is none.
+    TdzDesignSurface* Surface() const { return FSurface; }
+    // UpdateGrabHandles, or during a batched update of the parent once at its end. A
+    // mouse operation of the object's own places them at once: a handle that hides
+    // ends the operation it carries.
+    void PlaceCompanions();
     // Whether a press on the object closes the group a double click opened: one on an
     // object outside every group does.
     virtual bool PressClosesOpenGroup() const { return !FGroup; }
@@ -301,13 +341,7 @@ private:
     friend class TdzSelectionTracker;
     friend class TdzMemberGroup;
     friend class TdzSelectionDrawer;
-    friend class TdzDesignSurface;
-    friend class TdzContainerPanel;
-    friend class TdzDesignHistory;
-    friend class TdzCtrlList;
-    friend class TdzDesignGroup;
-    friend class TdzGroupFrame;
-    friend class TdzSelectionLayer;
+    friend class TdzObjectsOfSurface;
 
     // Restricts the shown handles to AClass (AOnly) or lifts that restriction; writing
     // the value the restriction already has changes nothing.
@@ -322,10 +356,6 @@ private:
                                 TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints);
     // The layer that draws the frame and handles, nullptr without one (or once it went).
     TdzSelectionDrawer* SelectionLayer() const;
-    // UpdateGrabHandles, or during a batched update of the parent once at its end. A
-    // mouse operation of the object's own places them at once: a handle that hides
-    // ends the operation it carries.
-    void PlaceCompanions();
     void CalcGrabPoints(const vcl::TRect& R);
     // Where handle AIndex lies around ABand instead of the drawn frame (the layer draws
     // the frames of a view-zoomed panel around their rectangles on the screen).
@@ -435,8 +465,34 @@ inline TdzSelectionTracker*& TdzSelectionTracker::TrackerOf(TdzBaseDragResize* A
 inline int& TdzSelectionTracker::TrackerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FSelectionSlot; }
 inline TdzMemberGroup*& TdzMemberGroup::GroupOf(TdzBaseDragResize* ACtrl) { return ACtrl->FGroup; }
 inline void TdzMemberGroup::PlaceCompanionsOf(TdzBaseDragResize* ACtrl) { ACtrl->PlaceCompanions(); }
+inline void TdzObjectsOfSurface::PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom) { ACtrl->PlaceAtZoom(AZoom); }
+inline void TdzObjectsOfSurface::SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom) { ACtrl->SetZoomValue(AZoom); }
+inline void TdzObjectsOfSurface::SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth,
+                                                           int AHeight, int ABaseDX, int ABaseDY) {
+    ACtrl->SetBoundsByDesignAmount(ALeft, ATop, AWidth, AHeight, ABaseDX, ABaseDY);
+}
+inline void TdzObjectsOfSurface::ExpectBaseShiftOf(TdzBaseDragResize* ACtrl, int ABaseDX, int ABaseDY) {
+    ACtrl->ExpectBaseShift(ABaseDX, ABaseDY);
+}
+inline void TdzObjectsOfSurface::DropBaseShiftOf(TdzBaseDragResize* ACtrl) { ACtrl->FBaseShift.Active = false; }
+inline bool TdzObjectsOfSurface::OperatesMouseOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FOperateMouse; }
+inline void TdzObjectsOfSurface::EndMouseOperationOf(TdzBaseDragResize* ACtrl) { ACtrl->EndMouseOperation(); }
+inline void TdzObjectsOfSurface::UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl) { ACtrl->UpdateGrabHandles(); }
 inline int& TdzSelectionDrawer::DrawerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline int TdzSelectionDrawer::DrawerSlotOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
+inline void TdzSelectionDrawer::MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton,
+                                             vcl::TShiftState AShift, int X, int Y) {
+    ACtrl->MouseDown(AButton, AShift, X, Y);
+}
+inline void TdzSelectionDrawer::MouseMoveOf(TdzBaseDragResize* ACtrl, vcl::TShiftState AShift, int X, int Y) {
+    ACtrl->MouseMove(AShift, X, Y);
+}
+inline void TdzSelectionDrawer::MouseUpOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton,
+                                           vcl::TShiftState AShift, int X, int Y) {
+    ACtrl->MouseUp(AButton, AShift, X, Y);
+}
+inline bool TdzSelectionDrawer::OperatesMouseOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FOperateMouse; }
+inline void TdzSelectionDrawer::EndMouseOperationOf(TdzBaseDragResize* ACtrl) { ACtrl->EndMouseOperation(); }
 inline vcl::TRect TdzSelectionDrawer::HandleRectAround(const TdzBaseDragResize* ACtrl, const vcl::TRect& ABand,
                                                        int AIndex) {
     return ACtrl->HandleRectAround(ABand, AIndex);

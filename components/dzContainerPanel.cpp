@@ -45,7 +45,7 @@ TdzContainerPanel::TdzContainerPanel(vcl::TComponent* AOwner) : vcl::TCustomPane
     FSelectMode = false;
     FPtInAnyCtrlRect = false;
     FCtrlList = new TdzCtrlList();
-    FCtrlList->FPanel = this;
+    AttachList(*FCtrlList, this);
     try {
         SetBorderStyle(vcl::bsNone);
         SetColor(vcl::clWhite);  // no parent yet: the picture flag stays as it is
@@ -80,7 +80,7 @@ TdzContainerPanel::~TdzContainerPanel() {
     vcl::TBitmap* Bitmap = FBackBitmap;
     FBackBitmap = nullptr;
     delete Bitmap;
-    LetObjectsGo();
+    LetObjectsGo(this, this);
 }
 
 void TdzContainerPanel::Paint() {
@@ -188,7 +188,7 @@ void TdzContainerPanel::Notification(vcl::TComponent* AComponent, vcl::TOperatio
     if (AComponent == FGuideOverlay) FGuideOverlay = nullptr;
     if (AComponent == FSelectionLayer) FSelectionLayer = nullptr;
     if (FOpenGroup && AComponent == static_cast<vcl::TComponent*>(FOpenGroup)) FOpenGroup = nullptr;
-    if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) List->Forget(AComponent);
+    if (TdzCtrlList* List = FCtrlList ? FCtrlList : FCtrlListBeingFreed) ForgetIn(*List, AComponent);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +250,7 @@ void TdzContainerPanel::DeleteCtrl(int AIndex) {
     if (AIndex < 0 && !FRecorder) {
         // From the last index down to the first, each freed at its deletion; taken out
         // in one pass, so that the cost does not grow with the list times the selection.
-        Deleted = FCtrlList->DeleteSelected();
+        Deleted = DeleteSelectedIn(*FCtrlList);
     } else if (AIndex < 0) {
         for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
             if (I < FCtrlList->Count() && FCtrlList->Items(I)->Selected()) {
@@ -286,7 +286,9 @@ void TdzContainerPanel::RemoveCtrl(int AIndex) {
         FCtrlList->Delete(AIndex);
 }
 
-TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel) { return APanel ? APanel->FRecorder : nullptr; }
+TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel) {
+    return APanel ? static_cast<const TdzDesignSurface*>(APanel)->Recorder() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Zoom
@@ -294,8 +296,8 @@ TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel) { return AP
 void TdzContainerPanel::PlaceCtrlAtBaseScale(TdzBaseDragResize* ACtrl) {
     if (FZoomCurrensValue == FZoomOriginValue || FViewZoom) return;
     const vcl::TWeakRef<TdzBaseDragResize> Live(ACtrl);
-    ACtrl->PlaceAtZoom(100);
-    if (Live) ACtrl->SetZoomValue(100);  // a bounds-change handler may free it
+    PlaceAtZoomOf(ACtrl, 100);
+    if (Live) SetZoomValueOf(ACtrl, 100);  // a bounds-change handler may free it
 }
 
 // Every object keeps its geometry (and its own font's size) at the base scale; each
@@ -321,8 +323,8 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         FZoomValue = 100;
         TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
             const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
-            Ctrl->PlaceAtZoom(100);
-            if (Live) Ctrl->SetZoomValue(100);
+            PlaceAtZoomOf(Ctrl, 100);
+            if (Live) SetZoomValueOf(Ctrl, 100);
         });
         if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;
@@ -352,9 +354,9 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
         if (Index++ < First) return;
         const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
-        Ctrl->PlaceAtZoom(FZoomValue);
+        PlaceAtZoomOf(Ctrl, FZoomValue);
         if (!Live) return;
-        Ctrl->SetZoomValue(FZoomValue);
+        SetZoomValueOf(Ctrl, FZoomValue);
         if (Ctrl->Selected()) {
             // Re-places frame and handles around the new bounds and clears the grab index.
             Ctrl->SetSelected(false);

@@ -12,6 +12,7 @@
 #include "components/dzArrangeGeometry.h"
 #include "components/dzBaseDragResize.h"
 #include "components/dzCtrlList.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzSmartGuides.h"
 #include "components/dzZoomSteps.h"
 #include "components/dzDesignRecorder.h"
@@ -23,6 +24,15 @@
 
 class TdzContainerPanel;
 class TdzDesignGroup;
+
+// What an attached history may do to its panel beyond the panel's public members: take
+// the recorder's place on it, and bring an object it keeps back to the base scale.
+class TdzPanelOfRecorder {
+protected:
+    ~TdzPanelOfRecorder() = default;
+    static TdzDesignRecorder*& RecorderOf(TdzContainerPanel* APanel);
+    static void PlaceCtrlAtBaseScaleOf(TdzContainerPanel* APanel, TdzBaseDragResize* ACtrl);
+};
 namespace vcl {
 class TPaintTarget;
 class TPrinter;
@@ -49,7 +59,11 @@ enum TdzExportFormat { efPng, efBmp, efSvg, efPdf };
 // While zoomed, a move of several objects together (a group drag and its release, the
 // arrow keys, the scroll they cause) moves each of them by one amount at 100 %, so that
 // the design of the group never drifts, whatever the rounding of each position.
-class TdzContainerPanel : public vcl::TCustomPanel, public TdzDesignSurface, private TdzCtrlListHost {
+class TdzContainerPanel : public vcl::TCustomPanel,
+                          public TdzDesignSurface,
+                          private TdzCtrlListHost,
+                          private TdzObjectsOfSurface,
+                          private TdzGroupsOfPanel {
 public:
     // Reads the background picture "backTexture_01.bmp" from the current directory
     // when it is there (an unreadable one raises a vcl::Exception).
@@ -284,8 +298,6 @@ private:
     vcl::TRect ExportRect(bool AAll);
     // Draws the objects an export takes on ATarget, whose origin lies at S's top-left.
     void DrawExport(vcl::TPaintTarget& ATarget, const vcl::TRect& S, bool AAll);
-    friend class TdzCtrlList;
-    friend class TdzDesignGroup;
 
     // A press on a member of a group (AHit, the frontmost object under the press):
     // selects the group, or inside an opened group the member, and starts the drag
@@ -336,8 +348,7 @@ private:
     // Ends the guides of AMover's drag (nullptr: of a group move); EndGuides any drag's.
     void EndGuidesOf(const TdzBaseDragResize* AMover) override;
     void EndGuides();
-    friend class TdzDesignHistory;
-    friend TdzDesignRecorder* DesignRecorderOf(const TdzContainerPanel* APanel);
+    friend class TdzPanelOfRecorder;
 
     // Deletes the object at AIndex, or with a history attached lets it keep the object.
     void RemoveCtrl(int AIndex);
@@ -431,6 +442,11 @@ private:
     bool FPasteFromHere = false;
     int FPasteCount = 0;
 };
+
+inline TdzDesignRecorder*& TdzPanelOfRecorder::RecorderOf(TdzContainerPanel* APanel) { return APanel->FRecorder; }
+inline void TdzPanelOfRecorder::PlaceCtrlAtBaseScaleOf(TdzContainerPanel* APanel, TdzBaseDragResize* ACtrl) {
+    APanel->PlaceCtrlAtBaseScale(ACtrl);
+}
 
 // The clipboard type of the panel's designs.
 inline constexpr const char* DesignClipboardFormat = "application/x-dzdesign+json";

@@ -103,7 +103,7 @@ int TdzContainerPanel::SelectTouchedGroups() {
     }
     int Added = 0;
     for (TdzDesignGroup* Group : Touched) {
-        Added += Group->CtrlCount() - Group->FLockedCount - Group->FSelectedCount;
+        Added += Group->UnselectedCount();
         SelectGroupCtrls(Group, true);
     }
     return Added;
@@ -138,38 +138,7 @@ TdzDesignGroup* TdzContainerPanel::GroupSelectedCtrls() {
     auto* Group = new TdzDesignGroup(this);
     {
         const vcl::TUpdateGuard Batch(this);
-        // The new group takes the place of its first member in the enclosing group.
-        if (Parent) {
-            Parent->Compact();
-            std::vector<TdzDesignGroup::TMember>& Outer = Parent->FMembers;
-            std::size_t At = Outer.size();
-            for (const TdzDesignGroup::TMember& U : Units) {
-                for (std::size_t I = 0; I < Outer.size(); ++I) {
-                    if (Outer[I].Item() != U.Item()) continue;
-                    At = std::min(At, I);
-                    Outer.erase(Outer.begin() + std::ptrdiff_t(I));
-                    break;
-                }
-            }
-            Outer.insert(Outer.begin() + std::ptrdiff_t(std::min(At, Outer.size())), {nullptr, Group});
-            Group->FGroup = Parent;
-        }
-        for (const TdzDesignGroup::TMember& U : Units) {
-            Group->FMembers.push_back(U);
-            if (U.Ctrl) {
-                U.Ctrl->FGroup = Group;
-                ++Group->FCtrlCount;
-                if (U.Ctrl->Selected()) ++Group->FSelectedCount;
-            } else {
-                U.Group->FGroup = Group;
-                Group->FCtrlCount += U.Group->FCtrlCount;
-                Group->FSelectedCount += U.Group->FSelectedCount;
-                Group->FLockedCount += U.Group->FLockedCount;
-            }
-        }
-        for (TdzBaseDragResize* Ctrl : Ctrls) Ctrl->SetMousethrough(true);
-        Group->SelectionShownChanged();
-        if (Parent) Parent->DissolveIfTooSmall();  // everything it held is in the new group now
+        TakeMembersOf(Group, Parent, Units, Ctrls);
     }
 
     // Stacking: the members come together directly behind the frontmost one, in their order.
@@ -260,5 +229,5 @@ void TdzContainerPanel::SetGroupGrabBrushColor(vcl::TColor Value) {
 void TdzContainerPanel::GroupFrameModesChanged() {
     const vcl::TUpdateGuard Batch(this);
     for (int I = 0; I < ComponentCount(); ++I)
-        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I))) Group->FrameModesChanged();
+        if (auto* Group = dynamic_cast<TdzDesignGroup*>(Components(I))) FrameModesChangedOf(Group);
 }

@@ -138,7 +138,7 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         const int BaseDY = Lead ? DesignAmount(Lead->Top(), Move.Y) : 0;
         Group.ForEach([&](TdzBaseDragResize* Ctrl) {
             if (Ctrl->Selected())
-                Ctrl->SetBoundsByDesignAmount(Wrap32(std::int64_t(Ctrl->Left()) + Move.X),
+                SetBoundsByDesignAmountOf(Ctrl, Wrap32(std::int64_t(Ctrl->Left()) + Move.X),
                                               Wrap32(std::int64_t(Ctrl->Top()) + Move.Y), Ctrl->Width(),
                                               Ctrl->Height(), BaseDX, BaseDY);
         });
@@ -190,7 +190,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
             Group.ForEach([&](TdzBaseDragResize* Ctrl) {
                 // Only what the grid moves is set: a group of thousands is mostly on it already.
                 if (Ctrl->Selected() && (Ctrl->Left() % S != 0 || Ctrl->Top() % S != 0))
-                    Ctrl->SetBoundsByDesignAmount(Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(),
+                    SetBoundsByDesignAmountOf(Ctrl, Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(),
                                                   Ctrl->Height(), BaseDX, BaseDY);
             });
             if (!Alive) return;
@@ -251,9 +251,9 @@ void TdzContainerPanel::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
         CancelPanelDrag();
         // The release would have shown the frame of an object a Ctrl press selected.
         auto EndDrag = [](TdzBaseDragResize* ACtrl) {
-            if (!ACtrl->FOperateMouse) return;
-            ACtrl->EndMouseOperation();
-            ACtrl->UpdateGrabHandles();
+            if (!OperatesMouseOf(ACtrl)) return;
+            EndMouseOperationOf(ACtrl);
+            UpdateGrabHandlesOf(ACtrl);
         };
         // Ending a drag runs handlers (bounds changes, the history's): the objects are
         // walked by weak reference.
@@ -312,7 +312,7 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
         const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
         const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
         const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);
-        Ctrl->SetBoundsByDesignAmount(NewLeft, NewTop, NewWidth, NewHeight, dX ? BaseDX : 0, dY ? BaseDY : 0);
+        SetBoundsByDesignAmountOf(Ctrl, NewLeft, NewTop, NewWidth, NewHeight, dX ? BaseDX : 0, dY ? BaseDY : 0);
     });
 }
 
@@ -326,8 +326,8 @@ int TdzContainerPanel::DesignAmount(int ALead, int AScreen) const {
 void TdzContainerPanel::ScrollObjectsBy(int ADeltaX, int ADeltaY, const TdzBaseDragResize* ALead) {
     const int BaseDX = DesignAmount(ALead->Left(), ADeltaX), BaseDY = DesignAmount(ALead->Top(), ADeltaY);
     const TdzCtrlSnapshot Ctrls(this, FCtrlList);
-    Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) { Ctrl->ExpectBaseShift(BaseDX, BaseDY); });
+    Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) { ExpectBaseShiftOf(Ctrl, BaseDX, BaseDY); });
     ScrollBy(ADeltaX, ADeltaY);
     // Objects the scroll did not reach (another parent's) keep no expectation.
-    Ctrls.ForEach([](TdzBaseDragResize* Ctrl) { Ctrl->FBaseShift.Active = false; });
+    Ctrls.ForEach([](TdzBaseDragResize* Ctrl) { DropBaseShiftOf(Ctrl); });
 }

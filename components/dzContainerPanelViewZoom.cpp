@@ -43,7 +43,7 @@ void TdzContainerPanel::SetViewZoomValue(int AZoomValue) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;
         --Unseen;
-        if (Ctrl->RubberBand()) Ctrl->UpdateGrabHandles();
+        if (Ctrl->RubberBand()) UpdateGrabHandlesOf(Ctrl);
     }
 }
 

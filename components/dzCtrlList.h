@@ -25,6 +25,11 @@ public:
 
 protected:
     ~TdzCtrlListHost() = default;
+    // What the host does to its list beyond the list's public members: it attaches
+    // itself, tells of an object being destroyed, and deletes the selected objects.
+    static void AttachList(TdzCtrlList& AList, TdzCtrlListHost* AHost);
+    static void ForgetIn(TdzCtrlList& AList, const vcl::TComponent* AComponent);
+    static bool DeleteSelectedIn(TdzCtrlList& AList);
 };
 
 // The registered objects in stacking order (index 0 backmost). The list owns them:
@@ -57,8 +62,7 @@ protected:
     void Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotification Action) override;
 
 private:
-    friend class TdzContainerPanel;
-    friend class TdzBaseDragResize;
+    friend class TdzCtrlListHost;
     // Empties the list at once, then frees the removed objects first to last, skipping
     // any that the destruction of an earlier one has freed already.
     void RemoveAll();
@@ -109,3 +113,7 @@ private:
     // list then walks its entries to learn what is selected (until it is empty again).
     bool FSelectionExact = true;
 };
+
+inline void TdzCtrlListHost::AttachList(TdzCtrlList& AList, TdzCtrlListHost* AHost) { AList.FPanel = AHost; }
+inline void TdzCtrlListHost::ForgetIn(TdzCtrlList& AList, const vcl::TComponent* AComponent) { AList.Forget(AComponent); }
+inline bool TdzCtrlListHost::DeleteSelectedIn(TdzCtrlList& AList) { return AList.DeleteSelected(); }

@@ -112,6 +112,42 @@ bool TdzDesignGroup::HidesMemberCompanions() const {
     return false;
 }
 
+void TdzDesignGroup::TakeMembers(TdzDesignGroup* AParent, const std::vector<TMember>& AUnits,
+                                 const std::vector<TdzBaseDragResize*>& ACtrls) {
+    // The new group takes the place of its first member in the enclosing group.
+    if (AParent) {
+        AParent->Compact();
+        std::vector<TMember>& Outer = AParent->FMembers;
+        std::size_t At = Outer.size();
+        for (const TMember& U : AUnits) {
+            for (std::size_t I = 0; I < Outer.size(); ++I) {
+                if (Outer[I].Item() != U.Item()) continue;
+                At = std::min(At, I);
+                Outer.erase(Outer.begin() + std::ptrdiff_t(I));
+                break;
+            }
+        }
+        Outer.insert(Outer.begin() + std::ptrdiff_t(std::min(At, Outer.size())), {nullptr, this});
+        FGroup = AParent;
+    }
+    for (const TMember& U : AUnits) {
+        FMembers.push_back(U);
+        if (U.Ctrl) {
+            GroupOf(U.Ctrl) = this;
+            ++FCtrlCount;
+            if (U.Ctrl->Selected()) ++FSelectedCount;
+        } else {
+            U.Group->FGroup = this;
+            FCtrlCount += U.Group->FCtrlCount;
+            FSelectedCount += U.Group->FSelectedCount;
+            FLockedCount += U.Group->FLockedCount;
+        }
+    }
+    for (TdzBaseDragResize* Ctrl : ACtrls) Ctrl->SetMousethrough(true);
+    SelectionShownChanged();
+    if (AParent) AParent->DissolveIfTooSmall();  // everything it held is in the new group now
+}
+
 void TdzDesignGroup::Add(TdzBaseDragResize* ACtrl) {
     if (!ACtrl || GroupOf(ACtrl)) return;
     FMembers.push_back({ACtrl, nullptr});

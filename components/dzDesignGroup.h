@@ -71,26 +71,35 @@ public:
         const int Free = FCtrlCount - FLockedCount;
         return Free > 0 && FSelectedCount >= Free;
     }
+    // How many of the objects that a selection of the whole group selects (those not
+    // locked) are not selected yet.
+    int UnselectedCount() const { return FCtrlCount - FLockedCount - FSelectedCount; }
     // Selected as one object: every member selected, and no enclosing group is. Such a
     // group shows its frame and handles, and its members show none.
     bool SelectedAsGroup() const;
     // The group's frame and handles while it is selected as a group, nullptr otherwise.
     TdzGroupFrame* Frame() const { return FFrame; }
 
-private:
-    friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&);
-    friend void MakeDesignGroups(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&,
-                                 const std::vector<TdzGroupRecord>&);
-    friend TdzGrouping GroupingOf(TdzDesignSurface*);
-    friend class TdzBaseDragResize;
-    friend class TdzContainerPanel;
-    friend class TdzGroupFrame;
-
+    // A member: an object or a group.
     struct TMember {
         TdzBaseDragResize* Ctrl = nullptr;
         TdzDesignGroup* Group = nullptr;
         vcl::TComponent* Item() const;
     };
+
+private:
+    friend std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&);
+    friend void MakeDesignGroups(TdzDesignSurface*, const std::vector<TdzBaseDragResize*>&,
+                                 const std::vector<TdzGroupRecord>&);
+    friend TdzGrouping GroupingOf(TdzDesignSurface*);
+    friend class TdzGroupsOfPanel;
+    friend class TdzGroupFrame;
+
+    // A new group takes AUnits (the selected things, in stacking order, all of AParent
+    // or of no group) as its members, in AParent's place of the first of them; ACtrls,
+    // every object among them, move as one.
+    void TakeMembers(TdzDesignGroup* AParent, const std::vector<TMember>& AUnits,
+                     const std::vector<TdzBaseDragResize*>& ACtrls);
 
     // Appends a member that belongs to no group.
     void Add(TdzBaseDragResize* ACtrl);
@@ -132,6 +141,19 @@ private:
     int FLockedCount = 0;
     TdzGroupFrame* FFrame = nullptr;
     bool FDissolving = false;
+};
+
+// What the panel that owns the groups may do to them beyond their public members: make
+// a new group of the selected things, and have the frames follow the panel's look.
+class TdzGroupsOfPanel {
+protected:
+    ~TdzGroupsOfPanel() = default;
+    static void TakeMembersOf(TdzDesignGroup* AGroup, TdzDesignGroup* AParent,
+                              const std::vector<TdzDesignGroup::TMember>& AUnits,
+                              const std::vector<TdzBaseDragResize*>& ACtrls) {
+        AGroup->TakeMembers(AParent, AUnits, ACtrls);
+    }
+    static void FrameModesChangedOf(TdzDesignGroup* AGroup) { AGroup->FrameModesChanged(); }
 };
 
 // The groups of ASurface whose objects are all among AObjects (the objects a document

@@ -50,7 +50,7 @@ void ScaleGroup(TdzDesignGroup* AGroup, const vcl::TRect& AFrom, const vcl::TRec
 
 TdzGroupFrame::TdzGroupFrame(TdzDesignGroup* AGroup) : TdzBaseDragResize(AGroup), FDesignGroup(AGroup) {
     // The frame is no design object: the panel's list never enrols it.
-    FEnabledUseMsg = true;
+    SkipRegistration();
     SetMousethrough(true);
     SetVisible(false);
     SetParent(AGroup->Panel());
@@ -58,7 +58,7 @@ TdzGroupFrame::TdzGroupFrame(TdzDesignGroup* AGroup) : TdzBaseDragResize(AGroup)
 }
 
 void TdzGroupFrame::TakePanelLook() {
-    const TdzDesignSurface* Surface = FSurface;
+    const TdzDesignSurface* Surface = this->Surface();
     if (!Surface) return;
     const int Size = Surface->GroupGrabHandleSize();
     const vcl::TColor Color = Surface->GroupGrabBrushColor();
@@ -140,8 +140,9 @@ void TdzGroupFrame::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
     // normalised before the release makes it at least one pixel wide and high.
     if (Scaling() && (Width() < 0 || Height() < 0)) {
         int L = Left(), T = Top(), W = Width(), H = Height();
-        if (W < 0) FInverseHolz = !FInverseHolz, L = Clamp32(I64(L) + W), W = Clamp32(-I64(W));
-        if (H < 0) FInverseVert = !FInverseVert, T = Clamp32(I64(T) + H), H = Clamp32(-I64(H));
+        SetInverseFlips(InverseHolz() != (W < 0), InverseVert() != (H < 0));
+        if (W < 0) L = Clamp32(I64(L) + W), W = Clamp32(-I64(W));
+        if (H < 0) T = Clamp32(I64(T) + H), H = Clamp32(-I64(H));
         SetBounds(L, T, W, H);
     }
     TdzBaseDragResize::MouseUp(Button, Shift, X, Y);
@@ -178,11 +179,7 @@ void TdzGroupFrame::ScaleMembers(int ALeft, int ATop, int AWidth, int AHeight) {
         MapSpan(PT, PH, Y0, HY, P.Bounds.Top, P.Bounds.Bottom, T, H);
         // A member keeps its direction unless the group mirrors.
         const bool InvH = P.InverseHolz != MirrorX, InvV = P.InverseVert != MirrorY;
-        if (InvH != Ctrl->FInverseHolz || InvV != Ctrl->FInverseVert) {
-            Ctrl->FInverseHolz = InvH;
-            Ctrl->FInverseVert = InvV;
-            Ctrl->Invalidate();
-        }
+        Ctrl->SetInverseFlips(InvH, InvV);
         if (L != Ctrl->Left() || T != Ctrl->Top() || W != Ctrl->Width() || H != Ctrl->Height())
             Ctrl->SetBounds(L, T, W, H);
     }

@@ -56,9 +56,9 @@ void TdzDesignHistory::SetPanel(TdzContainerPanel* APanel) {
     FCleanIndex = 0;  // a fresh history: where it begins is clean
     if (APanel) {
         // One history per panel: a previous one lets go of it (and forgets its steps).
-        if (TdzDesignRecorder* Previous = APanel->FRecorder) Previous->LetGoOfPanel();
+        if (TdzDesignRecorder* Previous = RecorderOf(APanel)) Previous->LetGoOfPanel();
         FPanel = APanel;
-        FPanel->FRecorder = this;
+        RecorderOf(FPanel) = this;
         FreeNotification(FPanel);
     }
     Changed();
@@ -81,7 +81,7 @@ void TdzDesignHistory::DetachFromPanel() {
     // Freed while the panel still stands: their handles are on it.
     FreeDoomed();
     if (FPanel) {
-        if (FPanel->FRecorder == static_cast<TdzDesignRecorder*>(this)) FPanel->FRecorder = nullptr;
+        if (RecorderOf(FPanel) == static_cast<TdzDesignRecorder*>(this)) RecorderOf(FPanel) = nullptr;
         RemoveFreeNotification(FPanel);
         FPanel = nullptr;
     }
@@ -775,7 +775,7 @@ void TdzDesignHistory::Detach(TdzBaseDragResize* ACtrl) {
     const vcl::TWeakRef<TdzBaseDragResize> Live(ACtrl);
     TdzContainerPanel* const Panel = FPanel;
     auto Gone = [&] { return !Live || FPanel != Panel; };
-    FPanel->PlaceCtrlAtBaseScale(ACtrl);
+    PlaceCtrlAtBaseScaleOf(FPanel, ACtrl);
     if (Gone()) return;
     // Searched from the end when it is listed once (the same entry either way): the
     // objects an undo of a paste takes out are the last ones.

@@ -22,6 +22,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "components/dzContainerPanel.h"
 #include "components/dzDesignGroup.h"
 #include "components/dzDesignRecorder.h"
 #include "vcl/Classes.h"
@@ -29,7 +30,7 @@
 
 class TdzContainerPanel;
 
-class TdzDesignHistory : public vcl::TComponent, private TdzDesignRecorder {
+class TdzDesignHistory : public vcl::TComponent, private TdzDesignRecorder, private TdzPanelOfRecorder {
 public:
     explicit TdzDesignHistory(vcl::TComponent* AOwner);
     // Frees the objects that its steps keep deleted.

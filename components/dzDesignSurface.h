@@ -3,7 +3,8 @@
 // attached history, the group a double click opened, and repaints; the layer and the
 // groups also ask for the control the objects stand on and for the list of them. The
 // container panel is such a surface. An object learns its surface when it gets a
-// parent (the parent, when that is one) and keeps it while it stands there.
+// parent (the parent, when that is one) and keeps it while it stands there; a surface
+// lets its objects go as it goes (TdzObjectsOfSurface, components/dzBaseDragResize.h).
 #pragma once
 
 #include <memory>
@@ -42,7 +43,4 @@ public:
 
 protected:
     ~TdzDesignSurface() = default;
-    // For the surface's destructor: the objects that stand on it forget it, so that
-    // nothing its control's base runs as it frees them reaches the surface.
-    void LetObjectsGo();
 };

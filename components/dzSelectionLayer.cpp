@@ -165,7 +165,7 @@ TdzBaseDragResize* TdzSelectionLayer::CarriedCtrl() const {
 void TdzSelectionLayer::HandleHidden(TdzBaseDragResize* ACtrl, int AIndex) {
     if (!FCarriesDrag || CarriedCtrl() != ACtrl || FCarried.Index != AIndex) return;
     FCarriesDrag = false;
-    if (ACtrl->FOperateMouse) ACtrl->EndMouseOperation();
+    if (OperatesMouseOf(ACtrl)) EndMouseOperationOf(ACtrl);
 }
 
 void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
@@ -309,13 +309,13 @@ void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     THit Hit = FCarried;
     if (Hit.Ctrl && !CarriedCtrl()) return;
     if (!Hit.Ctrl) Hit = HandleAt(PX, PY);
-    if (!Hit.Ctrl || !Hit.Ctrl->FSelected) return;
+    if (!Hit.Ctrl || !Hit.Ctrl->Selected()) return;
     FCarried = Hit;
     FCarriedAlive = vcl::TWeakRef<TdzBaseDragResize>(Hit.Ctrl);
     const TPoint P = ToObjects(PX, PY, &Hit);
-    Hit.Ctrl->MouseDown(Button, Shift, P.X, P.Y);
+    MouseDownOf(Hit.Ctrl, Button, Shift, P.X, P.Y);
     if (!Alive) return;
-    if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = Ctrl->FOperateMouse;
+    if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = OperatesMouseOf(Ctrl);
 }
 
 void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
@@ -333,9 +333,9 @@ void TdzSelectionLayer::MouseMove(TShiftState Shift, int X, int Y) {
         if (Hit.Ctrl) SetCursor(GrabHandleKind(Hit.Index).Cursor);
         Ctrl = Hit.Ctrl;
     }
-    if (!Ctrl || !Ctrl->FSelected) return;
+    if (!Ctrl || !Ctrl->Selected()) return;
     const TPoint P = ToObjects(PX, PY);
-    Ctrl->MouseMove(Shift, P.X, P.Y);
+    MouseMoveOf(Ctrl, Shift, P.X, P.Y);
 }
 
 void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -346,7 +346,7 @@ void TdzSelectionLayer::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     FCarried = THit();
     FCarriedAlive.Reset();
     FCarriesDrag = false;
-    if (!Ctrl || !Ctrl->FSelected) return;
+    if (!Ctrl || !Ctrl->Selected()) return;
     const TPoint P = ToObjects(Add32(X, Left()), Add32(Y, Top()));
-    Ctrl->MouseUp(Button, Shift, P.X, P.Y);
+    MouseUpOf(Ctrl, Button, Shift, P.X, P.Y);
 }
