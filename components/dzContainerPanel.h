@@ -278,6 +278,7 @@ private:
     void ListResetZoom() override { SetZoomValue(100); }
     void ListEnrolled(TdzBaseDragResize* AItem) override {
         FreeNotification(AItem);
+        if (AItem->RubberBand()) FOwnFramesEnrolled = true;
         SetZoomValue(-1);
     }
 
@@ -427,6 +428,9 @@ private:
     TdzGuideOverlay* FGuideOverlay = nullptr;
     bool FUseSelectionLayer = false;
     bool FViewZoom = false;
+    // An object with frame and handle controls of its own (made while the selection
+    // layer was off) joined the list at some time: a view zoom step places them.
+    bool FOwnFramesEnrolled = false;
     // Made when the layer is first switched on; stays while objects may use it.
     TdzSelectionLayer* FSelectionLayer = nullptr;
     // The group a double click opened: clicks select its members until a click lands

@@ -38,7 +38,7 @@ void TdzContainerPanel::SetViewZoomValue(int AZoomValue) {
     SetChildScale(vcl::TViewScale(FZoomValue, 100));
     // Objects with frame and handle controls of their own (those the selection layer
     // does not draw) keep them in screen pixels: the selected ones' move to the new zoom.
-    int Unseen = FCtrlList->SelCount();
+    int Unseen = FOwnFramesEnrolled ? FCtrlList->SelCount() : 0;
     for (int I = 0; Unseen > 0 && I < FCtrlList->Count(); ++I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
         if (!Ctrl->Selected()) continue;
