@@ -177,23 +177,51 @@ void TdzSelectionLayer::Forget(TdzBaseDragResize* ACtrl) {
     }
 }
 
-void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    if (W != H || W <= 0 || W > kMaxStampSize) {
-        PaintGrabHandle(ACanvas, R, AFill);
-        return;
-    }
+const TBitmap* TdzSelectionLayer::HandleStamp(int ASize, TColor AFill) {
+    if (ASize <= 0 || ASize > kMaxStampSize) return nullptr;
     // The picture is opaque and drawn as it is, so it gives the pixels the fills give.
     auto It = std::find_if(FStamps.begin(), FStamps.end(),
-                           [&](const THandleStamp& S) { return S.Size == W && S.Fill == AFill; });
+                           [&](const THandleStamp& S) { return S.Size == ASize && S.Fill == AFill; });
     if (It == FStamps.end()) {
         if (FStamps.size() >= kMaxStamps) FStamps.clear();
-        auto Picture = std::make_unique<TBitmap>(W, W);
-        PaintGrabHandle(Picture->Canvas(), TRect(0, 0, W, W), AFill);
-        FStamps.push_back({W, AFill, std::move(Picture)});
+        auto Picture = std::make_unique<TBitmap>(ASize, ASize);
+        PaintGrabHandle(Picture->Canvas(), TRect(0, 0, ASize, ASize), AFill);
+        FStamps.push_back({ASize, AFill, std::move(Picture)});
         It = FStamps.end() - 1;
     }
-    ACanvas->Draw(R.Left, R.Top, It->Picture.get());
+    return It->Picture.get();
+}
+
+void TdzSelectionLayer::PaintHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
+    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
+    const TBitmap* Stamp = W == H ? HandleStamp(W, AFill) : nullptr;
+    if (Stamp)
+        ACanvas->Draw(R.Left, R.Top, Stamp);
+    else
+        PaintGrabHandle(ACanvas, R, AFill);
+}
+
+void TdzSelectionLayer::PaintHandles(TCanvas* ACanvas, const TRect* R, int ACount, TColor AFill) {
+    if (ACount <= 0) return;
+    const int W = R[0].Right - R[0].Left;
+    bool SameSquares = true;
+    for (int I = 0; I < ACount && SameSquares; ++I)
+        SameSquares = R[I].Right - R[I].Left == W && R[I].Bottom - R[I].Top == W;
+    const TBitmap* Stamp = SameSquares ? HandleStamp(W, AFill) : nullptr;
+    if (!Stamp) {
+        for (int I = 0; I < ACount; ++I) PaintHandle(ACanvas, R[I], AFill);
+        return;
+    }
+    TPoint At[kGrabHandleCount];
+    int N = 0;
+    for (int I = 0; I < ACount; ++I) {
+        At[N++] = TPoint(R[I].Left, R[I].Top);
+        if (N == kGrabHandleCount) {
+            ACanvas->DrawAt(At, N, Stamp);
+            N = 0;
+        }
+    }
+    ACanvas->DrawAt(At, N, Stamp);
 }
 
 TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
@@ -244,9 +272,11 @@ void TdzSelectionLayer::Paint() {
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
         if (Look.FrameShown && Meets(Item.Frame, Clip))
             PaintSelectionFrame(C, Offset(Item.Frame, DX, DY), kObjectFramePenWidth);
+        TRect Handles[kGrabHandleCount];
+        int Count = 0;
         for (int I = 0; I < kGrabHandleCount; ++I)
-            if (Item.Handles.Contains(I))
-                PaintHandle(C, Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY), Look.HandleFill);
+            if (Item.Handles.Contains(I)) Handles[Count++] = Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY);
+        PaintHandles(C, Handles, Count, Look.HandleFill);
     }
 }
 

@@ -80,6 +80,11 @@ private:
     TdzBaseDragResize* CarriedCtrl() const;
     // Draws the handle R filled with AFill, from a picture of such a handle made once.
     void PaintHandle(vcl::TCanvas* ACanvas, const vcl::TRect& R, vcl::TColor AFill);
+    // The same for ACount handles in turn; those of one size are drawn in one call.
+    void PaintHandles(vcl::TCanvas* ACanvas, const vcl::TRect* R, int ACount, vcl::TColor AFill);
+    // The picture of a handle of ASize x ASize filled with AFill, made on first use;
+    // nullptr for a size that is filled instead.
+    const vcl::TBitmap* HandleStamp(int ASize, vcl::TColor AFill);
     // An object that a paint draws, and which of its handles it draws.
     struct TPaintItem {
         std::size_t Slot;

@@ -534,6 +534,19 @@ void TCanvas::Draw(int AX, int AY, const TBitmap* ABitmap) {
     P->drawImage(QPoint(AX, AY), Image);
 }
 
+void TCanvas::DrawAt(const TPoint* APoints, int ACount, const TBitmap* ABitmap) {
+    if (ABitmap == nullptr || ABitmap->Empty() || APoints == nullptr) return;
+    // A bitmap drawn on its own canvas is read afresh for each point, as Draw reads it.
+    if (ABitmap == FState.Bitmap) {
+        for (int I = 0; I < ACount; ++I) Draw(APoints[I].X, APoints[I].Y, ABitmap);
+        return;
+    }
+    const QImage Image = dzqt::DrawableImage(*ABitmap);
+    QPainter* P = ACount > 0 ? BeginDraw() : nullptr;
+    if (P == nullptr) return;
+    for (int I = 0; I < ACount; ++I) P->drawImage(QPoint(APoints[I].X, APoints[I].Y), Image);
+}
+
 void TCanvas::StretchDraw(const TRect& ARect, const TBitmap* ABitmap) {
     if (ABitmap == nullptr || ABitmap->Empty()) return;
     QImage Image = dzqt::DrawableImage(*ABitmap);

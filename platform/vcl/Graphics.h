@@ -145,6 +145,8 @@ public:
     int TextWidth(const std::string& AText) const;
     int TextHeight(const std::string& AText) const;
     void Draw(int AX, int AY, const TBitmap* ABitmap);
+    // Draw at each of ACount points in turn, for the cost of one call and a draw per point.
+    void DrawAt(const TPoint* APoints, int ACount, const TBitmap* ABitmap);
     void StretchDraw(const TRect& ARect, const TBitmap* ABitmap);
     TColor Pixels(int AX, int AY) const;
     void SetPixels(int AX, int AY, TColor AColor);

@@ -236,6 +236,18 @@ TEST(CanvasTest, DrawCopiesABitmapAndTextRendersEveryScript) {
     EXPECT_EQ(Target.Canvas()->Pixels(5, 3), PatternColor(1, 1));
     EXPECT_EQ(Target.Canvas()->Pixels(7, 4), PatternColor(1, 0));
 
+    // Drawn at several points, the picture is what Draw at each in turn gives; on its own
+    // canvas each draw reads what the ones before it left.
+    const std::vector<TPoint> At = {TPoint(0, 0), TPoint(2, 1), TPoint(6, 4)};
+    for (TBitmap* Source : {Pattern.get(), static_cast<TBitmap*>(nullptr)}) {
+        SCOPED_TRACE(Source ? "another bitmap" : "its own bitmap");
+        TBitmap Many(8, 5), OneByOne(8, 5);
+        for (TBitmap* B : {&Many, &OneByOne}) B->Canvas()->SetPixels(0, 0, clRed);
+        Many.Canvas()->DrawAt(At.data(), int(At.size()), Source ? Source : &Many);
+        for (const TPoint& P : At) OneByOne.Canvas()->Draw(P.X, P.Y, Source ? Source : &OneByOne);
+        EXPECT_EQ(Picture(Many), Picture(OneByOne));
+    }
+
     // Latin and CJK captions both leave glyph pixels in the font colour.
     for (const std::string& Text : {std::string("Panel"), std::string("\xE8\x83\x8C\xE6\x99\xAF\xE8\x89\xB2")}) {
         SCOPED_TRACE(Text);
