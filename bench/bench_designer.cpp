@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -136,12 +137,17 @@ void BM_DesignerZoomStep(benchmark::State& State) {
 }
 BENCHMARK(BM_DesignerZoomStep)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+TPropertyPanel* PanelOf(vcl::TWinControl* AForm) {
+    for (int I = 0; I < AForm->ControlCount(); ++I)
+        if (auto* Panel = dynamic_cast<TPropertyPanel*>(AForm->Controls(I))) return Panel;
+    return nullptr;
+}
+
 // The property panel's refresh with every box selected (it follows each step of the
 // user's work, once the step is handled).
 void BM_DesignerPanelRefreshAll(benchmark::State& State) {
     Designer D;
-    TPropertyPanel* Panel = nullptr;
-    for (int I = 0; I < D.Form->ControlCount() && !Panel; ++I) Panel = dynamic_cast<TPropertyPanel*>(D.Form->Controls(I));
+    TPropertyPanel* Panel = PanelOf(D.Form);
     if (!Panel) {
         State.SkipWithError("no property panel");
         return;
@@ -152,6 +158,45 @@ void BM_DesignerPanelRefreshAll(benchmark::State& State) {
     State.counters["selected"] = double(D.Surface->CtrlList()->SelCount());
 }
 BENCHMARK(BM_DesignerPanelRefreshAll)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// X typed into the property panel and Enter with every box selected (one step that
+// keeps each box's properties before and after), then Ctrl+Z on the surface.
+void SetXOfAll(Designer& AD, int AValue) {
+    TPropertyPanel* Panel = PanelOf(AD.Form);
+    Panel->Refresh();  // as the status does after the selection changed
+    vcl::TEdit* X = Panel->Field(pfLeft);
+    X->SetText(std::to_string(AValue));
+    X->SetModified(true);
+    QKeyEvent Enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(X->NativeWidget(), &Enter);
+    vcl::Application->ProcessMessages();
+}
+
+void BM_DesignerPanelSetXAll(benchmark::State& State) {
+    Designer D;
+    D.Surface->SelectAllCtrls();
+    vcl::Application->ProcessMessages();
+    int Step = 0;
+    for (auto _ : State) SetXOfAll(D, 100 + Step++);
+    State.counters["x"] = double(D.Surface->CtrlList()->Items(0)->BaseBoundsRect().Left);
+}
+BENCHMARK(BM_DesignerPanelSetXAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DesignerPanelSetXAllUndo(benchmark::State& State) {
+    Designer D;
+    D.Surface->SelectAllCtrls();
+    vcl::Application->ProcessMessages();
+    QWidget* W = D.Surface->NativeWidget();
+    for (auto _ : State) {
+        State.PauseTiming();
+        SetXOfAll(D, 100);
+        State.ResumeTiming();
+        QKeyEvent Undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        QApplication::sendEvent(W, &Undo);
+        vcl::Application->ProcessMessages();
+    }
+}
+BENCHMARK(BM_DesignerPanelSetXAllUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
