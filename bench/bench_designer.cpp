@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <string>
 
@@ -177,7 +179,13 @@ void BM_DesignerPanelSetXAll(benchmark::State& State) {
     D.Surface->SelectAllCtrls();
     vcl::Application->ProcessMessages();
     int Step = 0;
+    const struct mallinfo2 Before = mallinfo2();
     for (auto _ : State) SetXOfAll(D, 100 + Step++);
+    const struct mallinfo2 After = mallinfo2();
+    // What the history keeps of each step.
+    State.counters["heap_MiB_per_step"] =
+        double(std::int64_t(After.uordblks + After.hblkhd) - std::int64_t(Before.uordblks + Before.hblkhd)) / Step /
+        (1 << 20);
     State.counters["x"] = double(D.Surface->CtrlList()->Items(0)->BaseBoundsRect().Left);
 }
 BENCHMARK(BM_DesignerPanelSetXAll)->Unit(benchmark::kMillisecond)->Iterations(3);
