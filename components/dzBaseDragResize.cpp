@@ -687,19 +687,25 @@ bool TdzBaseDragResize::RestackWithCompanions(bool AToFront, TGraphicControl* AC
     };
     // Without frame and handle controls (a selection layer draws them) only the object
     // and its companion move.
+    // A restack repaints, and a handler run by that may free the object.
     const bool HasControls = !FLayerLink;
     if (AToFront) {
         TControl::BringToFront();
+        if (!Alive) return false;
         Restack(Companion.Control());
+        if (!Alive) return false;
         if (!HasControls) return true;
         Restack(FRubberBand);
+        if (!Alive) return false;
         return RestackHandles();
     }
     if (HasControls && !RestackHandles()) return false;
     Restack(Companion.Control());
+    if (!Alive) return false;
     if (HasControls) Restack(FRubberBand);
+    if (!Alive) return false;
     TControl::SendToBack();
-    return true;
+    return bool(Alive);
 }
 
 // ---------------------------------------------------------------------------
