@@ -181,7 +181,10 @@ void ChildIndex::File(vcl::TControl* AControl) {
     E.Key = ControlAccess::StackKey(AControl);
     E.Filed = A;
     E.ScreenSpace = (AControl->ControlStyle() & vcl::csScreenSpace) != 0;
-    if (E.ScreenSpace) FScreenSpace.push_back(Slot);
+    if (E.ScreenSpace) {
+        E.ScreenPos = std::uint32_t(FScreenSpace.size());
+        FScreenSpace.push_back(Slot);
+    }
     AddToCells(Slot);
 }
 
@@ -199,11 +202,10 @@ void ChildIndex::ReleaseSlot(std::uint32_t ASlot) {
     Entry& E = FEntries[ASlot];
     if (E.ScreenSpace) {
         E.ScreenSpace = false;
-        const auto It = std::find(FScreenSpace.begin(), FScreenSpace.end(), ASlot);
-        if (It != FScreenSpace.end()) {
-            *It = FScreenSpace.back();
-            FScreenSpace.pop_back();
-        }
+        const std::uint32_t Last = FScreenSpace.back();
+        FScreenSpace[E.ScreenPos] = Last;
+        FEntries[Last].ScreenPos = E.ScreenPos;
+        FScreenSpace.pop_back();
     }
     (FWalks > 0 ? FFreedInWalk : FFree).push_back(ASlot);
 }

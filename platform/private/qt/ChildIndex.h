@@ -92,8 +92,11 @@ private:
         std::int64_t Key = 0;  // stacking: larger is nearer the front
         Area Filed{};
         bool Large = false;
-        // Filed by the design area its screen rectangle covers (csScreenSpace).
+        // Filed by the design area its screen rectangle covers (csScreenSpace), at
+        // ScreenPos in FScreenSpace (so that leaving costs no search: a design's frames
+        // and handles are all in screen space).
         bool ScreenSpace = false;
+        std::uint32_t ScreenPos = 0;
         // Changed or left (Control null) during a batch, not filed again yet: the
         // cells still hold the slot where Filed says.
         bool Pending = false;
