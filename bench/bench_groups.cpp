@@ -45,26 +45,32 @@ TdzDesignGroup* Populate(Surface& S, int N, bool ALayer, bool AGroup) {
     return Group;
 }
 
-// The selection: SelectAllCtrls (AGroup 0) or a click on a member of the group (1).
+// The selection: SelectAllCtrls (0), a click on a member of the group (1), or, the fair
+// baseline of the click, SelectAllCtrls and then the same click on one of the selected
+// objects (2): the press and release then cost what they cost the group's click (the
+// panel's drag of all 10,000 starts, and its release snaps them), so that the two
+// differ only in how the selection is made.
 void BM_Select(benchmark::State& State) {
-    const bool Layer = State.range(0) != 0, Grouped = State.range(1) != 0;
+    const bool Layer = State.range(0) != 0;
+    const int How = int(State.range(1));
+    const bool Grouped = How == 1;
     Surface S(0, false);
     Populate(S, 10000, Layer, Grouped);
     for (auto _ : State) {
-        if (Grouped) {
+        if (How != 1) S.Panel->SelectAllCtrls();
+        if (How != 0) {
             SendMouse(S.Panel, QEvent::MouseButtonPress, 2, 2);
             SendMouse(S.Panel, QEvent::MouseButtonRelease, 2, 2);
-        } else {
-            S.Panel->SelectAllCtrls();
         }
         State.PauseTiming();
         S.Panel->DeSelectAllCtrls();
         vcl::Application->ProcessMessages();
         State.ResumeTiming();
     }
-    State.SetLabel(std::string(Grouped ? "click on a group member" : "SelectAllCtrls") + (Layer ? ", selection layer" : ""));
+    const char* Labels[] = {"SelectAllCtrls", "click on a group member", "SelectAllCtrls and the same click"};
+    State.SetLabel(std::string(Labels[How]) + (Layer ? ", selection layer" : ""));
 }
-BENCHMARK(BM_Select)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Select)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // One step of a drag that moves all 10,000: selected by SelectAllCtrls (0) or as a group (1).
 void BM_MoveStep(benchmark::State& State) {
