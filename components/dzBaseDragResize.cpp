@@ -124,6 +124,7 @@ void TdzBaseGrabHandle::WndProc(TMessage& Message) {
     // A hidden handle loses the mouse, and the release of a drag that it carried would
     // never reach the owner (also when the owner was deselected, made move-only or
     // restricted to other handles meanwhile): the owner's operation ends here.
+    if (Message.Msg == CM_VISIBLECHANGED && Visible() && FResizeBase) FResizeBase->FCompanionsMayShow = true;
     if (Message.Msg == CM_VISIBLECHANGED && !Visible() && FCarriesDrag) {
         FCarriesDrag = false;
         if (FResizeBase && FResizeBase->FOperateMouse) FResizeBase->EndMouseOperation();
@@ -147,6 +148,8 @@ void TdzBaseRubberBand::WndProc(TMessage& Message) {
         return;
     }
     TShape::WndProc(Message);
+    if (Message.Msg == CM_VISIBLECHANGED && Visible())
+        if (auto* Owner = dynamic_cast<TdzBaseDragResize*>(this->Owner())) Owner->FCompanionsMayShow = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -400,8 +403,11 @@ void TdzBaseDragResize::UpdateGrabHandles() {
     };
 
     if (!FSelected || CompanionsHiddenByGroup()) {
+        // Hidden already (the members of a selected group at every move): untouched.
+        if (!FCompanionsMayShow) return;
         if (FRubberBand) FRubberBand->SetVisible(false);
         for (int I = 0; I < kGrabHandleCount; ++I) ShowHandle(I, false);
+        FCompanionsMayShow = false;
         return;
     }
 

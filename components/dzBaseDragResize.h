@@ -338,6 +338,7 @@ protected:
 
 private:
     friend class TdzBaseGrabHandle;
+    friend class TdzBaseRubberBand;
     friend class TdzSelectionTracker;
     friend class TdzMemberGroup;
     friend class TdzSelectionDrawer;
@@ -439,6 +440,12 @@ private:
     // something (-1: none).
     std::shared_ptr<TdzSelectionLayerLink> FLayerLink;
     int FLayerSlot = -1;
+
+    // Whether one of the rubber band and handle controls may show: set as any of them
+    // shows, cleared when the handle update has hidden them all, so that the update of
+    // an object whose companions are hidden (a member of a selected group, at every
+    // move) touches none of them.
+    bool FCompanionsMayShow = false;
 
     // Set at the first non-nil parent, when the rubber band and handles are created;
     // stays set even if someone else frees those companions later.
