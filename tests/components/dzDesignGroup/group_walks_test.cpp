@@ -130,11 +130,12 @@ TEST_P(GroupWalksTest, AHandlerThatFreesHidesOrReparentsMembersPartWay) {
             for (std::size_t I = 0; I < Refs.size(); ++I) {
                 THandlerObject* M = Refs[I].Get();
                 if (!M) continue;
-                if (W.Moves && !Deed.Freed.empty())
+                if (W.Moves && !Deed.Freed.empty()) {
                     EXPECT_EQ(GeometryOf(M), (Geometry{Start[I].L + W.DX, Start[I].T + W.DY, Start[I].W, Start[I].H}))
                         << M->Name();
-                else if (!W.Moves && !Deed.Freed.empty())
+                } else if (!W.Moves && !Deed.Freed.empty()) {
                     EXPECT_NE(GeometryOf(M), Start[I]) << M->Name() << " scaled";
+                }
             }
             // A member set apart from the walk (reparented) is left to its new parent.
             if (Refs[2] && Refs[2]->Parent() == Other) Refs[2]->SetParent(Panel);

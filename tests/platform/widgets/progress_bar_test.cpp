@@ -57,8 +57,12 @@ TEST(ProgressBarTest, ThePositionFillsItsShareOfTheBarFromTheLeft) {
         Bar->SetPosition(Position);
         dztest::ProcessMessages();
         const int Edge = 1 + 50 * Position;  // the first pixel not filled
-        if (Position > 0) EXPECT_EQ(Pixel(Edge - 1) & 0xFFFFFF, Fill & 0xFFFFFF);
-        if (Position < 4) EXPECT_EQ(Pixel(Edge) & 0xFFFFFF, Empty & 0xFFFFFF);
+        if (Position > 0) {
+            EXPECT_EQ(Pixel(Edge - 1) & 0xFFFFFF, Fill & 0xFFFFFF);
+        }
+        if (Position < 4) {
+            EXPECT_EQ(Pixel(Edge) & 0xFFFFFF, Empty & 0xFFFFFF);
+        }
     }
 }
 
