@@ -88,6 +88,39 @@ TEST_F(FileReplacing, RefusesADirectoryALinkAndAMissingFolderLeavingThemAlone) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"dangling", "folder", "link", "target"}));
 }
 
+// With ReplaceNonRegular a link or a FIFO at the name is replaced, never followed;
+// RemoveStaleTemps takes the pieces of killed writes out first; a GoOn that says no
+// leaves the old file and no piece.
+TEST_F(FileReplacing, OptionsReplaceWhatStandsAtTheNameAndTidyTheDirectory) {
+    { std::ofstream(Dir / "target") << "kept"; }
+    fs::create_symlink(Dir / "target", Dir / "link");
+    ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);
+    // A process id that names no process (Linux hands out none beyond 2^22).
+    const std::string Stale = ".other.dzsave-" + std::to_string((1 << 22) + 1) + "-aB3xYz";
+    { std::ofstream(Dir / Stale) << "left by a killed write"; }
+    winapi::TReplaceOptions Replace;
+    Replace.ReplaceNonRegular = true;
+    winapi::TReplaceStage Stage = winapi::rsReplacing;
+    EXPECT_EQ(winapi::WriteFileReplacing((Dir / "fifo").string(), "x", 1, {}, &Stage), EINVAL);
+    EXPECT_EQ(Stage, winapi::rsTarget);
+    for (const char* Name : {"link", "fifo"}) {
+        SCOPED_TRACE(Name);
+        ASSERT_EQ(winapi::WriteFileReplacing((Dir / Name).string(), "new", 3, Replace), 0);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Dir / Name)));
+        EXPECT_EQ(ReadAll(Dir / Name), "new");
+    }
+    EXPECT_EQ(ReadAll(Dir / "target"), "kept");
+    EXPECT_TRUE(fs::exists(Dir / Stale)) << "kept without RemoveStaleTemps";
+
+    winapi::TReplaceOptions Tidy;
+    Tidy.RemoveStaleTemps = true;
+    Tidy.GoOn = [] { return false; };
+    EXPECT_EQ(winapi::WriteFileReplacing((Dir / "target").string(), "no", 2, Tidy, &Stage), ECANCELED);
+    EXPECT_EQ(Stage, winapi::rsCancelled);
+    EXPECT_EQ(ReadAll(Dir / "target"), "kept");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fifo", "link", "target"}));
+}
+
 // A file size limit makes the write fail part-way, as a full disk does.
 TEST_F(FileReplacing, AWriteThatFailsPartWayLeavesTheOldFileAndNoPiece) {
     { std::ofstream(Dir / "a.png") << "old"; }
