@@ -444,6 +444,10 @@ void TdzBaseDragResize::UpdateGrabHandles() {
 
 // The same steps as the handle update of the controls, on the state the layer draws.
 void TdzBaseDragResize::UpdateDrawnCompanions() {
+    const bool Hide = !FSelected || CompanionsHiddenByGroup();
+    // Nothing drawn and nothing to draw (the members of a selected group at every move):
+    // the layer has nothing to learn.
+    if (Hide && !FLook.FrameShown && FLook.Handles.Empty()) return;
     TdzSelectionDrawer* Layer = SelectionLayer();
     const TRect OldArea = Layer ? Layer->ShownArea(this) : FLook.Area();
     const bool OldBandShown = FLook.FrameShown;
@@ -452,7 +456,7 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
     TPoint OldPoints[kGrabHandleCount];
     std::copy(std::begin(FLook.HandlePoints), std::end(FLook.HandlePoints), OldPoints);
 
-    if (!FSelected || CompanionsHiddenByGroup()) {
+    if (Hide) {
         FLook.FrameShown = false;
         FLook.Handles = TdzGrabHandleSet::None();
     } else {
