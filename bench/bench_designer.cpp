@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "DesignerForm.h"
 #include "PropertyPanel.h"
 #include "components/dzDesignStream.h"
+#include "vcl/Menus.h"
 
 namespace {
 
@@ -138,6 +140,51 @@ void BM_DesignerZoomStep(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_DesignerZoomStep)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The menu item of the designer's menu bar with the caption ACaption.
+vcl::TMenuItem* MenuItemOf(vcl::TComponent* AForm, const std::string& ACaption) {
+    std::function<vcl::TMenuItem*(vcl::TMenuItem*)> Find = [&](vcl::TMenuItem* AItem) -> vcl::TMenuItem* {
+        if (AItem->Caption() == ACaption) return AItem;
+        for (int I = 0; I < AItem->Count(); ++I)
+            if (vcl::TMenuItem* Found = Find(AItem->Items(I))) return Found;
+        return nullptr;
+    };
+    for (int I = 0; I < AForm->ComponentCount(); ++I)
+        if (auto* Menu = dynamic_cast<vcl::TMainMenu*>(AForm->Components(I)))
+            if (vcl::TMenuItem* Found = Find(Menu->Items())) return Found;
+    return nullptr;
+}
+
+// File > New on the opened design: every object is freed.
+void BM_DesignerNew(benchmark::State& State) {
+    Designer D;
+    vcl::TMenuItem* New = MenuItemOf(D.Form, "&New");
+    if (!New) {
+        State.SkipWithError("no File > New");
+        return;
+    }
+    for (auto _ : State) {
+        State.PauseTiming();
+        D.Form->OpenFile(DesignPath());
+        vcl::Application->ProcessMessages();
+        State.ResumeTiming();
+        New->Click();
+        vcl::Application->ProcessMessages();
+    }
+    if (D.Surface->CtrlList()->Count() != 0) State.SkipWithError("Ctrl+N left objects");
+}
+BENCHMARK(BM_DesignerNew)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Quitting: the form and the surface with every object are freed.
+void BM_DesignerQuit(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto* D = new Designer;
+        State.ResumeTiming();
+        delete D;
+    }
+}
+BENCHMARK(BM_DesignerQuit)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 TPropertyPanel* PanelOf(vcl::TWinControl* AForm) {
     for (int I = 0; I < AForm->ControlCount(); ++I)

@@ -153,6 +153,35 @@ void BM_HostFreesRecordedObjects(benchmark::State& State) {
 }
 BENCHMARK(BM_HostFreesRecordedObjects)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
+// Deleting every object (DeleteAllCtrls) with a history attached, which keeps them for
+// undo (ARedo 0), and the undo of that step, which puts them all back (1).
+void BM_DeleteAllRecorded(benchmark::State& State) {
+    const int N = int(State.range(0));
+    const bool TimeUndo = State.range(1) != 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        Surface S(0, false);
+        Populate(S, N, 1);
+        TdzDesignHistory History(nullptr);
+        History.SetPanel(S.Panel);
+        if (!TimeUndo) State.ResumeTiming();
+        S.Panel->DeleteAllCtrls();
+        if (TimeUndo) {
+            State.ResumeTiming();
+            History.Undo();
+        }
+        State.PauseTiming();
+        if (S.Panel->CtrlList()->Count() != (TimeUndo ? N : 0)) State.SkipWithError("wrong count after the step");
+        History.SetPanel(nullptr);
+        State.ResumeTiming();
+    }
+    State.SetLabel(TimeUndo ? "undo" : "delete all");
+    State.SetItemsProcessed(State.iterations() * N);
+}
+BENCHMARK(BM_DeleteAllRecorded)
+    ->Args({10000, 0})->Args({30000, 0})->Args({10000, 1})->Args({30000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The heap a move step holds: the growth in live bytes over a recorded move, less the
 // growth over the same move without a history. ASelected of the N objects are
 // selected and moved (one: by the object's own mouse handling); the rest are untouched.

@@ -272,11 +272,16 @@ void TdzContainerPanel::DeleteAllCtrls() {
         FCtrlList->Clear();
         return;
     }
-    // The list's Clear, except that the history keeps the objects for undo.
+    // The list's Clear, except that the history keeps the objects for undo. Taken from
+    // the back, so that each leaves the end of the list (and undo puts each back at the
+    // end): from the front every removal would shift all the rest. N counts the objects
+    // not yet taken, so that one a handler adds meanwhile (at the end) is left as it
+    // would be from the front; one a handler frees only shortens the list.
     SetZoomValue(100);
     const TdzRecordStep Step(FRecorder, "Delete");
     const vcl::TUpdateGuard Batch(this);
-    for (int N = FCtrlList->Count(); N > 0 && FCtrlList->Count() > 0; --N) RemoveCtrl(0);
+    for (int N = FCtrlList->Count(); N > 0 && FCtrlList->Count() > 0; --N)
+        RemoveCtrl(std::min(N, FCtrlList->Count()) - 1);
 }
 
 void TdzContainerPanel::RemoveCtrl(int AIndex) {

@@ -37,6 +37,21 @@ std::string PropertiesBeyondGeometryText(TdzBaseDragResize* ACtrl) {
     }
 }
 
+// The index of ACtrl in AList (its first when it is listed more than once), -1 when it
+// is not listed: the membership is known without a walk, and an object listed once is
+// sought from both ends, so that the neighbours of an object put back near either end
+// of a long list (an undo of a deletion of all) are found at once.
+int IndexIn(const TdzCtrlList* AList, const TdzBaseDragResize* ACtrl) {
+    if (!ACtrl || !AList->Holds(ACtrl)) return -1;
+    auto* const Ctrl = const_cast<TdzBaseDragResize*>(ACtrl);
+    if (AList->Occurrences(ACtrl) > 1) return AList->IndexOf(Ctrl);
+    for (int Front = 0, Back = AList->Count(); Front < Back; ++Front) {
+        if (AList->Items(Front) == Ctrl) return Front;
+        if (AList->Items(--Back) == Ctrl) return Back;
+    }
+    return -1;
+}
+
 }  // namespace
 
 TdzDesignHistory::TdzDesignHistory(vcl::TComponent* AOwner)
@@ -730,11 +745,11 @@ void TdzDesignHistory::RestoreProperties(const TPropertiesChange& AChange, bool 
 int TdzDesignHistory::PlaceAmong(const TdzBaseDragResize* ACtrl, const TdzBaseDragResize* ABelow,
                                   const TdzBaseDragResize* AAbove, int AIndex) const {
     TdzCtrlList* List = FPanel->CtrlList();
-    const int Own = List->IndexOf(const_cast<TdzBaseDragResize*>(ACtrl));
+    const int Own = IndexIn(List, ACtrl);
     // Indexes in the list without ACtrl, which is where it is inserted.
     auto IndexWithout = [&](const TdzBaseDragResize* AOther) {
         if (!AOther || AOther == ACtrl) return -1;
-        const int I = List->IndexOf(const_cast<TdzBaseDragResize*>(AOther));
+        const int I = IndexIn(List, AOther);
         return I < 0 || Own < 0 || I < Own ? I : I - 1;
     };
     const int Count = List->Count() - (Own >= 0 ? 1 : 0);
@@ -757,7 +772,7 @@ void TdzDesignHistory::MoveInList(TdzBaseDragResize* ACtrl, const TdzBaseDragRes
 void TdzDesignHistory::Reattach(const TStructureChange& AChange, int& ARestackFrom) {
     TdzBaseDragResize* Ctrl = AChange.Ctrl;
     TdzCtrlList* List = FPanel->CtrlList();
-    if (List->IndexOf(Ctrl) >= 0) return;  // the host has put it back already
+    if (List->Holds(Ctrl)) return;  // the host has put it back already
     // Between the neighbours it had: objects freed meanwhile do not push it out of place.
     int Target = PlaceAmong(Ctrl, AChange.Below, AChange.Above, AChange.From);
     Ctrl->SetParent(FPanel);

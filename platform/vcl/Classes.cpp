@@ -53,8 +53,63 @@ struct TComponent::TFreeNotifies {
     }
 };
 
+// The owned components in the order they were inserted. Components usually go in that
+// order (an owner freeing its objects first to last) or in reverse, near one end: a
+// removal shifts the shorter side, the few before it or the few after it. The slots
+// left at the front are reclaimed once they are half the storage, so that a removal
+// near the front costs no more than one near the back.
+class TOwnedComponents {
+public:
+    std::size_t size() const { return FItems.size() - FHead; }
+    bool empty() const { return size() == 0; }
+    TComponent* operator[](std::size_t AIndex) const { return FItems[FHead + AIndex]; }
+    TComponent* back() const { return FItems.back(); }
+    void push_back(TComponent* AComponent) { FItems.push_back(AComponent); }
+    void pop_back() {
+        FItems.pop_back();
+        if (empty()) Reset();
+    }
+    // Searched from both ends at once.
+    void Remove(const TComponent* AComponent) {
+        for (std::size_t Front = FHead, Back = FItems.size(); Front < Back; ++Front) {
+            if (FItems[Front] == AComponent) {
+                RemoveAt(Front);
+                return;
+            }
+            if (FItems[--Back] == AComponent) {
+                RemoveAt(Back);
+                return;
+            }
+        }
+    }
+
+private:
+    void RemoveAt(std::size_t AIndex) {
+        const auto Begin = FItems.begin();
+        if (AIndex - FHead >= FItems.size() - 1 - AIndex) {
+            FItems.erase(Begin + std::ptrdiff_t(AIndex));
+        } else {
+            std::move_backward(Begin + std::ptrdiff_t(FHead), Begin + std::ptrdiff_t(AIndex),
+                               Begin + std::ptrdiff_t(AIndex) + 1);
+            FItems[FHead++] = nullptr;
+            if (FHead * 2 >= FItems.size()) {
+                FItems.erase(FItems.begin(), FItems.begin() + std::ptrdiff_t(FHead));
+                FHead = 0;
+            }
+        }
+        if (empty()) Reset();
+    }
+    void Reset() {
+        FItems.clear();
+        FHead = 0;
+    }
+
+    std::vector<TComponent*> FItems;
+    std::size_t FHead = 0;  // slots before it are gone
+};
+
 struct TComponent::TExtras {
-    std::vector<TComponent*> Components;
+    TOwnedComponents Components;
     TFreeNotifies Partners;
     std::string Name;
 };
@@ -171,19 +226,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 void TComponent::RemoveComponent(TComponent* AComponent) {
     if (!AComponent || AComponent->FOwner != this) return;
     Notification(AComponent, opRemove);
-    // Searched from both ends at once: components usually go in creation order or in
-    // reverse, and either way the search stays short.
-    std::vector<TComponent*>& Owned = FExtras->Components;
-    for (std::size_t Front = 0, Back = Owned.size(); Front < Back; ++Front) {
-        if (Owned[Front] == AComponent) {
-            Owned.erase(Owned.begin() + std::ptrdiff_t(Front));
-            break;
-        }
-        if (Owned[--Back] == AComponent) {
-            Owned.erase(Owned.begin() + std::ptrdiff_t(Back));
-            break;
-        }
-    }
+    FExtras->Components.Remove(AComponent);
     AComponent->FOwner = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // Undo and redo of what the user does on a container panel, driven through real Qt
 // mouse and key events where the user would use them.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -323,6 +324,75 @@ TEST_F(HistoryTest, KeptObjectsAreFreedWhenTheirStepLeavesAndNotWhenTheyAreBack)
     vcl::Free(History);
     History = nullptr;
     EXPECT_EQ(FreedLog().size(), 3u);
+}
+
+// An object whose removal from the panel runs a handler (here: one that frees another
+// object, still listed or already kept).
+class TLeavingObject : public TTestObject {
+public:
+    using TTestObject::TTestObject;
+    std::function<void()> OnLeave;
+    void SetParent(vcl::TWinControl* AParent) override {
+        TTestObject::SetParent(AParent);
+        if (!AParent && OnLeave) std::exchange(OnLeave, nullptr)();
+    }
+};
+
+// Deleting everything at once is one step: its undo gives back every object in its
+// stacking order with the selection (mouse-through included), at 100 %, and redo empties
+// the panel again; an object freed by a handler meanwhile simply stays gone.
+TEST_F(HistoryTest, DeletingEverythingUndoesToTheSameOrderAndSelection) {
+    struct TCase {
+        const char* Name;
+        int Handler, Victim;  // C's removal frees this object; -1 for none
+    };
+    const TCase Cases[] = {{"no handler", -1, -1}, {"frees one still listed", 2, 0},
+                           {"frees one already kept", 2, 4}, {"frees itself", 2, 2}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Panel->DeleteAllCtrls();
+        History->Clear();
+        std::vector<TLeavingObject*> Made;
+        for (int I = 0; I < 5; ++I) {
+            auto* O = new TLeavingObject(nullptr);
+            O->SetName(std::string(1, char('A' + I)));
+            O->SetBounds(20 + I * 90, 20, 60, 40);
+            O->SetParent(Panel);
+            Made.push_back(O);
+        }
+        vcl::Application->ProcessMessages();
+        Panel->SetZOrderCtrl(4, 1);  // A E B C D
+        Panel->DeSelectAllCtrls();
+        Made[1]->SetSelected(true);
+        Made[1]->SetMousethrough(true);
+        Made[3]->SetSelected(true);
+        Made[3]->SetMousethrough(true);
+        Panel->SetZoomValue(200);
+        Names Order{"A", "E", "B", "C", "D"};
+        Flags Selected{false, false, true, false, true};
+        if (C.Handler >= 0) {
+            TLeavingObject* Victim = Made[std::size_t(C.Victim)];
+            Made[std::size_t(C.Handler)]->OnLeave = [Victim] { vcl::Free(Victim); };
+            const auto At = std::find(Order.begin(), Order.end(), Victim->Name()) - Order.begin();
+            Order.erase(Order.begin() + At);
+            Selected.erase(Selected.begin() + At);
+        }
+        History->Clear();
+        Panel->DeleteAllCtrls();
+        ASSERT_EQ(Panel->CtrlList()->Count(), 0);
+        ASSERT_EQ(History->UndoCaption(), "Delete");
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), Order);
+        EXPECT_EQ(Stacking(), Order);
+        EXPECT_EQ(SelectedFlags(), Selected);
+        EXPECT_EQ(MousethroughFlags(), Selected);
+        for (TdzBaseDragResize* O : *Panel->CtrlList()) EXPECT_TRUE(O->Visible()) << O->Name();
+        EXPECT_EQ(Obj(0)->Width(), 60) << "back at 100 %";
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), Order);
+    }
 }
 
 TEST_F(HistoryTest, WithoutAHistoryDeletionFreesAtOnce) {

@@ -47,6 +47,50 @@ TEST(Components, OwnerFreesLastCreatedFirstAndHearsEachRemoval) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"before owner", "~owner", "before c", "~c", "before a", "~a"}));
 }
 
+// Removals at the front, the back and in between, and insertions after them, in any
+// mix: the owner lists what is left in insertion order, and frees it last first.
+TEST(Components, OwnerKeepsInsertionOrderThroughRemovalsAnywhere) {
+    struct Case {
+        const char* Name;
+        std::vector<int> Removed;  // of eight components 0..7, freed in this order
+    };
+    const Case Cases[] = {
+        {"first to last", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"last to first", {7, 6, 5, 4, 3, 2, 1, 0}},
+        {"second each time", {1, 2, 3, 4, 5, 6}},
+        {"front half, then one near the back", {0, 1, 2, 3, 6}},
+        {"alternating ends", {0, 7, 1, 6, 2}},
+        {"middle outwards", {3, 4, 2, 5, 1}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto* Owner = new TComponent(nullptr);
+        std::vector<TComponent*> Made, Expected;
+        for (int I = 0; I < 8; ++I) Made.push_back(new Logged(Owner, std::to_string(I)));
+        Expected = Made;
+        for (int Index : C.Removed) {
+            Free(Made[std::size_t(Index)]);
+            std::erase(Expected, Made[std::size_t(Index)]);
+            std::vector<TComponent*> Listed;
+            for (int I = 0; I < Owner->ComponentCount(); ++I) Listed.push_back(Owner->Components(I));
+            ASSERT_EQ(Listed, Expected);
+        }
+        auto* Later = new Logged(Owner, "later");
+        ASSERT_EQ(Owner->ComponentCount(), int(Expected.size()) + 1);
+        EXPECT_EQ(Owner->Components(Owner->ComponentCount() - 1), Later);
+        if (!Expected.empty()) EXPECT_EQ(Owner->Components(0), Expected.front());
+        std::vector<std::string> Order;
+        for (auto It = Expected.rbegin(); It != Expected.rend(); ++It) Order.push_back("~" + (*It)->Name());
+        gLog.clear();
+        Free(Owner);
+        std::vector<std::string> Freed;
+        for (const std::string& Line : gLog)
+            if (Line[0] == '~') Freed.push_back(Line);
+        Order.insert(Order.begin(), "~later");
+        EXPECT_EQ(Freed, Order);
+    }
+}
+
 TEST(Components, FreeNotificationIsMutualAndCheapToUndo) {
     auto* A = new Logged(nullptr, "a");
     auto* B = new Logged(nullptr, "b");
