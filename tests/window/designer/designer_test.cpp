@@ -394,7 +394,16 @@ TEST_F(DesignerWindow, AfterAKillTheNextStartOffersTheUnsavedChanges) {
     ClickSurface(Box1Left + 30, Box1Top + 20);
     Keys("Right Right Right Right Right Right");
     const Rect Moved = FindColour(SettledScreenshot(), Box1Fill);
-    Pause(2500);
+    // Killed once a copy written after the moves is there (on a loaded machine the
+    // timer may come late).
+    const fs::path Copy = Dir / "state" / "dzdesign" / "autosave.json";
+    const auto Settled = fs::file_time_type::clock::now();
+    for (int Waited = 0; Waited < 15000; Waited += 100) {
+        std::error_code Error;
+        if (fs::exists(Copy, Error) && fs::last_write_time(Copy, Error) > Settled) break;
+        Pause(100);
+    }
+    Pause(200);
     App->Kill();
 
     auto Before = VisibleWindows();
