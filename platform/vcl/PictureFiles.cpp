@@ -15,6 +15,7 @@
 #include <QTransform>
 
 #include "qt/BmpCodec.h"
+#include "qt/PagePainter.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -117,17 +118,7 @@ TPictureWriter::~TPictureWriter() {
 TCanvas* TPictureWriter::Canvas() const { return &FData->Canvas; }
 
 TCanvas* TPictureWriter::CanvasAt(int AX, int AY, const TRect& AClip) {
-    TData& D = *FData;
-    D.Canvas.UnbindPainter();
-    if (!D.Painter.isActive()) return &D.Canvas;
-    // The clip of the last part drawn goes; the new one is given to the painter only
-    // when a drawing call needs it (a fill clips itself).
-    if (D.Painter.hasClipping()) D.Painter.setClipping(false);
-    QTransform At = D.Base;
-    At.translate(AX, AY);
-    D.Painter.setTransform(At);
-    D.Canvas.BindPainter(&D.Painter, AClip, AClip);
-    return &D.Canvas;
+    return dzqt::CanvasForPart(FData->Canvas, FData->Painter, FData->Base, AX, AY, AClip);
 }
 
 int TPictureWriter::OutputWidth() const { return FData->OutWidth; }

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QTransform>
 
+#include "qt/PagePainter.h"
+
 namespace vcl {
 
 struct TPrinter::TData {
@@ -67,15 +69,7 @@ void TPrinter::FitPicture(int AWidth, int AHeight) {
 }
 
 TCanvas* TPrinter::CanvasAt(int AX, int AY, const TRect& AClip) {
-    TData& D = *FData;
-    D.Canvas.UnbindPainter();
-    if (!D.Painter.isActive()) return &D.Canvas;
-    if (D.Painter.hasClipping()) D.Painter.setClipping(false);
-    QTransform At = D.Base;
-    At.translate(AX, AY);
-    D.Painter.setTransform(At);
-    D.Canvas.BindPainter(&D.Painter, AClip, AClip);
-    return &D.Canvas;
+    return dzqt::CanvasForPart(FData->Canvas, FData->Painter, FData->Base, AX, AY, AClip);
 }
 
 TCanvas* TPrinter::Canvas() { return &FData->Canvas; }
