@@ -156,7 +156,8 @@ public:
     // as a group): 10 pixels at 100 % down and right of the originals when this panel
     // copied them, 10 more at each further paste of the same content, else at their
     // own design coordinates; PasteCtrlsAt puts the top-left of their bounding
-    // rectangle at AClientPoint. Pasted objects that would lie wholly outside the
+    // rectangle at AClientPoint (with the view zoom, at the design point drawn on that
+    // pixel, the one a click there reads). Pasted objects that would lie wholly outside the
     // visible area are brought into it. Duplicate is a copy and paste that leaves the
     // clipboard as it is. A design that cannot be read (malformed, too large, of a
     // class that is not registered) raises EdzDesignError and nothing is pasted;

@@ -146,8 +146,11 @@ void TdzContainerPanel::PlacePasted(const std::vector<TdzBaseDragResize*>& ACtrl
     const int Zoom = std::max(FZoomValue, 1);
     std::int64_t DX = AOffset, DY = AOffset;
     if (AAt) {
-        DX = ToBase(AAt->X, Zoom) - B.Left;
-        DY = ToBase(AAt->Y, Zoom) - B.Top;
+        // With the view zoom the design point is the one drawn on the pixel, as the
+        // mouse reads it; the objects' bounds and extents are design units already.
+        const vcl::TPoint At = FViewZoom ? ChildScale().PointToDesign(*AAt) : vcl::TPoint();
+        DX = (FViewZoom ? At.X : ToBase(AAt->X, Zoom)) - B.Left;
+        DY = (FViewZoom ? At.Y : ToBase(AAt->Y, Zoom)) - B.Top;
         // Objects count by their extent (a line by its measured one), as the selection
         // rectangle does: the rectangle's corner lands at the point.
         std::int64_t BoundsLeft = INT64_MAX, BoundsTop = INT64_MAX;
@@ -156,8 +159,8 @@ void TdzContainerPanel::PlacePasted(const std::vector<TdzBaseDragResize*>& ACtrl
             BoundsTop = std::min<std::int64_t>(BoundsTop, Ctrl->Top());
         }
         const vcl::TRect S = SelectedCtrlsRect();  // exactly the pasted objects
-        DX -= ToBase(S.Left - BoundsLeft, Zoom);
-        DY -= ToBase(S.Top - BoundsTop, Zoom);
+        DX -= FViewZoom ? S.Left - BoundsLeft : ToBase(S.Left - BoundsLeft, Zoom);
+        DY -= FViewZoom ? S.Top - BoundsTop : ToBase(S.Top - BoundsTop, Zoom);
     }
     // The visible part of the panel, at 100 %: its client area within its parent's.
     std::int64_t VL = 0, VT = 0, VR = ClientWidth(), VB = ClientHeight();

@@ -128,6 +128,41 @@ TEST_F(PanelClipboardTest, PasteAtPutsTheBoundingTopLeftAtThePoint) {
     }
 }
 
+// The corner of the pasted objects' extent lands on the point in both zoom modes. With
+// the view zoom the point (panel pixels) stands for the design point drawn on that pixel,
+// the one a click there gives, wherever the zoom puts several on one pixel or one on
+// several; placing at the zoom lands within a pixel of the zoom.
+TEST_F(PanelClipboardTest, PasteAtPutsTheExtentAtThePointInBothZoomModes) {
+    AddLine("L", 300, 300, 100, 40);
+    AddBox("B", 330, 320, 40, 30, vcl::clBlue, "b");
+    Panel->SelectAllCtrls();
+    Panel->CopySelectedCtrls();
+    struct TCase {
+        int Zoom;
+        vcl::TPoint At;
+        vcl::TPoint Design;  // with the view zoom
+    };
+    const TCase Cases[] = {{50, {41, 37}, {83, 75}},    {125, {57, 83}, {46, 66}}, {150, {61, 94}, {41, 63}},
+                           {200, {121, 83}, {60, 41}},  {100, {50, 60}, {50, 60}}, {25, {3, 5}, {14, 22}}};
+    for (const bool ViewZoom : {false, true}) {
+        Panel->SetViewZoom(ViewZoom);
+        for (const TCase& C : Cases) {
+            Panel->SetZoomValue(C.Zoom);
+            ASSERT_TRUE(Panel->PasteCtrlsAt(C.At)) << C.Zoom;
+            ASSERT_EQ(Panel->CtrlList()->SelCount(), 2);
+            const vcl::TRect S = Panel->SelectedCtrlsRect();
+            if (ViewZoom) {
+                EXPECT_EQ(S.Left, C.Design.X) << "view zoom at " << C.Zoom;
+                EXPECT_EQ(S.Top, C.Design.Y) << "view zoom at " << C.Zoom;
+            } else {
+                EXPECT_NEAR(S.Left, C.At.X, C.Zoom / 100) << "placed at " << C.Zoom;
+                EXPECT_NEAR(S.Top, C.At.Y, C.Zoom / 100) << "placed at " << C.Zoom;
+            }
+        }
+        Panel->SetZoomValue(100);
+    }
+}
+
 TEST_F(PanelClipboardTest, PastedObjectsWhollyOutsideTheVisibleAreaAreBroughtIn) {
     AddBox("Far", 5000, 6000, 100, 50, vcl::clRed, "");
     AddBox("Left", -800, 100, 100, 50, vcl::clRed, "");
