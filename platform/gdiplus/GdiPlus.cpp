@@ -12,7 +12,7 @@
 #include <QRegion>
 
 #include "qt/BmpCodec.h"
-#include "qt/GraphicsGlue.h"
+#include "qt/DeviceContexts.h"
 
 namespace gdiplus {
 
@@ -421,10 +421,7 @@ QPainter* TGPGraphics::Painter() {
         }
         return FPainter.get();
     }
-    if (FDC != nullptr) {
-        vcl::TCanvas* Canvas = dzqt::CanvasFromHandle(FDC);
-        return Canvas ? Canvas->Painter() : nullptr;
-    }
+    if (FDC != nullptr) return dzqt::PainterOfDeviceContext(FDC);
     return nullptr;
 }
 
@@ -443,7 +440,7 @@ QPainter* TGPGraphics::BeginDraw() {
 Status TGPGraphics::SetSmoothingMode(SmoothingMode AMode) {
     // A graphics object without a surface fails every call, as its creation did.
     const bool HasSurface =
-        FImage != nullptr ? FImage->NativeImage() != nullptr : dzqt::CanvasFromHandle(FDC) != nullptr;
+        FImage != nullptr ? FImage->NativeImage() != nullptr : dzqt::IsLiveDeviceContext(FDC);
     if (!HasSurface || AMode < SmoothingModeDefault || AMode > SmoothingModeAntiAlias) {
         FLastStatus = InvalidParameter;
         return InvalidParameter;

@@ -20,6 +20,7 @@
 #include <QPolygonF>
 
 #include "qt/BmpCodec.h"
+#include "qt/DeviceContexts.h"
 #include "qt/DottedOutline.h"
 #include "qt/Geometry.h"
 #include "qt/GraphicsGlue.h"
@@ -36,6 +37,28 @@ std::unordered_map<std::uintptr_t, TCanvas*>& CanvasHandles() {
     return *Handles;
 }
 std::uintptr_t GNextCanvasHandle = 0x10000;
+
+TCanvas* CanvasFromHandle(winapi::HDC ADC) {
+    const auto& Handles = CanvasHandles();
+    const auto It = Handles.find(reinterpret_cast<std::uintptr_t>(ADC));
+    return It == Handles.end() ? nullptr : It->second;
+}
+
+// The canvases' handles, as the imaging API draws on them.
+class TCanvasContexts final : public dzqt::TDeviceContexts {
+public:
+    bool IsLive(winapi::HDC ADC) const override { return CanvasFromHandle(ADC) != nullptr; }
+    QPainter* Painter(winapi::HDC ADC) const override {
+        TCanvas* Canvas = CanvasFromHandle(ADC);
+        return Canvas ? Canvas->Painter() : nullptr;
+    }
+};
+
+void InstallCanvasContextsOnce() {
+    // Never destroyed, as the handle table is not.
+    static const bool Installed = (dzqt::InstallDeviceContexts(new TCanvasContexts()), true);
+    (void)Installed;
+}
 
 QImage::Format FormatFor(TPixelFormat AFormat) {
     return AFormat == pf24bit ? QImage::Format_BGR888 : QImage::Format_ARGB32;
@@ -277,6 +300,7 @@ TRect TCanvas::ClipBox() const {
 winapi::HDC TCanvas::Handle() const {
     if (!HandleAllocated()) return nullptr;
     if (!FState.HandleId) {
+        InstallCanvasContextsOnce();
         FState.HandleId = GNextCanvasHandle++;
         CanvasHandles()[FState.HandleId] = const_cast<TCanvas*>(this);
     }
@@ -755,12 +779,6 @@ QFont ToQFont(const vcl::TFont& AFont) {
     Font.setUnderline((AFont.Style() & vcl::fsUnderline) != 0);
     Font.setStrikeOut((AFont.Style() & vcl::fsStrikeOut) != 0);
     return Font;
-}
-
-vcl::TCanvas* CanvasFromHandle(winapi::HDC ADC) {
-    const auto& Handles = vcl::CanvasHandles();
-    const auto It = Handles.find(reinterpret_cast<std::uintptr_t>(ADC));
-    return It == Handles.end() ? nullptr : It->second;
 }
 
 QImage DrawableImage(const vcl::TBitmap& ABitmap) {

@@ -20,11 +20,6 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psIns
 enum TPenMode { pmCopy, pmNot, pmXor };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-// The largest bitmap in pixels (width times height): what a TBitmap holds, what a bitmap
-// file may claim, what the layer's bitmap encoder writes, and so what an export can
-// deliver. Kept in one place so that nothing is ever written that cannot be read back.
-constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 26;
-
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 // Base of pens, brushes and fonts: OnChange fires after every real change.

@@ -68,6 +68,12 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
+
+// The largest bitmap in pixels (width times height): what a TBitmap holds, what a bitmap
+// file may claim, what the layer's bitmap encoder writes, and so what an export can
+// deliver. Kept in one place so that nothing is ever written that cannot be read back.
+constexpr std::int64_t MaxBitmapPixels = std::int64_t(1) << 26;
+
 // System colours: resolved to a concrete colour at use (ColorToRGB).
 constexpr TColor clScrollBar = TColor(0xFF000000u);
 constexpr TColor clBackground = TColor(0xFF000001u);

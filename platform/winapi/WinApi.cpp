@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "qt/CursorClip.h"
-#include "qt/HandleTable.h"
 #include "qt/MessageQueue.h"
+#include "qt/WindowDirectory.h"
 #include "vcl/SysUtils.h"
 
 namespace winapi {
@@ -31,7 +31,7 @@ LRESULT SendMessage(HWND AWnd, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
     return dzqt::PerformOnWindow(AWnd, AMsg, AWParam, ALParam);
 }
 
-bool IsWindow(HWND AWnd) { return dzqt::FindControl(AWnd) != nullptr; }
+bool IsWindow(HWND AWnd) { return dzqt::IsKnownWindow(AWnd); }
 
 bool ClipCursor(const TRect* ARect) {
     dzqt::SetCursorClip(ARect);

@@ -11,7 +11,7 @@
 
 #include <QImage>
 
-#include "vcl/Graphics.h"
+#include "vcl/Types.h"
 
 namespace dzqt {
 

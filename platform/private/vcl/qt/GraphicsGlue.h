@@ -15,8 +15,6 @@ QColor ToQColor(vcl::TColor AColor);
 // The font's family, pixel height (|Height|) and style as a Qt font; glyphs the
 // family lacks (CJK among them) fall back per character to another installed font.
 QFont ToQFont(const vcl::TFont& AFont);
-// The canvas whose Handle() is ADC, or nullptr when no live canvas has that handle.
-vcl::TCanvas* CanvasFromHandle(winapi::HDC ADC);
 // The bitmap's pixels as a picture to draw: alpha is ignored, as a plain copy of the
 // pixels ignores it.
 QImage DrawableImage(const vcl::TBitmap& ABitmap);

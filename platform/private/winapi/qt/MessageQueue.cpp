@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "qt/HandleTable.h"
-#include "vcl/Forms.h"
+#include "qt/WindowDirectory.h"
 
 namespace dzqt {
 
@@ -51,13 +50,7 @@ public:
             FQueue.pop_front();
             RemovePendingWork();
             // Looked up again: the window may have been destroyed since the post.
-            vcl::TWinControl* Target = FindControl(Message.Wnd);
-            if (!Target) continue;
-            try {
-                Target->Perform(Message.Msg, Message.WParam, Message.LParam);
-            } catch (...) {
-                vcl::Application->HandleException(nullptr);
-            }
+            DeliverToWindow(Message.Wnd, Message.Msg, Message.WParam, Message.LParam);
         }
         return true;
     }
@@ -80,7 +73,7 @@ void AddPendingWork() { ++gPendingWork; }
 void RemovePendingWork() { --gPendingWork; }
 
 bool PostWindowMessage(winapi::HWND AWnd, winapi::UINT AMsg, winapi::WPARAM AWParam, winapi::LPARAM ALParam) {
-    if (!FindControl(AWnd) || !QCoreApplication::instance()) return false;
+    if (!IsKnownWindow(AWnd) || !QCoreApplication::instance()) return false;
     TheDispatcher()->Post(AWnd, AMsg, AWParam, ALParam);
     return true;
 }

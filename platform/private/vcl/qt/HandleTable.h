@@ -1,4 +1,6 @@
 // Window handles: integer ids handed out as opaque HWND values, mapped to their controls.
+// The table answers the OS services' questions about a handle (qt/WindowDirectory.h) from
+// the first handle on.
 #pragma once
 
 #include "winapi/WinApi.h"
@@ -20,12 +22,5 @@ vcl::TWinControl* FindControl(winapi::HWND AHandle);
 vcl::TWinControl* ControlOfWidget(const QWidget* AWidget);
 // Marks AWidget as the native widget of the handle.
 void TagWidget(QWidget* AWidget, winapi::HWND AHandle);
-
-// What the OS services ask of a window by its handle, so that they need not know the
-// control classes: a message performed by its control (0 for an unknown handle), and
-// the window's rectangle on the screen (its frame for a top-level window).
-winapi::LRESULT PerformOnWindow(winapi::HWND AHandle, winapi::UINT AMsg, winapi::WPARAM AWParam,
-                                winapi::LPARAM ALParam);
-bool WindowScreenRect(winapi::HWND AHandle, vcl::TRect* ARect);
 
 }  // namespace dzqt
