@@ -24,7 +24,8 @@
 //                theirs: QGraphicsScene::addRect + setPos + movable/selectable flags, loop.
 //   frame        ours: QWidget::render of the panel's native widget (the layer's paint of
 //                the panel and its graphic children) for the visible area.
-//                theirs: QGraphicsView::render of the viewport.
+//                theirs: the viewport's background fill, as the widget system does it
+//                before a paint on the screen, and QGraphicsView::render of the viewport.
 //   select all   ours: SelectAllCtrls, loop.  theirs: setSelected(true) on every item, loop.
 //   sel+desel    ours: SelectAllCtrls, DeSelectAllCtrls, loop.  theirs: the same by items.
 //   band         (nothing selected before) ours: Ctrl+drag with real mouse events through
@@ -381,6 +382,11 @@ public:
     int Frame() {
         QImage Image(kViewW, kViewH, QImage::Format_ARGB32_Premultiplied);
         QPainter Painter(&Image);
+        // On the screen the viewport's background is filled before the scene is drawn
+        // (render() leaves it out, and the scene has no background brush): the same fill
+        // here, so that both sides paint every pixel of the frame, as ours does.
+        QWidget* Viewport = FView->viewport();
+        Painter.fillRect(QRect(0, 0, kViewW, kViewH), Viewport->palette().brush(Viewport->backgroundRole()));
         FView->render(&Painter, QRectF(0, 0, kViewW, kViewH), QRect(0, 0, kViewW, kViewH));
         return int(FScene->items(FView->mapToScene(QRect(0, 0, kViewW, kViewH)).boundingRect(),
                                  Qt::IntersectsItemBoundingRect)
@@ -679,13 +685,18 @@ double Median(std::vector<double> V) {
 
 // --profile JOB N COUNT [mode options]: our side alone with N objects, selected as the
 // table's run has them (all, but for a frame), running one job COUNT times (for perf
-// record); prints the median time of a run.
+// record); prints the median time of a run. frame-same-visible is a frame of the surface
+// scaled as in "frame, same visible count"; frame-selected a frame with all selected.
 int ProfileJob(const std::string& AJob, int N, int ACount) {
-    TOurs Side{TLayout()};
+    TLayout Layout;
+    if (AJob == "frame-same-visible") Layout.Side = int(4000 * std::sqrt(double(N) / 1000.0));
+    TOurs Side{Layout};
     Side.Add(N);
-    if (AJob != "frame") Side.SelectAll();
+    if (AJob != "frame" && AJob != "frame-same-visible") Side.SelectAll();
     const std::map<std::string, std::function<void()>> Jobs{
         {"frame", [&] { Side.Frame(); }},
+        {"frame-same-visible", [&] { Side.Frame(); }},
+        {"frame-selected", [&] { Side.Frame(); }},
         {"group-move", [&] { Side.GroupMove(); }},
         {"export", [&] { Side.Export(); }},
         {"export-png", [&] { Side.ExportFile(ekPng); }},
@@ -694,7 +705,7 @@ int ProfileJob(const std::string& AJob, int N, int ACount) {
     };
     auto It = Jobs.find(AJob);
     if (It == Jobs.end()) {
-        std::fprintf(stderr, "unknown job %s (frame, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
+        std::fprintf(stderr, "unknown job %s (frame, frame-same-visible, frame-selected, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
         return 2;
     }
     std::vector<double> Times;
