@@ -242,6 +242,40 @@ TEST_P(ScaleWindow, ConfinementKeepsThePointerOnThePanelsLastDrawnPixel) {
     EXPECT_EQ(int(std::ceil((Device + 0.5) / Scale)) - 1, LastColumn) << "device pixel " << Device;
 }
 
+// A turn of the wheel comes to the panel at the pixel drawn on the device pixel under the
+// pointer, as a press does: the zoom about the pointer keeps that pixel under it. Every
+// device pixel of a run of columns and rows is probed, so each place a device pixel can
+// take in a pixel's span comes up at the fractional scales.
+TEST_P(ScaleWindow, TheWheelComesAtThePixelDrawnUnderThePointer) {
+    // The points the host wrote for the turns so far ("x,y").
+    auto Turns = [&] {
+        std::vector<std::string> Points;
+        const std::string Err = Host->Stderr();
+        for (std::size_t At = Err.find("wheel "); At != std::string::npos; At = Err.find("wheel ", At + 1)) {
+            const std::size_t End = Err.find('\n', At);
+            if (End == std::string::npos) break;
+            Points.push_back(Err.substr(At + 6, End - At - 6));
+        }
+        return Points;
+    };
+    auto Drawn = [&](int ADevice) { return std::to_string(int(std::ceil((ADevice + 0.5) / Scale)) - 1); };
+    const int X0 = DX(360) - Client.X, Y0 = DY(200) - Client.Y;  // bare surface
+    std::vector<std::pair<int, int>> Probes;
+    for (int I = 0; I < 6; ++I) Probes.push_back({X0 + I, Y0});
+    for (int I = 1; I < 6; ++I) Probes.push_back({X0, Y0 + I});
+    for (const auto& [X, Y] : Probes) {
+        const std::size_t Before = Turns().size();
+        Xdo("mousemove --sync " + At(Client.X + X, Client.Y + Y) + " click 5");
+        std::vector<std::string> Now = Turns();
+        for (int Wait = 0; Wait < 80 && Now.size() == Before; ++Wait) {
+            Pause(25);
+            Now = Turns();
+        }
+        ASSERT_GT(Now.size(), Before) << "no turn of the wheel reached the panel " << Host->Stderr();
+        EXPECT_EQ(Now.back(), Drawn(X) + "," + Drawn(Y)) << "device pixel " << At(X, Y);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ScaleFactors, ScaleWindow, ::testing::Values(1.0, 1.25, 1.5, 2.0),
                          [](const auto& AInfo) { return "x" + std::to_string(int(AInfo.param * 100)); });
 

@@ -19,19 +19,30 @@ int PixelOnAxis(double AInWindow, double ARatio) {
     return int(std::ceil((Device + 0.5) / ARatio)) - 1;
 }
 
+// Whether AExact (in the receiver) is a position that rounds to ALocal, the one Qt gave.
+bool Agrees(QPointF AExact, QPointF ALocal) {
+    return std::abs(AExact.x() - ALocal.x()) <= 0.5 + 1e-6 && std::abs(AExact.y() - ALocal.y()) <= 0.5 + 1e-6;
+}
+
 }  // namespace
 
 QPoint PixelUnderPointer(const QSinglePointEvent& AEvent, const QWidget& AReceiver) {
     double Ratio = AReceiver.devicePixelRatioF();
     if (!(Ratio > 0)) Ratio = 1;
-    const QPointF Window = AEvent.scenePosition();
+    const QWidget* TopLevel = AReceiver.window();
     // The receiver lies at whole pixels in its window.
-    const QPoint Offset = AReceiver.mapTo(AReceiver.window(), QPoint(0, 0));
+    const QPoint Offset = AReceiver.mapTo(TopLevel, QPoint(0, 0));
+    const QPointF Local = AEvent.position();
     // An event made by a program rather than the window system may carry the widget's
     // position as the window's; then the widget's own (rounded) position is all there is.
-    const QPointF Local = AEvent.position(), Exact = Window - QPointF(Offset);
-    if (std::abs(Exact.x() - Local.x()) > 0.5 + 1e-6 || std::abs(Exact.y() - Local.y()) > 0.5 + 1e-6)
-        return Local.toPoint();
+    QPointF Window = AEvent.scenePosition();
+    if (AEvent.type() == QEvent::Wheel) {
+        // Qt hands a wheel event to a widget with its position in the window rounded;
+        // only the global position keeps the fraction (a mouse event's is rounded
+        // instead), less the window's place on the screen, which Qt keeps in whole pixels.
+        Window = AEvent.globalPosition() - TopLevel->mapToGlobal(QPointF(0, 0));
+    }
+    if (!Agrees(Window - QPointF(Offset), Local)) return Local.toPoint();
     return QPoint(PixelOnAxis(Window.x(), Ratio), PixelOnAxis(Window.y(), Ratio)) - Offset;
 }
 

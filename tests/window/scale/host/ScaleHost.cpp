@@ -4,6 +4,8 @@
 // fractional scales. The last one registered, (40, 160), is selected.
 // Whenever the selection or a box's bounds change, the host writes a line to standard
 // error: "state" and, for each box, "<selected 0|1>:<left>,<top>,<width>,<height>".
+// Each turn of the wheel over the panel writes "wheel <x>,<y>": the panel's client pixel
+// the wheel event came with.
 #include <cstdio>
 #include <string>
 
@@ -54,6 +56,12 @@ public:
             O->SetParent(Panel);
             FBoxes[I] = O;
         }
+        Panel->OnMouseWheel = [Panel](vcl::TObject*, vcl::TShiftState, int, vcl::TPoint AMousePos, bool& AHandled) {
+            const vcl::TPoint P = Panel->ScreenToClient(AMousePos);
+            std::fprintf(stderr, "wheel %d,%d\n", P.X, P.Y);
+            std::fflush(stderr);
+            AHandled = true;
+        };
         auto* Watch = new vcl::TTimer(this);
         Watch->SetInterval(20);
         Watch->OnTimer = [this](vcl::TObject*) { ReportState(); };
