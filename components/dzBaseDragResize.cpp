@@ -209,11 +209,21 @@ void TdzBaseDragResize::SetParent(TWinControl* AParent) {
     // alignment) finds it.
     TdzDesignSurface* const OldSurface = FSurface;
     FSurface = dynamic_cast<TdzDesignSurface*>(AParent);
+    TWinControl* const OldParent = Parent();
     try {
         TGraphicControl::SetParent(AParent);
     } catch (...) {
         FSurface = OldSurface;
         throw;
+    }
+    // A member of a group that leaves the group's panel (for another parent or none)
+    // leaves the group, and stands on its own wherever it goes.
+    if (FGroup && Parent() != OldParent) {
+        const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+        FGroup->MemberGone(this);
+        if (!Alive) return;
+        FMousethrough = false;
+        PlaceCompanions();
     }
     // Frame, handles and registration belong to the first non-nil parent only.
     if (!AParent || FCompanionsCreated) return;

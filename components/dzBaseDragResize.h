@@ -47,8 +47,8 @@ class TdzMemberGroup {
 public:
     // The group as the host sees it.
     virtual TdzDesignGroup* DesignGroup() = 0;
-    // A member object is being destroyed; was selected or deselected; moved or was
-    // resized.
+    // A member object is being destroyed or has left the group's panel; was selected or
+    // deselected; moved or was resized.
     virtual void MemberGone(TdzBaseDragResize* ACtrl) = 0;
     virtual void MemberSelectionChanged(bool ASelected) = 0;
     // A member object was locked or unlocked.

@@ -116,7 +116,8 @@ TdzDesignGroup* TdzContainerPanel::GroupSelectedCtrls() {
     std::vector<TdzBaseDragResize*> Ctrls;
     TdzDesignGroup* Parent = nullptr;
     for (TdzBaseDragResize* Ctrl : *FCtrlList) {
-        if (!Ctrl->Selected()) continue;
+        // An object listed here but moved to another parent by the host is no member.
+        if (!Ctrl->Selected() || Ctrl->Parent() != this) continue;
         TdzDesignGroup* UnitParent = nullptr;
         vcl::TComponent* Unit = SelectedUnitOf(Ctrl, UnitParent);
         if (Units.empty()) Parent = UnitParent;

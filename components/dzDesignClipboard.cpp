@@ -10,6 +10,7 @@
 
 #include "components/dzContainerPanel.h"
 #include "components/dzContainerPanelHelpers.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Clipbrd.h"
@@ -89,7 +90,15 @@ void TdzContainerPanel::CutSelectedCtrls() {
     const int Count = FCtrlList->SelCount();
     if (Count == 0) return;
     CopySelectedCtrls();
-    const TdzRecordStep Step(FRecorder, CountCaption("Cut", std::size_t(Count)).c_str());
+    // A group goes as one: the locked members the copy took along go with it. They are
+    // few; deleting them first leaves the selection to the usual deletion.
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Along;
+    for (TdzBaseDragResize* Ctrl : *FCtrlList)
+        if (GoesWithSelectedGroup(Ctrl)) Along.emplace_back(Ctrl);
+    const TdzRecordStep Step(FRecorder, CountCaption("Cut", std::size_t(Count) + Along.size()).c_str());
+    const dzpanel::TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Ctrl : Along)
+        if (const int At = Ctrl.Get() ? FCtrlList->IndexOf(Ctrl.Get()) : -1; At >= 0) RemoveCtrl(At);
     DeleteCtrl(-1);
 }
 

@@ -172,7 +172,11 @@ void TdzDesignGroup::MemberGone(TdzBaseDragResize* ACtrl) {
         CountChange(-1, ACtrl->Selected() ? -1 : 0, ACtrl->Locked() ? -1 : 0);
         break;
     }
-    if (!FDissolving && !Destroying()) DissolveIfTooSmall();
+    if (FDissolving || Destroying()) return;
+    if (Count() > 1)
+        MembersMoved();  // a frame shown stands around the rest
+    else
+        DissolveIfTooSmall();
 }
 
 void TdzDesignGroup::DissolveIfTooSmall() {
@@ -241,6 +245,13 @@ void TdzDesignGroup::MembersMoved() {
         if (G->FFrame && G->SelectedAsGroup()) G->FFrame->FollowGroup();
 }
 
+bool GoesWithSelectedGroup(const TdzBaseDragResize* ACtrl) {
+    if (!ACtrl || !ACtrl->Locked()) return false;
+    for (const TdzDesignGroup* G = ACtrl->Group(); G; G = G->Group())
+        if (G->AllSelected()) return true;
+    return false;
+}
+
 std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects) {
     std::vector<TdzGroupRecord> Records;
     if (!ASurface) return Records;
@@ -290,16 +301,16 @@ void MakeDesignGroups(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragR
         return At;
     };
     for (const TdzGroupRecord& R : ARecords) {
-        // Members in stacking order, each by its backmost object; objects that are gone
-        // (nullptr) are left out.
+        // Members in stacking order, each by its backmost object.
         struct TItem {
             int At;
             TdzBaseDragResize* Ctrl;
             TdzDesignGroup* Group;
         };
         std::vector<TItem> Items;
+        // Objects gone (nullptr) or standing on another parent now are left out.
         for (std::size_t I : R.Objects)
-            if (I < AObjects.size() && AObjects[I] && !AObjects[I]->Group())
+            if (I < AObjects.size() && AObjects[I] && !AObjects[I]->Group() && AObjects[I]->Parent() == Panel)
                 Items.push_back({List->IndexOf(AObjects[I]), AObjects[I], nullptr});
         for (std::size_t I : R.Groups)
             if (TdzDesignGroup* G = I < Made.size() ? Made[I].Get() : nullptr; G && !G->Group())

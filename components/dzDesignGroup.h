@@ -156,6 +156,11 @@ protected:
     static void FrameModesChangedOf(TdzDesignGroup* AGroup) { AGroup->FrameModesChanged(); }
 };
 
+// ACtrl is a locked member of a group that the selection takes whole (every free member
+// selected, at any level above it): a copy or a cut of the selection takes it along, so
+// that the group goes as one.
+bool GoesWithSelectedGroup(const TdzBaseDragResize* ACtrl);
+
 // The groups of ASurface whose objects are all among AObjects (the objects a document
 // writes, in its order), nested groups before the groups that hold them.
 std::vector<TdzGroupRecord> DesignGroupRecords(TdzDesignSurface* ASurface, const std::vector<TdzBaseDragResize*>& AObjects);

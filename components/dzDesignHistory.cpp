@@ -391,6 +391,8 @@ void TdzDesignHistory::KeepDeleted(int AIndex) {
     TdzBaseDragResize* Above = AIndex + 1 < List->Count() ? List->Items(AIndex + 1) : nullptr;
     FPending.Structure.push_back({Ctrl, AIndex, -1, skDelete, Ctrl->Visible(), Below, Above});
     Ref(Ctrl);
+    // Detached, a member leaves its group: undo puts the groups back with the object.
+    if (Ctrl->Group()) GroupsChanging();
     Detach(Ctrl);
 }
 

@@ -1207,7 +1207,7 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly, const T
             // The host may process messages here: the list is read afresh each time.
             if (!Progress.At(std::size_t(I)) || !Alive) return {};
             TdzBaseDragResize* Ctrl = List->Items(I);
-            if (ASelectionOnly && !Ctrl->Selected()) continue;
+            if (ASelectionOnly && !Ctrl->Selected() && !GoesWithSelectedGroup(Ctrl)) continue;
             Out += First ? "\n    " : ",\n    ";
             First = false;
             WriteObject(Out, Ctrl, "object " + std::to_string(I));
@@ -1332,10 +1332,14 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
             Ctrl->SetMousethrough(false);
         }
     }
-    const bool Group = Result.size() > 1;
+    // A locked object (a group's, say) stays unselected and takes the clicks itself; the
+    // members of a group move with it through the panel even when they are its only
+    // free objects.
+    const bool Group = std::count_if(Result.begin(), Result.end(),
+                                     [](const TdzBaseDragResize* C) { return !C->Locked(); }) > 1;
     for (TdzBaseDragResize* Ctrl : Result) {
         Ctrl->SetSelected(true);
-        Ctrl->SetMousethrough(Group);
+        Ctrl->SetMousethrough(!Ctrl->Locked() && (Group || Ctrl->Group()));
     }
     if (Recorder && RecorderAlive.Alive() && DesignRecorderOf(APanel) == Recorder && !Result.empty())
         Recorder->CtrlsAdded(Result, ("Append " + std::to_string(Result.size()) +

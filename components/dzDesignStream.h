@@ -138,8 +138,9 @@ std::string DesignClassName(const TdzBaseDragResize* ACtrl);
 // freed meanwhile ends the work as a cancel does.
 using TdzDesignProgress = std::function<bool(std::size_t ADone, std::size_t ATotal)>;
 
-// The panel's objects (the selected ones only, with ASelectionOnly) as a design
-// document, in stacking order, at 100 %. Zoom and selection are not filed, so the same
+// The panel's objects (the selected ones only, with ASelectionOnly, and the locked
+// members of the groups they select whole) as a design document, in stacking order,
+// at 100 %. Zoom and selection are not filed, so the same
 // design gives the same text at any zoom. Raises EdzDesignError for an object whose
 // class is not registered.
 // AProgress counts the objects written; a cancel gives "".
@@ -149,7 +150,7 @@ std::string DesignToText(TdzContainerPanel* APanel, bool ASelectionOnly = false,
 // adding to them above the others), placed at the panel's current zoom. The objects
 // made are enrolled in the panel's list before it returns (pending messages are
 // processed) and become the selection (two or more also mouse-through, so that a
-// drag on any moves them all). Returns them in list order. With APanel nullptr it
+// drag on any moves them all; locked ones stay out of it). Returns them in list order. With APanel nullptr it
 // only checks the text, raising what reading would, and makes nothing.
 //
 // AProgress counts through the checking pass and then the making of the objects. A

@@ -398,4 +398,183 @@ TEST_F(PanelClipboardTest, AnObjectOfAnUnregisteredClassIsNotCopiedAndTheClipboa
     EXPECT_EQ(Panel->CtrlList()->Count(), 3);
 }
 
+// A group ((L A) B) whose backmost member L (a background behind A) is locked, and D on
+// its own; drawn by handle controls or by the selection layer.
+class GroupClipboardTest : public PanelClipboardTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PanelClipboardTest::SetUp();
+        Panel->SetSelectionLayer(GetParam());
+        AddBox("L", 0, 0, 260, 120, vcl::clGray, "l");
+        AddBox("A", 20, 20, 40, 30, vcl::clRed, "a");
+        AddBox("B", 120, 20, 40, 30, vcl::clBlue, "b");
+        AddBox("D", 400, 300, 40, 30, vcl::clLime, "d");
+        Panel->DeSelectAllCtrls();
+        Obj(0)->SetSelected(true);
+        Obj(1)->SetSelected(true);
+        EXPECT_NE(Panel->GroupSelectedCtrls(), nullptr);
+        Obj(2)->SetSelected(true);
+        EXPECT_NE(Panel->GroupSelectedCtrls(), nullptr);
+        Obj(0)->SetLocked(true);
+        Panel->DeSelectAllCtrls();
+    }
+    // Each outermost group by its members (name, '#' when locked, @ left), nested ones in
+    // brackets, in the panel's order.
+    std::vector<std::string> Groups() const {
+        std::vector<std::string> G;
+        auto Write = [](TdzDesignGroup* AGroup, const auto& AWrite) -> std::string {
+            std::string S = "(";
+            for (int I = 0; I < AGroup->Count(); ++I) {
+                vcl::TComponent* Item = AGroup->Items(I);
+                if (I) S += " ";
+                if (auto* Inner = dynamic_cast<TdzDesignGroup*>(Item)) {
+                    S += AWrite(Inner, AWrite);
+                    continue;
+                }
+                auto* C = static_cast<TdzBaseDragResize*>(Item);
+                S += C->Name() + (C->Locked() ? "#" : "") + "@" + std::to_string(C->Left());
+            }
+            return S + ")";
+        };
+        for (int I = 0; I < Panel->ComponentCount(); ++I)
+            if (auto* Group = dynamic_cast<TdzDesignGroup*>(Panel->Components(I)); Group && !Group->Group())
+                G.push_back(Write(Group, Write));
+        return G;
+    }
+    // The objects from AFirst on are the group ((L A) B) selected as a group: L locked,
+    // unselected and taking its clicks; A and B selected and letting them through; one
+    // frame around A and B.
+    void ExpectSelectedGroupFrom(int AFirst) const {
+        TdzBaseDragResize* L = Obj(AFirst);
+        EXPECT_TRUE(L->Locked());
+        EXPECT_FALSE(L->Selected());
+        EXPECT_FALSE(L->Mousethrough());
+        for (int I = AFirst + 1; I <= AFirst + 2; ++I) {
+            EXPECT_TRUE(Obj(I)->Selected()) << Obj(I)->Name();
+            EXPECT_TRUE(Obj(I)->Mousethrough()) << Obj(I)->Name();
+        }
+        ASSERT_NE(L->Group(), nullptr);
+        TdzDesignGroup* Outer = L->Group()->Outermost();
+        EXPECT_EQ(Obj(AFirst + 2)->Group(), Outer);
+        EXPECT_TRUE(Outer->SelectedAsGroup());
+        ASSERT_NE(Outer->Frame(), nullptr);
+        EXPECT_TRUE(Outer->Frame()->RubberBandShown());
+        EXPECT_EQ(Outer->Frame()->BoundsRect(), Outer->FreeBoundsRect());
+        EXPECT_EQ(Panel->CtrlList()->SelCount(), 2);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawn, GroupClipboardTest, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? "ByTheLayer" : "ByControls"; });
+
+// What the stream writes of a selection: a group selected whole takes its locked members
+// along; a selection that leaves a free member out takes none.
+TEST_P(GroupClipboardTest, ASelectionWritesTheLockedMembersOfTheGroupsItTakesWhole) {
+    struct TCase {
+        const char* What;
+        std::vector<int> Selected;
+        Names Written;
+        std::vector<std::string> GroupsRead;
+    };
+    for (const TCase& C : {TCase{"the whole group", {1, 2}, {"L", "A", "B"}, {"((L#@0 A@20) B@120)"}},
+                           TCase{"the inner group's free members", {1}, {"L", "A"}, {"(L#@0 A@20)"}},
+                           TCase{"part of the outer group", {2}, {"B"}, {}},
+                           TCase{"part of it and D", {2, 3}, {"B", "D"}, {}}}) {
+        SCOPED_TRACE(C.What);
+        Panel->DeSelectAllCtrls();
+        for (int I : C.Selected) Obj(I)->SetSelected(true);
+        const std::string Text = DesignToText(Panel, true);
+        // Read back in place of the design: the objects, the lock and the groups.
+        const std::string Design = DesignToText(Panel);
+        DesignFromText(Panel, Text);
+        EXPECT_EQ(ListNames(), C.Written);
+        EXPECT_EQ(Groups(), C.GroupsRead);
+        if (!C.Written.empty() && C.Written[0] == "L") {
+            EXPECT_TRUE(Obj(0)->Locked());
+        }
+        DesignFromText(Panel, Design);
+        ASSERT_EQ(Groups(), (std::vector<std::string>{"((L#@0 A@20) B@120)"}));
+    }
+}
+
+// Copy and paste keep the group whole, its locked member with it; undo takes the pasted
+// group away with its objects and redo brings it back the same.
+TEST_P(GroupClipboardTest, APastedGroupWithALockedMemberIsTheSameGroupAgain) {
+    dztest::MouseClick(Panel, 30, 30);  // on A: the group
+    ExpectSelectedGroupFrom(0);
+    Panel->CopySelectedCtrls();
+    EXPECT_EQ(vcl::Clipboard()->AsFormat(DesignClipboardFormat), DesignToText(Panel, true));
+    auto* History = new TdzDesignHistory(Form);
+    History->SetPanel(Panel);
+    ASSERT_TRUE(Panel->PasteCtrls());
+    EXPECT_EQ(History->UndoCaption(), "Paste 3 objects");
+    EXPECT_EQ(ListNames(), Names({"L", "A", "B", "D", "L", "A", "B"}));
+    const std::vector<std::string> Both{"((L#@0 A@20) B@120)", "((L#@10 A@30) B@130)"};
+    EXPECT_EQ(Groups(), Both);
+    ExpectSelectedGroupFrom(4);
+    EXPECT_FALSE(Obj(0)->Group()->Outermost()->SelectedAsGroup());
+    const std::vector<TdzBaseDragResize*> Pasted(Panel->CtrlList()->begin() + 4, Panel->CtrlList()->end());
+    for (int Round = 0; Round < 2; ++Round) {
+        SCOPED_TRACE(Round);
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(ListNames(), Names({"L", "A", "B", "D"}));
+        EXPECT_EQ(Groups(), (std::vector<std::string>{"((L#@0 A@20) B@120)"}));
+        ExpectSelectedGroupFrom(0);
+        ASSERT_TRUE(History->Redo());
+        EXPECT_EQ(Groups(), Both);
+        for (std::size_t I = 0; I < Pasted.size(); ++I) EXPECT_EQ(Obj(int(4 + I)), Pasted[I]);
+        ExpectSelectedGroupFrom(4);
+    }
+    // A click on the pasted background, off its free members, acts as on free space.
+    dztest::MouseClick(Panel, 200, 100);
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 0);
+    History->SetPanel(nullptr);
+}
+
+// Cut takes the group as one, its locked member too, in one step; undo gives it back
+// grouped and locked as it was, and the paste makes it again.
+TEST_P(GroupClipboardTest, CutTakesTheGroupWithItsLockedMemberInOneStep) {
+    for (const bool WithHistory : {false, true}) {
+        SCOPED_TRACE(WithHistory ? "with a history" : "without");
+        TdzDesignHistory* History = nullptr;
+        if (WithHistory) {
+            History = new TdzDesignHistory(Form);
+            History->SetPanel(Panel);
+        }
+        dztest::MouseClick(Panel, 30, 30);
+        const std::string Before = DesignToText(Panel);
+        Panel->CutSelectedCtrls();
+        EXPECT_EQ(ListNames(), Names({"D"}));
+        EXPECT_EQ(Groups(), std::vector<std::string>{});
+        if (History) {
+            EXPECT_EQ(History->UndoCaption(), "Cut 3 objects");
+            for (int Round = 0; Round < 2; ++Round) {
+                SCOPED_TRACE(Round);
+                ASSERT_TRUE(History->Undo());
+                EXPECT_EQ(DesignToText(Panel), Before);
+                EXPECT_EQ(ListNames(), Names({"L", "A", "B", "D"}));
+                EXPECT_EQ(Groups(), (std::vector<std::string>{"((L#@0 A@20) B@120)"}));
+                ExpectSelectedGroupFrom(0);
+                ASSERT_TRUE(History->Redo());
+                EXPECT_EQ(ListNames(), Names({"D"}));
+                EXPECT_EQ(Groups(), std::vector<std::string>{});
+            }
+        }
+        ASSERT_TRUE(Panel->PasteCtrls());
+        EXPECT_EQ(ListNames(), Names({"D", "L", "A", "B"}));
+        EXPECT_EQ(Groups(), (std::vector<std::string>{"((L#@10 A@30) B@130)"}));
+        ExpectSelectedGroupFrom(1);
+        if (History) {
+            ASSERT_TRUE(History->Undo());
+            EXPECT_EQ(ListNames(), Names({"D"}));
+            History->SetPanel(nullptr);
+            vcl::Free(History);
+        }
+        // Back to the start for the next round.
+        DesignFromText(Panel, Before);
+        Panel->DeSelectAllCtrls();
+        ASSERT_EQ(Groups(), (std::vector<std::string>{"((L#@0 A@20) B@120)"}));
+    }
+}
+
 }  // namespace

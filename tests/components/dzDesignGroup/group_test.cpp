@@ -139,6 +139,78 @@ TEST_P(GroupTest, MembersFreedShrinkTheGroupAndTheLastOneDissolvesIt) {
     EXPECT_EQ(ListNames(), (std::vector<std::string>{"C", "D"}));
 }
 
+// A member the host moves to another parent (or to none) leaves its group as one it frees
+// does: the group shrinks, and one left with a single member dissolves. The panel's list
+// still owns it (so it is listed once, there and only there); back on the panel it is an
+// object of its own.
+TEST_P(GroupTest, AMemberMovedToAnotherParentLeavesItsGroup) {
+    auto* Other = new TTestPanel(Form);
+    Other->SetParent(Form);
+    Other->SetBounds(640, 0, 160, 480);
+    const std::pair<const char*, vcl::TWinControl*> Places[] = {
+        {"another panel", Other}, {"the form", Form}, {"no parent", nullptr}};
+    for (const auto& [Where, Place] : Places) {
+        SCOPED_TRACE(Where);
+        TTestObject *A = Named("A"), *B = Named("B"), *C = Named("C");
+        Panel->DeSelectAllCtrls();
+        for (TTestObject* M : {A, B, C}) M->SetSelected(true);
+        TdzDesignGroup* G = Panel->GroupSelectedCtrls();
+        ASSERT_NE(G, nullptr);
+        vcl::TDestructionWatch Watch(G);
+        MouseClick(Panel, 30, 30);
+        ASSERT_TRUE(G->SelectedAsGroup());
+
+        C->SetParent(Place);
+        vcl::Application->ProcessMessages();
+        EXPECT_EQ(C->Group(), nullptr);
+        EXPECT_FALSE(C->Mousethrough());
+        EXPECT_EQ(G->Count(), 2);
+        EXPECT_EQ(G->BoundsRect(), vcl::TRect(20, 20, 180, 60));
+        ASSERT_NE(G->Frame(), nullptr);
+        EXPECT_EQ(G->Frame()->BoundsRect(), vcl::TRect(20, 20, 180, 60)) << "the frame around the rest";
+        EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
+        EXPECT_EQ(Other->CtrlList()->Count(), 0);
+        // Grouping passes by an object that stands elsewhere.
+        Panel->DeSelectAllCtrls();
+        C->SetSelected(true);
+        Named("D")->SetSelected(true);
+        EXPECT_EQ(Panel->GroupSelectedCtrls(), nullptr);
+
+        A->SetParent(Place);
+        EXPECT_TRUE(Watch.Destroyed());
+        EXPECT_EQ(B->Group(), nullptr);
+        EXPECT_EQ(A->Group(), nullptr);
+
+        for (TTestObject* M : {A, C}) M->SetParent(Panel);
+        vcl::Application->ProcessMessages();
+        EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "C", "D"}));
+        MouseClick(Panel, 230, 30);
+        EXPECT_EQ(SelectedFlags(), Flags({false, false, true, false})) << "C alone";
+        EXPECT_FALSE(ShowsAnything(A));
+    }
+
+    // Undo and redo of the grouping leave out a member that stands elsewhere now; a panel
+    // freed with a former member on it frees it, and it leaves the list.
+    TdzDesignHistory History(nullptr);
+    History.SetPanel(Panel);
+    Panel->SelectAllCtrls();
+    ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);
+    TTestObject* C = Named("C");
+    C->SetParent(Other);
+    ASSERT_TRUE(History.Undo());
+    ASSERT_TRUE(History.Redo());
+    ASSERT_NE(Named("A")->Group(), nullptr);
+    EXPECT_EQ(Named("A")->Group()->Count(), 3);
+    EXPECT_EQ(C->Group(), nullptr);
+    vcl::TDestructionWatch CWatch(C);
+    vcl::Free(Other);
+    EXPECT_TRUE(CWatch.Destroyed());
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"A", "B", "D"}));
+    MouseClick(Panel, 30, 30);
+    EXPECT_EQ(Panel->CtrlList()->SelCount(), 3);
+    History.SetPanel(nullptr);
+}
+
 TEST_P(GroupTest, DeletingTheSelectedGroupLeavesNoGroup) {
     TdzDesignGroup* G = GroupAC();
     vcl::TDestructionWatch Watch(G);
