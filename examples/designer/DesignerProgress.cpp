@@ -75,6 +75,13 @@ void TDesignerProgress::ShowWindow() {
     Cancel->SetCaption("Cancel");
     Cancel->SetBounds(253, 64, 75, 26);
     Cancel->OnClick = [this](vcl::TObject*) { FCancelled = true; };
+    // Escape is Cancel, wherever the focus is in the window: the button leaves the key
+    // to its window.
+    FWindow->OnKeyDown = [this](vcl::TObject*, vcl::WORD& Key, vcl::TShiftState) {
+        if (Key != vcl::VK_ESCAPE) return;
+        FCancelled = true;
+        Key = 0;
+    };
     FWindow->OnClose = [this](vcl::TObject*, vcl::TCloseAction& Action) {
         // Closing the window is cancelling; the window itself goes with the work.
         FCancelled = true;

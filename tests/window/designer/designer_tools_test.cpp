@@ -211,7 +211,12 @@ TEST_F(DesignerToolsWindow, ZoomedARightClickOpensTheMenuAtThePointerOnTheObject
     EXPECT_GT(Dark, 8) << SaveArtifact(Shot, "designer-zoomed-context-select");
 }
 
-TEST_F(DesignerToolsWindow, ALongOpenOrSaveShowsItsProgressAndCancelLeavesAllAsItWas) {
+// How a test stops a long work: the Cancel button, or Escape in the progress window.
+enum class TCancelBy { Button, Escape };
+
+class DesignerProgressWindow : public DesignerToolsWindow, public ::testing::WithParamInterface<TCancelBy> {};
+
+TEST_P(DesignerProgressWindow, ALongOpenOrSaveShowsItsProgressAndCancelLeavesAllAsItWas) {
     // Each report of the work slowed down, so that a design quick to make takes seconds.
     App->Kill();
     setenv("DZ_DESIGNER_PROGRESS_STEP_MS", "3", 1);
@@ -239,7 +244,12 @@ TEST_F(DesignerToolsWindow, ALongOpenOrSaveShowsItsProgressAndCancelLeavesAllAsI
         Shot = SettledScreenshot(500);
         SaveArtifact(Shot, "designer-progress");
         const Geometry G = WindowGeometry(Progress);
-        ClickAt(G.X + 290, G.Y + 77);  // Cancel
+        if (GetParam() == TCancelBy::Button) {
+            ClickAt(G.X + 290, G.Y + 77);
+        } else {
+            Focus(Progress);
+            Xdo("key Escape");
+        }
         if (!WaitUntilGone(Progress)) return std::string("the progress window stayed");
         FocusMain();
         return std::string();
@@ -263,3 +273,6 @@ TEST_F(DesignerToolsWindow, ALongOpenOrSaveShowsItsProgressAndCancelLeavesAllAsI
     EXPECT_EQ(ReadFile(Many), Original);
     EXPECT_EQ(Title(), "many.json * - Designer") << "still unsaved";
 }
+
+INSTANTIATE_TEST_SUITE_P(CancelBy, DesignerProgressWindow, ::testing::Values(TCancelBy::Button, TCancelBy::Escape),
+                         [](const auto& AInfo) { return AInfo.param == TCancelBy::Button ? "Button" : "Escape"; });
