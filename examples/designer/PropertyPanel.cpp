@@ -1,12 +1,15 @@
 #include "PropertyPanel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 
 #include "BoxObject.h"
 #include "DesignLine.h"
+#include "components/dzArrangedItems.h"
 #include "components/dzContainerPanel.h"
+#include "components/dzDesignGroup.h"
 #include "components/dzDesignHistory.h"
 #include "components/dzDesignStream.h"
 
@@ -74,6 +77,26 @@ std::string ColourText(vcl::TColor AColor) {
     std::snprintf(Text, sizeof Text, "#%02x%02x%02x", unsigned(C & 0xFF), unsigned((C >> 8) & 0xFF),
                   unsigned((C >> 16) & 0xFF));
     return Text;
+}
+
+// A geometry field's value of ABounds (at 100 %).
+std::string GeometryText(const vcl::TRect& ABounds, TPropertyField AField) {
+    switch (AField) {
+        case pfLeft: return std::to_string(ABounds.Left);
+        case pfTop: return std::to_string(ABounds.Top);
+        case pfWidth: return std::to_string(ABounds.Width());
+        default: return std::to_string(ABounds.Height());
+    }
+}
+
+// ABounds with AField set to AValue.
+vcl::TRect WithGeometry(const vcl::TRect& ABounds, TPropertyField AField, int AValue) {
+    switch (AField) {
+        case pfLeft: return vcl::Bounds(AValue, ABounds.Top, ABounds.Width(), ABounds.Height());
+        case pfTop: return vcl::Bounds(ABounds.Left, AValue, ABounds.Width(), ABounds.Height());
+        case pfWidth: return vcl::Bounds(ABounds.Left, ABounds.Top, AValue, ABounds.Height());
+        default: return vcl::Bounds(ABounds.Left, ABounds.Top, ABounds.Width(), AValue);
+    }
 }
 
 std::string Counted(std::size_t ACount, const char* AOne, const char* AMany) {
@@ -199,13 +222,16 @@ std::vector<TdzBaseDragResize*> TPropertyPanel::Targets(TPropertyField AField) c
     return Result;
 }
 
+std::vector<TdzArrangedItem> TPropertyPanel::SelectedUnits() const {
+    return SelectedArrangedItems(FSurface->CtrlList(), TdzArrangeUnits::OfPanel(FSurface->ZoomValue(), FSurface->ViewZoom()));
+}
+
 std::string TPropertyPanel::ValueOf(TdzBaseDragResize* ACtrl, TPropertyField AField) {
-    const vcl::TRect B = ACtrl->BaseBoundsRect();
     switch (AField) {
-        case pfLeft: return std::to_string(B.Left);
-        case pfTop: return std::to_string(B.Top);
-        case pfWidth: return std::to_string(B.Width());
-        case pfHeight: return std::to_string(B.Height());
+        case pfLeft:
+        case pfTop:
+        case pfWidth:
+        case pfHeight: return GeometryText(ACtrl->BaseBoundsRect(), AField);
         case pfLabel: return static_cast<TBoxObject*>(ACtrl)->Label();
         case pfFill: return ColourText(static_cast<TBoxObject*>(ACtrl)->Fill());
         case pfPenColor: return ColourText(static_cast<TdzGPResizeLine*>(ACtrl)->PenColor());
@@ -224,8 +250,10 @@ void TPropertyPanel::Refresh() {
     TBoxObject* FirstBox = nullptr;
     TdzGPResizeLine* FirstLine = nullptr;
     vcl::TRect Geometry;
+    bool Grouped = false;
     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
         if (!Ctrl->Selected()) continue;
+        Grouped = Grouped || Ctrl->Group();
         const vcl::TRect B = Ctrl->BaseBoundsRect();
         if (!First) {
             First = Ctrl;
@@ -256,11 +284,30 @@ void TPropertyPanel::Refresh() {
             ++Others;
         }
     }
+    // A group selected as a whole shows (and takes) the geometry of the whole group:
+    // its members' own would move them all onto one place.
+    if (Grouped) {
+        const std::vector<TdzArrangedItem> Units = SelectedUnits();
+        for (std::size_t I = 0; I < Units.size(); ++I) {
+            const vcl::TRect& B = Units[I].Box.Bounds;
+            if (I == 0) {
+                Geometry = B;
+                for (int F = pfLeft; F <= pfHeight; ++F) Differ[std::size_t(F)] = false;
+                continue;
+            }
+            Differ[pfLeft] = Differ[pfLeft] || B.Left != Geometry.Left;
+            Differ[pfTop] = Differ[pfTop] || B.Top != Geometry.Top;
+            Differ[pfWidth] = Differ[pfWidth] || B.Width() != Geometry.Width();
+            Differ[pfHeight] = Differ[pfHeight] || B.Height() != Geometry.Height();
+        }
+    }
     for (int I = 0; I < PropertyFieldCount; ++I) {
         const auto Field = TPropertyField(I);
         TdzBaseDragResize* Source = IsGeometry(Field) ? First : Field <= pfFill ? static_cast<TdzBaseDragResize*>(FirstBox)
                                                                                 : FirstLine;
-        FShown[std::size_t(I)] = Source && !Differ[std::size_t(I)] ? ValueOf(Source, Field) : std::string();
+        FShown[std::size_t(I)] = !Source || Differ[std::size_t(I)] ? std::string()
+                                 : IsGeometry(Field)               ? GeometryText(Geometry, Field)
+                                                                   : ValueOf(Source, Field);
         TRow& Row = FRows[std::size_t(I)];
         Row.Edit->SetEnabled(Source != nullptr);
         if (Row.Choose) Row.Choose->SetEnabled(Source != nullptr);
@@ -330,6 +377,12 @@ void TPropertyPanel::ApplyValue(TPropertyField AField, const std::string& AText)
     const vcl::TColor Colour = IsColour(AField) ? ParseColour(AText).value_or(vcl::clBlack) : vcl::clBlack;
     const int N = int(Number);
     FApplying = true;
+    if (IsGeometry(AField) && std::any_of(Ctrls.begin(), Ctrls.end(), [](TdzBaseDragResize* C) { return C->Group(); })) {
+        ApplyGeometryToUnits(AField, N, Ctrls);
+        FApplying = false;
+        Refresh();
+        return;
+    }
     FHistory->ChangeProperties(Ctrls, "Set " + std::string(Fields[std::size_t(AField)].Name), [&](TdzBaseDragResize* ACtrl) {
         const vcl::TRect B = ACtrl->BaseBoundsRect();
         switch (AField) {
@@ -345,6 +398,19 @@ void TPropertyPanel::ApplyValue(TPropertyField AField, const std::string& AText)
     });
     FApplying = false;
     Refresh();
+}
+
+void TPropertyPanel::ApplyGeometryToUnits(TPropertyField AField, int AValue, const std::vector<TdzBaseDragResize*>& ACtrls) {
+    // Each object on its own and each group as a whole takes the value, a group moving
+    // and scaling its members with it; one step keeps every object before and after.
+    const std::string Caption = "Set " + std::string(Fields[std::size_t(AField)].Name);
+    const std::vector<TdzArrangedItem> Units = SelectedUnits();
+    FHistory->BeginGroup(Caption);
+    FHistory->ChangeProperties(ACtrls, Caption, [](TdzBaseDragResize*) {});
+    for (const TdzArrangedItem& Unit : Units)
+        if (!ArrangedItemGone(Unit, FSurface->CtrlList()))
+            PlaceArrangedItemAtBase(Unit, WithGeometry(Unit.Box.Bounds, AField, AValue));
+    FHistory->EndGroup();
 }
 
 void TPropertyPanel::FieldKeyDown(TPropertyField AField, vcl::WORD& AKey) {

@@ -19,6 +19,7 @@
 class TdzBaseDragResize;
 class TdzContainerPanel;
 class TdzDesignHistory;
+struct TdzArrangedItem;
 
 enum TPropertyField { pfLeft, pfTop, pfWidth, pfHeight, pfLabel, pfFill, pfPenColor, pfPenWidth };
 constexpr int PropertyFieldCount = pfPenWidth + 1;
@@ -53,6 +54,10 @@ private:
     void AddColourChoice(TPropertyField AField);
     // The selected objects that have AField (boxes for a label, lines for a pen).
     std::vector<TdzBaseDragResize*> Targets(TPropertyField AField) const;
+    // The selected objects and the groups selected as a whole, each as one.
+    std::vector<TdzArrangedItem> SelectedUnits() const;
+    // A geometry value set on every selected object and group (a group as one object).
+    void ApplyGeometryToUnits(TPropertyField AField, int AValue, const std::vector<TdzBaseDragResize*>& ACtrls);
     // AField's value of ACtrl as the field shows it.
     static std::string ValueOf(TdzBaseDragResize* ACtrl, TPropertyField AField);
     // The field's text applied to the targets; false (and the message given) when the

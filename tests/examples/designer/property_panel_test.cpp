@@ -150,6 +150,42 @@ TEST_F(PropertyPanelTest, EnterAppliesToEverySelectedObjectAsOneStepThatUndoTake
     EXPECT_EQ(History->UndoCaption(), "Set Pen Width");
 }
 
+// A group selected as a whole is one object to the geometry fields: they show its
+// bounds, and a value moves or scales the whole group (its members keep their places
+// within it) as one step, at 100 %, zoomed and with the view zoom.
+TEST_F(PropertyPanelTest, AGroupShowsAndTakesTheGeometryOfTheWholeGroup) {
+    for (const auto& [ViewZoom, Zoom] : {std::pair{false, 100}, std::pair{false, 200}, std::pair{true, 150}}) {
+        SCOPED_TRACE(std::string(ViewZoom ? "view zoom " : "object zoom ") + std::to_string(Zoom));
+        Surface->SetViewZoom(ViewZoom);
+        Surface->SetZoomValue(Zoom);
+        Select({A, B});
+        ASSERT_TRUE(Surface->GroupSelectedCtrls());
+        Panel->Refresh();
+        // A at (20, 30) 120 x 70, B at (200, 30) 120 x 60: the group is (20, 30) 300 x 70.
+        EXPECT_EQ(Shown(pfLeft), "20");
+        EXPECT_EQ(Shown(pfTop), "30");
+        EXPECT_EQ(Shown(pfWidth), "300");
+        EXPECT_EQ(Shown(pfHeight), "70");
+
+        Enter(pfLeft, "100");
+        EXPECT_EQ(A->BaseBoundsRect(), vcl::Bounds(100, 30, 120, 70));
+        EXPECT_EQ(B->BaseBoundsRect(), vcl::Bounds(280, 30, 120, 60)) << "moved with the group, not onto A";
+        Enter(pfWidth, "600");
+        EXPECT_EQ(A->BaseBoundsRect(), vcl::Bounds(100, 30, 240, 70));
+        EXPECT_EQ(B->BaseBoundsRect(), vcl::Bounds(460, 30, 240, 60)) << "scaled with the group";
+        EXPECT_EQ(Shown(pfWidth), "600");
+        EXPECT_EQ(History->UndoCaption(), "Set Width");
+
+        ASSERT_TRUE(History->Undo());
+        ASSERT_TRUE(History->Undo());
+        EXPECT_EQ(A->BaseBoundsRect(), vcl::Bounds(20, 30, 120, 70));
+        EXPECT_EQ(B->BaseBoundsRect(), vcl::Bounds(200, 30, 120, 60));
+        ASSERT_TRUE(History->Undo());  // the grouping
+        EXPECT_EQ(A->Group(), nullptr);
+        EXPECT_FALSE(History->CanUndo());
+    }
+}
+
 TEST_F(PropertyPanelTest, BadInputIsRefusedWithAMessageAndChangesNothing) {
     struct Case {
         TPropertyField Field;
