@@ -240,7 +240,7 @@ vcl::TNotifyEvent TDesignerForm::SelectionCommand(int AMin, std::function<void()
     return Command([this, AMin, Run = std::move(ARun)] {
         // Checked when the command runs: a shortcut may come before the status shows
         // the new selection.
-        if (FSurface->CtrlList()->SelCount() >= AMin) Run();
+        if (SelectionUnits().Count >= AMin) Run();
         else if (AMin == 1) ShowMessageText("Select an object first");
         else ShowMessageText(std::string("Select at least ") + (AMin == 2 ? "two" : "three") + " objects first");
     });
@@ -280,7 +280,7 @@ void TDesignerForm::BuildMenu() {
     AddMenuItem(File, "Save &As...", ShortCut('S', {ssCtrl, ssShift}), Command([this] { SaveDesignAs(); }));
     Separator(File);
     AddSelectionItem(File, "&Export Selection...", ShortCut('E', {ssCtrl}), 1, [this] { ExportSelection(); });
-    AddMenuItem(File, "Export A&ll...", ShortCut('E', {ssCtrl, ssShift}), Command([this] { ExportPicture(true); }));
+    FExportAllItem = AddMenuItem(File, "Export A&ll...", ShortCut('E', {ssCtrl, ssShift}), Command([this] { ExportPicture(true); }));
     AddMenuItem(File, "&Print...", ShortCut('P', {ssCtrl}), Command([this] { PrintDesign(); }));
     Separator(File);
     AddMenuItem(File, "&Quit", ShortCut('Q', {ssCtrl}), [this](vcl::TObject*) { Close(); });
@@ -347,10 +347,10 @@ void TDesignerForm::BuildMenu() {
         if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
         else ShowMessageText("Select two or more objects (or groups) of the same group first");
     });
-    AddMenuItem(Arrange, "&Ungroup", ShortCut('G', {ssCtrl, ssShift}), Command([this] {
-                    if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
-                    else ShowMessageText("Select a group first");
-                }));
+    FUngroupItems.push_back(AddMenuItem(Arrange, "&Ungroup", ShortCut('G', {ssCtrl, ssShift}), Command([this] {
+                                            if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
+                                            else ShowMessageText("Select a group first");
+                                        })));
     AddSelectionItem(Arrange, "L&ock", 0, 1, [this] {
         std::vector<TdzBaseDragResize*> Selected;
         for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList())
@@ -857,8 +857,7 @@ void TDesignerForm::UpdateStatus() {
 
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
     UpdateUndoItems();
-    for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Selected >= Min);
-    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Selected >= Min);
+    UpdateCommandStates();
     FPropertyPanel->Refresh();
     FLabelEditor->Follow();
 }
@@ -927,10 +926,10 @@ void TDesignerForm::BuildContextMenu() {
         if (FSurface->GroupSelectedCtrls()) ShowMessageText("Grouped the selection");
         else ShowMessageText("Select two or more objects (or groups) of the same group first");
     });
-    Item(Root, "U&ngroup", 1, [this] {
+    FUngroupItems.push_back(Item(Root, "U&ngroup", 1, [this] {
         if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
         else ShowMessageText("Select a group first");
-    });
+    }));
     Separator(Root);
     Item(Root, "Select &All", 0, [this] { FSurface->SelectAllCtrls(); });
 
@@ -952,8 +951,9 @@ void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled
         Hit->SetSelected(true);
     }
     FocusSurface();
-    const int Selected = FSurface->CtrlList()->SelCount();
-    for (auto& [Item, Min] : FContextItems) Item->SetEnabled(Selected >= Min);
+    const TSelectionUnits Units = SelectionUnits();
+    for (auto& [Item, Min] : FContextItems) Item->SetEnabled(Units.Count >= Min);
+    for (vcl::TMenuItem* Ungroup : FUngroupItems) Ungroup->SetEnabled(Units.HasGroup);
     FPasteHereItem->SetEnabled(FSurface->CanPaste());
     RequestStatus();
     const vcl::TPoint Screen = FSurface->ClientToScreen(FContextPoint);

@@ -153,6 +153,15 @@ private:
     void UpdateUndoItems();
     void ShowError(const std::string& AText);
     std::string DocumentName() const;
+    // The selection as things the user chose: objects, and groups selected as a whole
+    // (DesignerSelection.cpp).
+    struct TSelectionUnits {
+        int Count = 0;
+        bool HasGroup = false;
+    };
+    TSelectionUnits SelectionUnits() const;
+    // Greys what the selection (or an empty design) gives nothing to.
+    void UpdateCommandStates();
 
     vcl::TMainMenu* FMenu = nullptr;
     vcl::TPanel* FToolStrip = nullptr;
@@ -196,6 +205,9 @@ private:
     // Buttons of commands that need a selection of at least so many objects.
     std::vector<std::pair<vcl::TSpeedButton*, int>> FSelectionButtons;
     std::vector<std::pair<vcl::TMenuItem*, int>> FSelectionItems;
+    // Ungroup, in the menu and the context menu: enabled while a group is selected.
+    std::vector<vcl::TMenuItem*> FUngroupItems;
+    vcl::TMenuItem* FExportAllItem = nullptr;
 
     std::string FFileName;
     TDesign FSavedDesign;

@@ -1,0 +1,37 @@
+// What the selection holds as the user sees it: an object on its own and a group
+// selected as a whole are one thing each, so that a command that needs two things (an
+// alignment, Group) or a group (Ungroup) is greyed when it would do nothing.
+#include <unordered_set>
+
+#include "DesignerForm.h"
+#include "components/dzArrangedItems.h"
+#include "components/dzDesignGroup.h"
+
+TDesignerForm::TSelectionUnits TDesignerForm::SelectionUnits() const {
+    TSelectionUnits Units;
+    std::unordered_set<const vcl::TComponent*> Groups;
+    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
+        if (!Ctrl->Selected()) continue;
+        if (!Ctrl->Group()) {
+            ++Units.Count;
+            continue;
+        }
+        TdzDesignGroup* Parent = nullptr;
+        const vcl::TComponent* Unit = SelectedUnitOf(Ctrl, Parent);
+        if (Unit == Ctrl) {
+            ++Units.Count;
+        } else if (Groups.insert(Unit).second) {
+            ++Units.Count;
+            Units.HasGroup = true;
+        }
+    }
+    return Units;
+}
+
+void TDesignerForm::UpdateCommandStates() {
+    const TSelectionUnits Units = SelectionUnits();
+    for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Units.Count >= Min);
+    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Units.Count >= Min);
+    for (vcl::TMenuItem* Item : FUngroupItems) Item->SetEnabled(Units.HasGroup);
+    FExportAllItem->SetEnabled(FSurface->CtrlList()->Count() > 0);
+}

@@ -1,0 +1,110 @@
+// The designer's commands are greyed while the selection gives them nothing to do: a
+// group selected as a whole is one thing (an alignment needs two), Ungroup needs a
+// group, and Export All an object. The designer's own window, offscreen, clicked with
+// real mouse events.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DesignerForm.h"
+#include "DesignerSurface.h"
+#include "common/QtInput.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesignerCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Settings, recent files and autosave of the test's own.
+        Home = fs::temp_directory_path() / ("dz-designer-commands-" + std::to_string(::getpid()));
+        fs::create_directories(Home);
+        setenv("XDG_CONFIG_HOME", (Home / "config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (Home / "state").c_str(), 1);
+        Form = new TDesignerForm(nullptr);
+        Form->Show();
+        dztest::ProcessMessages();
+        for (int I = 0; I < Form->ComponentCount() && !Surface; ++I)
+            Surface = dynamic_cast<TDesignerSurface*>(Form->Components(I));
+        ASSERT_NE(Surface, nullptr);
+    }
+    void TearDown() override {
+        vcl::Free(Form);
+        dztest::ResetInput();
+        std::error_code Ignored;
+        fs::remove_all(Home, Ignored);
+    }
+    // The menu item at "Menu/Item" (captions without their "&").
+    vcl::TMenuItem* Item(const std::string& AMenu, const std::string& AItem) const {
+        auto Plain = [](std::string A) {
+            std::erase(A, '&');
+            return A;
+        };
+        const vcl::TMenuItem* Root = Form->Menu()->Items();
+        for (int I = 0; I < Root->Count(); ++I) {
+            if (Plain(Root->Items(I)->Caption()) != AMenu) continue;
+            for (int J = 0; J < Root->Items(I)->Count(); ++J)
+                if (Plain(Root->Items(I)->Items(J)->Caption()) == AItem) return Root->Items(I)->Items(J);
+        }
+        ADD_FAILURE() << "no item " << AMenu << " > " << AItem;
+        static vcl::TMenuItem None(nullptr);
+        return &None;
+    }
+    // Clicks the point (design units at 100 %) with the modifiers given.
+    void Click(int AX, int AY, vcl::TShiftState AShift = {}) {
+        dztest::MouseClick(Surface, AX, AY, vcl::mbLeft, AShift);
+        dztest::ProcessMessages();
+    }
+    void Run(vcl::TMenuItem* AItem) {
+        AItem->Click();
+        dztest::ProcessMessages();
+    }
+
+    fs::path Home;
+    TDesignerForm* Form = nullptr;
+    TDesignerSurface* Surface = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignerCommandsTest, CommandsAreGreyedWhileTheSelectionGivesThemNothing) {
+    // The sample design: Box 1 at (40, 60), Box 2 at (190, 150), Box 3 at (340, 60),
+    // each 120 x 70.
+    vcl::TMenuItem* AlignLeft = Item("Arrange", "Align Left Edges");
+    vcl::TMenuItem* Distribute = Item("Arrange", "Distribute Horizontally");
+    vcl::TMenuItem* Group = Item("Arrange", "Group");
+    vcl::TMenuItem* Ungroup = Item("Arrange", "Ungroup");
+    vcl::TMenuItem* ExportAll = Item("File", "Export All...");
+
+    Click(100, 95);
+    EXPECT_FALSE(AlignLeft->Enabled()) << "one object";
+    EXPECT_FALSE(Ungroup->Enabled()) << "no group selected";
+    EXPECT_TRUE(ExportAll->Enabled());
+
+    Click(250, 185, {vcl::ssCtrl});
+    ASSERT_EQ(Surface->CtrlList()->SelCount(), 2);
+    EXPECT_TRUE(AlignLeft->Enabled());
+    EXPECT_TRUE(Group->Enabled());
+    EXPECT_FALSE(Ungroup->Enabled());
+
+    Run(Group);
+    ASSERT_EQ(Surface->CtrlList()->SelCount(), 2) << "the group's two boxes";
+    EXPECT_FALSE(AlignLeft->Enabled()) << "a group alone is one thing to line up";
+    EXPECT_FALSE(Group->Enabled()) << "a group alone is grouped already";
+    EXPECT_TRUE(Ungroup->Enabled());
+
+    Click(400, 95, {vcl::ssCtrl});
+    ASSERT_EQ(Surface->CtrlList()->SelCount(), 3);
+    EXPECT_TRUE(AlignLeft->Enabled()) << "the group and a box";
+    EXPECT_FALSE(Distribute->Enabled()) << "two things, not three";
+    EXPECT_TRUE(Ungroup->Enabled());
+
+    Run(Item("Edit", "Select All"));
+    Run(Item("Edit", "Delete"));
+    EXPECT_FALSE(ExportAll->Enabled()) << "nothing left to export";
+}
