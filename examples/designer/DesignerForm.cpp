@@ -975,8 +975,15 @@ std::string TDesignerForm::ShortcutsText() const {
                 if (C != '&') Caption += C;
             if (!Caption.empty() && Caption.back() == '.') Caption.erase(Caption.find_last_not_of('.') + 1);
             const std::string Path = APath.empty() ? Caption : APath + " > " + Caption;
-            std::string Keys = Child->ShortCut() ? vcl::ShortCutToText(Child->ShortCut()) : "";
-            for (vcl::TShortCut Other : Child->SecondaryShortCuts()) Keys += ", " + vcl::ShortCutToText(Other);
+            // A key the menu shows alike twice (the keypad's "+" beside the main one's)
+            // is listed once.
+            std::vector<std::string> Texts;
+            if (Child->ShortCut()) Texts.push_back(vcl::ShortCutToText(Child->ShortCut()));
+            for (vcl::TShortCut Other : Child->SecondaryShortCuts())
+                if (std::find(Texts.begin(), Texts.end(), vcl::ShortCutToText(Other)) == Texts.end())
+                    Texts.push_back(vcl::ShortCutToText(Other));
+            std::string Keys;
+            for (const std::string& T : Texts) Keys += (Keys.empty() ? "" : ", ") + T;
             if (!Keys.empty()) Text += Keys + "\t" + Path + "\n";
             Walk(Child, Path);
         }
@@ -985,8 +992,9 @@ std::string TDesignerForm::ShortcutsText() const {
     Text += "\nOn the surface\n";
     Text += "Arrows\tMove the selection by one step\n";
     Text += "Shift+Arrows\tResize the selection by one step\n";
-    Text += "Escape\tCancel a selection rectangle\n";
-    Text += "Ctrl+Click\tAdd to or take from the selection; Ctrl+drag: a selection rectangle\n";
+    Text += "Escape\tEnd a drag where it stands (a selection rectangle selects nothing)\n";
+    Text += "Ctrl+Click\tAdd an object to the selection; Ctrl+drag: a selection rectangle\n";
+    Text += "Alt\tHeld while dragging: no snapping to guides or the grid\n";
     Text += "Wheel / Shift+Wheel\tScroll up and down / left and right\n";
     Text += "Ctrl+Wheel\tZoom in and out about the pointer\n";
     Text += "Right-click\tThe object's menu (cut, copy, paste here, duplicate, arrange, order, group)\n";
