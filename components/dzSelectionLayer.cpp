@@ -31,6 +31,14 @@ std::int64_t PixelsWithin(const TRect& R, const TRect& AClip) {
 // a byte per pixel.
 constexpr std::int64_t kMaxCoveragePixels = std::int64_t(1) << 22;
 
+// Below this many shown objects a paint or a hit test walks them all.
+constexpr std::size_t kMinGridAreas = 256;
+// The grid is dropped when more than a share of the areas changed since it was last
+// used, and built after this many walks in a row that followed fewer changes (a build
+// costs about as much as that many walks).
+constexpr std::size_t kStaleShare = 8;
+constexpr int kWalksBeforeBuild = 8;
+
 // Handles up to this size are drawn from a picture; larger ones are filled.
 constexpr int kMaxStampSize = 64;
 // Pictures kept at most; a layer whose handles need more starts again.
@@ -122,11 +130,13 @@ void TdzSelectionLayer::Repaint(const TRect& AArea) {
 void TdzSelectionLayer::Show(TdzBaseDragResize* ACtrl, const TRect& AArea) {
     if (DrawerSlotOf(ACtrl) >= 0) {
         FShownArea[std::size_t(DrawerSlotOf(ACtrl))] = AArea;
+        AreaChanged(std::size_t(DrawerSlotOf(ACtrl)));
         return;
     }
     DrawerSlotOf(ACtrl) = int(FShown.size());
     FShown.push_back(ACtrl);
     FShownArea.push_back(AArea);
+    AreaChanged(FShown.size() - 1);
 }
 
 void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
@@ -141,6 +151,57 @@ void TdzSelectionLayer::Unshow(TdzBaseDragResize* ACtrl) {
     FShown.pop_back();
     FShownArea.pop_back();
     DrawerSlotOf(ACtrl) = -1;
+    AreaChanged(std::size_t(Slot));
+    AreaChanged(FShown.size());
+}
+
+void TdzSelectionLayer::AreaChanged(std::size_t ASlot) {
+    ++FChangesSinceLook;
+    if (!FGridUpToDate) return;
+    if (ASlot >= FGridStaleMark.size()) FGridStaleMark.resize(ASlot + 1, 0);
+    if (FGridStaleMark[ASlot]) return;
+    FGridStaleMark[ASlot] = 1;
+    FGridStale.push_back(std::uint32_t(ASlot));
+}
+
+void TdzSelectionLayer::DropGrid() {
+    FGrid.Clear();
+    FGridUpToDate = false;
+    FGridStale.clear();
+    FGridStaleMark.clear();
+}
+
+bool TdzSelectionLayer::ShownNear(const TRect& ANear, std::vector<std::uint32_t>& AOut) {
+    const std::size_t Count = FShown.size();
+    const std::size_t Changes = FChangesSinceLook;
+    FChangesSinceLook = 0;
+    if (Count < kMinGridAreas) {
+        if (FGridUpToDate) DropGrid();
+        FQuietWalks = 0;
+        return false;
+    }
+    if (FGridUpToDate && FGridStale.size() * kStaleShare > Count) DropGrid();
+    if (!FGridUpToDate) {
+        if (Changes * kStaleShare > Count) {
+            FQuietWalks = 0;
+            return false;
+        }
+        if (++FQuietWalks < kWalksBeforeBuild) return false;
+        FQuietWalks = 0;
+        FGrid.Build(FShownArea);
+        FGridUpToDate = true;
+        FGridStaleMark.assign(Count, 0);
+    }
+    for (std::uint32_t Slot : FGridStale) {
+        if (Slot < Count)
+            FGrid.Set(Slot, FShownArea[Slot]);
+        else
+            FGrid.Remove(Slot);
+        FGridStaleMark[Slot] = 0;
+    }
+    FGridStale.clear();
+    FGrid.Near(ANear, AOut);
+    return true;
 }
 
 TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
@@ -224,11 +285,14 @@ void TdzSelectionLayer::PaintHandles(TCanvas* ACanvas, const TRect* R, int ACoun
     ACanvas->DrawAt(At, N, Stamp);
 }
 
-TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) const {
+TdzSelectionLayer::THit TdzSelectionLayer::HandleAt(int X, int Y) {
     // Later objects first; within an object the handle stacked highest (the last grab
     // index) first, as handle controls stack.
     const TRect Near = NearInObjectUnits(TRect(X, Y, Add32(X, 1), Add32(Y, 1)));
-    for (std::size_t Slot = FShown.size(); Slot-- > 0;) {
+    std::vector<std::uint32_t> Slots;
+    const bool FromGrid = ShownNear(Near, Slots);
+    for (std::size_t I = FromGrid ? Slots.size() : FShown.size(); I-- > 0;) {
+        const std::size_t Slot = FromGrid ? Slots[I] : I;
         if (!Meets(FShownArea[Slot], Near)) continue;
         const TRect Area = AreaOnScreen(FShownArea[Slot]);
         if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) continue;
@@ -250,7 +314,12 @@ void TdzSelectionLayer::Paint() {
     std::vector<TPaintItem> Items;
     std::int64_t HandlePixels = 0;
     const TRect Near = NearInObjectUnits(Clip);
-    for (std::size_t Slot = 0; Slot < FShown.size(); ++Slot) {
+    // In the order of the slots, from the grid or by a walk over all of them.
+    std::vector<std::uint32_t> Slots;
+    const bool FromGrid = ShownNear(Near, Slots);
+    const std::size_t Count = FromGrid ? Slots.size() : FShown.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+        const std::size_t Slot = FromGrid ? Slots[I] : I;
         if (!Meets(FShownArea[Slot], Near) || !Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();

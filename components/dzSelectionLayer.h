@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "components/dzAreaGrid.h"
 #include "components/dzBaseDragResize.h"
 #include "components/dzGrabHandles.h"
 #include "vcl/Controls.h"
@@ -57,7 +58,7 @@ private:
         int Index = -1;
     };
     // The frontmost shown handle under (X, Y), in the panel's client pixels.
-    THit HandleAt(int X, int Y) const;
+    THit HandleAt(int X, int Y);
     // Where things lie in the panel's client pixels: the layer keeps what its objects
     // draw in their own units, which a panel with the view zoom shows scaled, while
     // frames and handles keep their screen size.
@@ -76,6 +77,13 @@ private:
     void Repaint(const vcl::TRect& AArea);
     void Show(TdzBaseDragResize* ACtrl, const vcl::TRect& AArea);
     void Unshow(TdzBaseDragResize* ACtrl);
+    // The slots of the shown objects whose areas may meet ANear (the objects' units),
+    // ascending, from the grid; false when the caller walks every slot instead (few
+    // shown, or most of them changed since the last look).
+    bool ShownNear(const vcl::TRect& ANear, std::vector<std::uint32_t>& AOut);
+    // The area at ASlot changed, came or went: the grid files it again at its next use.
+    void AreaChanged(std::size_t ASlot);
+    void DropGrid();
     // The object the pressed handle belongs to, while it lives (else nullptr).
     TdzBaseDragResize* CarriedCtrl() const;
     // Draws the handle R filled with AFill, from a picture of such a handle made once.
@@ -102,6 +110,16 @@ private:
     // and beside each what it draws: a paint or a hit test walks these areas alone.
     std::vector<TdzBaseDragResize*> FShown;
     std::vector<vcl::TRect> FShownArea;
+    // The same areas by where they lie, kept while few change between paints (a drag
+    // of everything shown changes all of them at every step, and a walk is cheaper).
+    TdzAreaGrid FGrid;
+    bool FGridUpToDate = false;
+    // The slots changed since the grid last filed them, each once (marked).
+    std::vector<std::uint32_t> FGridStale;
+    std::vector<std::uint8_t> FGridStaleMark;
+    // Changes since the last paint or hit test, and the walks in a row that followed few.
+    std::size_t FChangesSinceLook = 0;
+    int FQuietWalks = 0;
     // The handle that the press of the running drag landed on, and its object's token.
     THit FCarried;
     vcl::TWeakRef<TdzBaseDragResize> FCarriedAlive;

@@ -32,6 +32,16 @@ protected:
         dztest::ProcessMessages();
     }
     QColor PixelAt(int X, int Y) const { return Panel->NativeWidget()->grab().toImage().pixelColor(X, Y); }
+    // How many pixels of a repaint of APart alone differ from AWhole there.
+    int PixelsThatDifferInPart(const QImage& AWhole, const QRect& APart) const {
+        QImage Image(640, 480, QImage::Format_ARGB32);
+        Image.fill(Qt::magenta);
+        Panel->NativeWidget()->render(&Image, APart.topLeft(), QRegion(APart));
+        int Differ = 0;
+        for (int Y = APart.top(); Y <= APart.bottom(); ++Y)
+            for (int X = APart.left(); X <= APart.right(); ++X) Differ += Image.pixel(X, Y) != AWhole.pixel(X, Y);
+        return Differ;
+    }
     // The centre of handle AIndex of ACtrl, in the panel's client coordinates.
     static vcl::TPoint HandleCentre(const TdzBaseDragResize* ACtrl, int AIndex) {
         const vcl::TPoint P = static_cast<const TTestObject*>(ACtrl)->GrabPointAt(AIndex);
@@ -227,13 +237,51 @@ TEST_F(SelectionLayerTest, APileOfHandlesRepaintedInPartLooksAsRepaintedWhole) {
     const QRect Parts[] = {{94, 94, 16, 16}, {120, 96, 20, 12}, {96, 118, 40, 30}, {140, 120, 24, 24}};
     for (const QRect& Part : Parts) {
         SCOPED_TRACE(Part.x());
-        QImage Image(640, 480, QImage::Format_ARGB32);
-        Image.fill(Qt::magenta);
-        Panel->NativeWidget()->render(&Image, Part.topLeft(), QRegion(Part));
-        int Differ = 0;
-        for (int Y = Part.top(); Y <= Part.bottom(); ++Y)
-            for (int X = Part.left(); X <= Part.right(); ++X) Differ += Image.pixel(X, Y) != Whole.pixel(X, Y);
+        const int Differ = PixelsThatDifferInPart(Whole, Part);
         EXPECT_EQ(Differ, 0);
+    }
+}
+
+// With hundreds of objects shown, a layer that has been painted and hit-tested for a
+// while finds what to draw in a part by where the frames and handles lie instead of
+// walking them all: a part looks as the whole (painted by the walk) does there, where
+// frames and handles of many objects overlap, at 100 % and zoomed by view transform,
+// and after a few of them moved or were deselected since.
+TEST_F(SelectionLayerTest, PartsOfALargeOverlappingSelectionLookAsTheWhole) {
+    for (const bool ViewZoom : {false, true}) {
+        SCOPED_TRACE(ViewZoom);
+        for (TdzBaseDragResize* O : std::vector<TdzBaseDragResize*>(Panel->CtrlList()->begin(), Panel->CtrlList()->end()))
+            vcl::Free(O);
+        Panel->SetViewZoom(ViewZoom);
+        Panel->SetZoomValue(ViewZoom ? 150 : 100);
+        Show();
+        const vcl::TColor Fills[] = {vcl::clWhite, vcl::clRed, vcl::clLime, vcl::clBlue};
+        for (int I = 0; I < 320; ++I) {
+            TTestObject* O = NewObject("O" + std::to_string(I), 10 + (I * 37) % 250, 10 + (I * 53) % 180, 24 + I % 9, 16 + I % 7);
+            O->SetGrabBrushColor(Fills[I % 4]);
+            if (I % 5 == 1) O->SetGrabHandleSize(5 + I % 7);
+        }
+        vcl::Application->ProcessMessages();
+        Panel->SelectAllCtrls();
+        dztest::ProcessMessages();
+        const QRect Parts[] = {{20, 20, 9, 9}, {60, 40, 30, 20}, {100, 90, 14, 40}, {150, 120, 60, 50}, {5, 5, 300, 8}};
+        auto PartsLookAsTheWhole = [&](int ARounds) {
+            const QImage Whole = Panel->NativeWidget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int Round = 0; Round < ARounds; ++Round)
+                for (const QRect& Part : Parts) {
+                    SCOPED_TRACE(Part.x());
+                    ASSERT_EQ(PixelsThatDifferInPart(Whole, Part), 0);
+                }
+        };
+        PartsLookAsTheWhole(4);
+        // A few changes since: moved, deselected, and a hit test over the pile.
+        for (int I : {3, 77, 150}) Obj(I)->SetBounds(Obj(I)->Left() + 9, Obj(I)->Top() + 5, Obj(I)->Width(), Obj(I)->Height());
+        Obj(200)->SetSelected(false);
+        dztest::ProcessMessages();
+        // The bottom right handle of the frontmost frame lies around its corner.
+        const TTestObject* Front = Obj(319);
+        EXPECT_EQ(Panel->ControlAtPos({Front->Left() + Front->Width(), Front->Top() + Front->Height()}), Layer());
+        PartsLookAsTheWhole(2);
     }
 }
 
