@@ -220,6 +220,11 @@ public:
         FPanel->NativeWidget()->render(&Image, QPoint(), QRegion(0, 0, kViewW, kViewH));
         return TPeerObject::Painted;
     }
+    // A repaint of a small part of the view (what a hover or a one-object change repaints).
+    void FramePart() {
+        QImage Image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        FPanel->NativeWidget()->render(&Image, QPoint(), QRegion(300, 200, 40, 40));
+    }
     void SelectAll() {
         FPanel->SelectAllCtrls();
         Loop();
@@ -686,7 +691,8 @@ double Median(std::vector<double> V) {
 // --profile JOB N COUNT [mode options]: our side alone with N objects, selected as the
 // table's run has them (all, but for a frame), running one job COUNT times (for perf
 // record); prints the median time of a run. frame-same-visible is a frame of the surface
-// scaled as in "frame, same visible count"; frame-selected a frame with all selected.
+// scaled as in "frame, same visible count"; frame-selected a frame with all selected,
+// part-selected a repaint of 40 x 40 pixels of it.
 int ProfileJob(const std::string& AJob, int N, int ACount) {
     TLayout Layout;
     if (AJob == "frame-same-visible") Layout.Side = int(4000 * std::sqrt(double(N) / 1000.0));
@@ -697,6 +703,7 @@ int ProfileJob(const std::string& AJob, int N, int ACount) {
         {"frame", [&] { Side.Frame(); }},
         {"frame-same-visible", [&] { Side.Frame(); }},
         {"frame-selected", [&] { Side.Frame(); }},
+        {"part-selected", [&] { Side.FramePart(); }},
         {"group-move", [&] { Side.GroupMove(); }},
         {"export", [&] { Side.Export(); }},
         {"export-png", [&] { Side.ExportFile(ekPng); }},
@@ -705,7 +712,7 @@ int ProfileJob(const std::string& AJob, int N, int ACount) {
     };
     auto It = Jobs.find(AJob);
     if (It == Jobs.end()) {
-        std::fprintf(stderr, "unknown job %s (frame, frame-same-visible, frame-selected, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
+        std::fprintf(stderr, "unknown job %s (frame, frame-same-visible, frame-selected, part-selected, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
         return 2;
     }
     std::vector<double> Times;
