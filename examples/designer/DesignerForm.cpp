@@ -607,6 +607,16 @@ void TDesignerForm::AddLine() {
 
 void TDesignerForm::ZoomTo(int AZoom) {
     FSurface->SetZoomValue(std::clamp(AZoom, MinZoom, MaxZoom));
+    // A view scrolled past what the design now reaches comes back to its end (to the
+    // origin when it fits): else the surface kept covering the old scroll, showing the
+    // design cut off beside empty space (Actual Size after a Ctrl+wheel zoom in).
+    const vcl::TPoint Range = ObjectsRangeOnScreen();
+    auto Keep = [](vcl::TControlScrollBar* ABar, std::int64_t AReach, int AView) {
+        const std::int64_t Last = std::max<std::int64_t>(0, AReach + SurfaceMargin - AView);
+        if (ABar->Position() > Last) ABar->SetPosition(int(Last));
+    };
+    Keep(FScroller->HorzScrollBar(), Range.X, FScroller->ClientWidth());
+    Keep(FScroller->VertScrollBar(), Range.Y, FScroller->ClientHeight());
     UpdateSurfaceExtent();
 }
 

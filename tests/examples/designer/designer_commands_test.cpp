@@ -108,3 +108,32 @@ TEST_F(DesignerCommandsTest, CommandsAreGreyedWhileTheSelectionGivesThemNothing)
     Run(Item("Edit", "Delete"));
     EXPECT_FALSE(ExportAll->Enabled()) << "nothing left to export";
 }
+
+// Actual Size after a Ctrl+wheel zoom in at the far corner of the view: the design fits
+// the window at 100 %, so the view goes back to its origin with no scroll left over
+// (it stayed scrolled, the design cut off at the left and top beside empty space).
+TEST_F(DesignerCommandsTest, ActualSizeAfterAWheelZoomInShowsTheDesignFromItsOrigin) {
+    Form->SetBounds(0, 0, 1400, 900);
+    dztest::ProcessMessages();
+    vcl::TScrollBox* Scroller = nullptr;
+    for (int I = 0; I < Form->ComponentCount() && !Scroller; ++I)
+        Scroller = dynamic_cast<vcl::TScrollBox*>(Form->Components(I));
+    ASSERT_NE(Scroller, nullptr);
+    ASSERT_GT(Scroller->ClientWidth(), 760 + 80) << "the sample design fits at 100 %";
+    const vcl::TPoint Corner(Scroller->ClientWidth() - 20, Scroller->ClientHeight() - 20);
+    for (int Step = 0; Step < 3; ++Step) {
+        // The surface takes design units with the view zoom: the corner of the view in them.
+        const vcl::TPoint At = Surface->ScreenToClient(Scroller->ClientToScreen(Corner));
+        dztest::MouseWheel(Surface, At.X, At.Y, 120, {vcl::ssCtrl});
+        dztest::ProcessMessages();
+    }
+    ASSERT_GT(Surface->ZoomValue(), 100);
+    ASSERT_GT(Scroller->HorzScrollBar()->Position(), 0) << "zoomed about the pointer, the view scrolled";
+    ASSERT_GT(Scroller->VertScrollBar()->Position(), 0);
+
+    Run(Item("View", "Actual Size (100 %)"));
+    EXPECT_EQ(Surface->ZoomValue(), 100);
+    EXPECT_EQ(Scroller->HorzScrollBar()->Position(), 0);
+    EXPECT_EQ(Scroller->VertScrollBar()->Position(), 0);
+    EXPECT_EQ(Surface->Width(), Scroller->ClientWidth()) << "nothing left to scroll";
+}
