@@ -394,7 +394,11 @@ void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
 
 void TdzBaseDragResize::PlaceCompanions() {
     TWinControl* P = Parent();
-    if (!FOperateMouse && P && P->DeferUntilUpdateEnds(this)) return;
+    // In a move batch the frame and handles the layer draws are plain state: they are
+    // placed at once, while the object is at hand, not by a second walk over every
+    // moved object at the batch's end.
+    const bool AtOnce = FOperateMouse || (FLayerLink && P && P->MovingInBatch());
+    if (!AtOnce && P && P->DeferUntilUpdateEnds(this)) return;
     UpdateGrabHandles();
 }
 

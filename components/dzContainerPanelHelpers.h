@@ -54,7 +54,7 @@ private:
     };
     TdzRecordStep FStep;
     TLockedRanges FRanges;
-    vcl::TUpdateGuard FBatch;
+    vcl::TMoveBatch FBatch;
 };
 
 }  // namespace dzpanel

@@ -131,7 +131,7 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         vcl::TScrollRangeLock Ranges;
         LockScrollRanges(Ranges, FCtrlList);
         const vcl::TPoint Move = GuidesOn() ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
-        const vcl::TUpdateGuard Batch(this);
+        const vcl::TMoveBatch Batch(this);
         const TdzCtrlSnapshot Group(this, FCtrlList, true);
         const TdzBaseDragResize* Lead = Group.First();
         const int BaseDX = Lead ? DesignAmount(Lead->Left(), Move.X) : 0;
@@ -178,7 +178,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     vcl::TScrollRangeLock Ranges;
     LockScrollRanges(Ranges, FCtrlList);
     {
-        const vcl::TUpdateGuard Batch(this);
+        const vcl::TMoveBatch Batch(this);
         if (FPtInAnyCtrlRect && S == 1) {
             // Every object is on a grid of one unit: the walk below would move none.
         } else if (FPtInAnyCtrlRect) {

@@ -798,6 +798,10 @@ void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) 
     if (S.Painting && AControl && AControl->FPaintStamp == S.PaintPass && S.PaintRegion.boundingRect().contains(R) &&
         (S.PaintRegion.rectCount() == 1 || (QRegion(R) - S.PaintRegion).isEmpty()))
         return;
+    if (S.MoveBatches > 0 && !S.Painting) {
+        S.MoveDamage.Add(R);
+        return;
+    }
     S.Own->AddDirty(R);
 }
 

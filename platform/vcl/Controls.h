@@ -320,6 +320,8 @@ public:
     // one runs), or for a control that is not a child, it does nothing and returns
     // false: the caller does the work at once.
     bool DeferUntilUpdateEnds(TControl* AChild);
+    // Whether a move batch (TMoveBatch) of this control is running.
+    bool MovingInBatch() const;
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void Invalidate() override;
@@ -360,6 +362,7 @@ protected:
 private:
     friend class TControl;
     friend class TUpdateGuard;
+    friend class TMoveBatch;
     friend struct detail::ControlAccess;
     struct TState;
     std::unique_ptr<TState> FState;
@@ -397,6 +400,29 @@ public:
     TUpdateGuard& operator=(const TUpdateGuard&) = delete;
 
 private:
+    TWinControl* FControl;
+    TWeakRef<TWinControl> FAlive;
+    int FUncaught;
+};
+
+// A batched update (as TUpdateGuard holds) for an operation that moves many children at
+// once, a group of a hundred thousand objects dragged by a step: besides the batch, the
+// children's repaints are held back until it ends, and handed on then as one area (the
+// rectangles themselves while they are few, else the rectangle bounding them). Children
+// may do at once, while their memory is at hand, the work they would otherwise defer to
+// the end of the batch (MovingInBatch tells them). Nestable; a null control: nothing.
+class TMoveBatch {
+public:
+    explicit TMoveBatch(TWinControl* AControl);
+    // Lets the deferred work's exception through, unless another one is unwinding; the
+    // repaints are handed on either way.
+    ~TMoveBatch() noexcept(false);
+    TMoveBatch(const TMoveBatch&) = delete;
+    TMoveBatch& operator=(const TMoveBatch&) = delete;
+
+private:
+    void EndGathering();
+
     TWinControl* FControl;
     TWeakRef<TWinControl> FAlive;
     int FUncaught;

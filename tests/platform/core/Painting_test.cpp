@@ -251,3 +251,38 @@ TEST(Painting, TheClipBoxIsThePartOfTheControlThePaintRepaints) {
 }
 
 }  // namespace
+
+// A move batch holds its children's repaints back until the outermost batch ends, then
+// repaints where they were and where they are: a few moved alone leave a child far
+// away unpainted, many repaint the area bounding them.
+TEST(Painting, AMoveBatchRepaintsWhatItsChildrenLeftAndReachedOnceItEnds) {
+    for (const int Count : {3, 40}) {
+        SCOPED_TRACE(Count);
+        Scene S;
+        S.Surface->SetBounds(0, 0, 200, 80);
+        S.Surface->Show();
+        S.Surface->NativeWidget()->show();
+        std::vector<Swatch*> Moved;
+        for (int I = 0; I < Count; ++I) Moved.push_back(S.Add(2 * I, 10, 2, 2, clBlue));
+        Swatch* Far = S.Add(150, 60, 10, 10, clGreen);
+        dztest::ProcessMessages();
+        const int FarPaints = Far->Paints, FirstPaints = Moved[0]->Paints;
+        {
+            const TMoveBatch Outer(S.Surface);
+            EXPECT_TRUE(S.Surface->MovingInBatch());
+            {
+                const TMoveBatch Inner(S.Surface);
+                for (Swatch* M : Moved) M->SetBounds(M->Left(), M->Top() + 20, 2, 2);
+            }
+            dztest::ProcessMessages();
+            EXPECT_EQ(Moved[0]->Paints, FirstPaints) << "nothing repainted before the outer batch ends";
+        }
+        EXPECT_FALSE(S.Surface->MovingInBatch());
+        dztest::ProcessMessages();
+        EXPECT_GT(Moved[0]->Paints, FirstPaints);
+        if (Count < 16) EXPECT_EQ(Far->Paints, FarPaints);
+        const QImage Shown = S.Surface->NativeWidget()->grab().toImage();
+        EXPECT_EQ(Shown.pixelColor(0, 10), Qc(clWhite));
+        EXPECT_EQ(Shown.pixelColor(0, 30), Qc(clBlue));
+    }
+}

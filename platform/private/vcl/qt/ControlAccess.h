@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qt/ChildIndex.h"
+#include "qt/GatheredDamage.h"
 #include "qt/PointerSet.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
@@ -61,6 +62,10 @@ struct TWinControl::TState {
     bool RunningDeferred = false;
     // Set while the deferred work runs: the control learns there whether it was freed.
     bool* FreedWhileRunning = nullptr;
+    // Move batches (TMoveBatch): their nesting count and the children's repaints held
+    // back until the outermost one ends.
+    int MoveBatches = 0;
+    dzqt::GatheredDamage MoveDamage;
 
     int AlignDisableCount = 0;
     bool AlignPending = false;

@@ -1,0 +1,41 @@
+// The repaints a windowed control's children ask for during a move batch (TMoveBatch),
+// held back until the batch ends. A few rectangles are handed on as they came; past
+// that, one rectangle bounding them all stands for them: a batch that moves thousands
+// of children would otherwise pay for each repaint request twice over (once for the
+// child, once for its frame and handles) only to damage the whole view in the end.
+#pragma once
+
+#include <QRect>
+#include <cstddef>
+#include <vector>
+
+namespace dzqt {
+
+class GatheredDamage {
+public:
+    void Add(const QRect& ARect) {
+        if (ARect.isEmpty()) return;
+        FBounds |= ARect;
+        if (FRects.size() <= kKept) FRects.push_back(ARect);
+    }
+    bool IsEmpty() const { return FBounds.isEmpty(); }
+    // Hands the damage to AAdd (called with each rectangle) and starts empty again.
+    template <class TAdd>
+    void Take(TAdd&& AAdd) {
+        if (FRects.size() <= kKept) {
+            for (const QRect& R : FRects) AAdd(R);
+        } else {
+            AAdd(FBounds);
+        }
+        FRects.clear();
+        FBounds = QRect();
+    }
+
+private:
+    // As many as the widget's own damage keeps as rectangles before it goes to tiles.
+    static constexpr std::size_t kKept = 16;
+    std::vector<QRect> FRects;
+    QRect FBounds;
+};
+
+}  // namespace dzqt
