@@ -289,9 +289,10 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 void TdzBaseDragResize::SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX,
                                                 int ABaseDY) {
     ExpectBaseShift(ABaseDX, ABaseDY);
-    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    // A log, not a weak reference: a group move of thousands runs this for each.
+    const vcl::TDestructionLog Destroyed;
     SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (Alive) FBaseShift.Active = false;  // an override that kept the bounds as they were
+    if (!Destroyed.Destroyed(this)) FBaseShift.Active = false;  // an override that kept the bounds as they were
 }
 
 void TdzBaseDragResize::ExpectBaseShift(int ABaseDX, int ABaseDY) {

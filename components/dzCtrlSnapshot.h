@@ -9,10 +9,12 @@
 #include "components/dzCtrlList.h"
 #include "vcl/Classes.h"
 
-// Each object is held by a weak reference. ForEach visits an object only while the
-// surface stands and the object still exists and is still in the list when the walk
-// comes to it, so the visitor reads its state (selected, visible, bounds) as it is then;
-// objects added meanwhile are not visited, and none is visited twice.
+// ForEach visits an object only while the surface stands and the object still exists
+// and is still in the list when the walk comes to it, so the visitor reads its state
+// (selected, visible, bounds) as it is then; objects added meanwhile are not visited,
+// and none is visited twice. The objects are kept by address beside a log of the
+// components destroyed since: a walk over a hundred thousand objects touches no weak
+// reference block of theirs.
 class TdzCtrlSnapshot {
 public:
     // ASurface owns AList; the walk ends when it is freed. ASelectedOnly: the objects
@@ -24,35 +26,37 @@ public:
         FCtrls.reserve(std::size_t(ASelectedOnly ? AList->SelCount() : AList->Count()));
         for (int I = AFirst < 0 ? 0 : AFirst; I < AList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = AList->Items(I);
-            if (!ASelectedOnly || Ctrl->Selected()) FCtrls.emplace_back(Ctrl);
+            // One whose destruction has begun is as good as gone already.
+            if ((!ASelectedOnly || Ctrl->Selected()) && Ctrl->WeakRefsLive()) FCtrls.push_back(Ctrl);
         }
     }
 
     // The first object of the snapshot still there, nullptr when none is.
     TdzBaseDragResize* First() const {
-        for (const auto& Ref : FCtrls)
-            if (TdzBaseDragResize* Ctrl = Live(Ref)) return Ctrl;
+        for (TdzBaseDragResize* Ctrl : FCtrls)
+            if (Live(Ctrl)) return Ctrl;
         return nullptr;
     }
     template <class TVisit>
     void ForEach(TVisit&& AVisit) const {
-        for (const auto& Ref : FCtrls) {
+        for (TdzBaseDragResize* Ctrl : FCtrls) {
             if (!FSurface) return;
-            if (TdzBaseDragResize* Ctrl = Live(Ref)) AVisit(Ctrl);
+            if (Live(Ctrl)) AVisit(Ctrl);
         }
     }
     // Whether the surface still stands.
     bool SurfaceAlive() const { return bool(FSurface); }
 
 private:
-    TdzBaseDragResize* Live(const vcl::TWeakRef<TdzBaseDragResize>& ARef) const {
-        TdzBaseDragResize* Ctrl = FSurface ? ARef.Get() : nullptr;
+    bool Live(const TdzBaseDragResize* ACtrl) const {
         // While no object has left the list, every one taken is still in it.
-        return Ctrl && (FList->Departures() == FDepartures || FList->Holds(Ctrl)) ? Ctrl : nullptr;
+        return FSurface && !FDestroyed.Destroyed(ACtrl) &&
+               (FList->Departures() == FDepartures || FList->Holds(ACtrl));
     }
 
     vcl::TWeakRef<const vcl::TComponent> FSurface;
     const TdzCtrlList* FList;
     std::uint64_t FDepartures;
-    std::vector<vcl::TWeakRef<TdzBaseDragResize>> FCtrls;
+    vcl::TDestructionLog FDestroyed;
+    std::vector<TdzBaseDragResize*> FCtrls;
 };

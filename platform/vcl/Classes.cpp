@@ -139,6 +139,8 @@ namespace {
 
 // The innermost live watch; each knows the one around it.
 TDestructionWatch* gInnermostWatch = nullptr;
+// Every live log, the newest first.
+TDestructionLog* gLogs = nullptr;
 
 }  // namespace
 
@@ -149,8 +151,20 @@ TDestructionWatch::TDestructionWatch(const TComponent* AComponent)
 
 TDestructionWatch::~TDestructionWatch() { gInnermostWatch = FOuter; }
 
+TDestructionLog::TDestructionLog() : FNext(gLogs) {
+    if (gLogs) gLogs->FPrev = this;
+    gLogs = this;
+}
+
+TDestructionLog::~TDestructionLog() {
+    (FPrev ? FPrev->FNext : gLogs) = FNext;
+    if (FNext) FNext->FPrev = FPrev;
+}
+
 void TComponent::ExpireWeakRefs() {
+    if (FComponentState & WeakRefsExpired) return;
     FComponentState |= WeakRefsExpired;
+    for (TDestructionLog* Log = gLogs; Log; Log = Log->FNext) Log->FDestroyed.insert(this);
     TLife* Life = FLife;
     if (!Life) return;
     FLife = nullptr;

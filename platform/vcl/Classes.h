@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "vcl/SysUtils.h"
@@ -102,6 +103,9 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int AValue) { FTag = AValue; }
     bool Destroying() const { return (FComponentState & csDestroying) != 0; }
+    // Whether weak references to the component still read it: its destruction has not
+    // yet reached ExpireWeakRefs.
+    bool WeakRefsLive() const { return (FComponentState & WeakRefsExpired) == 0; }
 
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);
@@ -204,6 +208,29 @@ private:
     const TComponent* FComponent;
     bool FDestroyed = false;
     TDestructionWatch* FOuter;
+};
+
+// Learns, by address, which components' weak references expire while the log lives
+// (their destruction began): for a walk over many components that runs handlers in
+// between, in place of a weak reference to each. Logs nest in any order; while no
+// component is destroyed they cost nothing.
+class TDestructionLog {
+public:
+    TDestructionLog();
+    ~TDestructionLog();
+    TDestructionLog(const TDestructionLog&) = delete;
+    TDestructionLog& operator=(const TDestructionLog&) = delete;
+    // AComponent is compared by address, never read: it may be gone, and its address
+    // taken by a component made since.
+    bool Destroyed(const TComponent* AComponent) const {
+        return !FDestroyed.empty() && FDestroyed.count(AComponent) > 0;
+    }
+
+private:
+    friend class TComponent;
+    std::unordered_set<const TComponent*> FDestroyed;
+    TDestructionLog* FPrev = nullptr;
+    TDestructionLog* FNext = nullptr;
 };
 
 }  // namespace vcl

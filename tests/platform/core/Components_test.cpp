@@ -216,6 +216,32 @@ TEST(WeakRef, ReadsNullFromTheStartOfDestructionWhateverItsCopiesAndOrder) {
     EXPECT_EQ(P.Get(), nullptr);
 }
 
+// A destruction log learns of each component whose weak references expire while it
+// lives, at the moment they expire, whichever of several logs ends first; a component
+// made since at a freed one's address still reads as destroyed, and one destroyed
+// before the log began is not in it.
+TEST(DestructionLog, NotesEachDestructionFromItsStartByAddressInEveryLiveLog) {
+    auto* Before = new TComponent(nullptr);
+    delete Before;
+    auto* Kept = new TComponent(nullptr);
+    auto* Dying = new Watched(nullptr);
+    auto* Outer = new TDestructionLog();
+    TDestructionLog Inner;
+    EXPECT_FALSE(Inner.Destroyed(Before));
+    bool NotedWhileDying = false;
+    Dying->OnDying = [&](Watched* Self) { NotedWhileDying = Inner.Destroyed(Self); };
+    const TComponent* DyingAddress = Dying;
+    delete Dying;
+    EXPECT_TRUE(NotedWhileDying);
+    EXPECT_TRUE(Inner.Destroyed(DyingAddress));
+    EXPECT_TRUE(Outer->Destroyed(DyingAddress));
+    EXPECT_FALSE(Inner.Destroyed(Kept));
+    EXPECT_TRUE(Kept->WeakRefsLive());
+    delete Outer;  // the older log ends first: the newer one still hears
+    delete Kept;
+    EXPECT_TRUE(Inner.Destroyed(Kept));
+}
+
 TEST(GenericList, NotifiesAfterEachChangeInListOrder) {
     RecordingList L;
     std::vector<std::string> Event;
