@@ -176,7 +176,9 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
     const int S = DesignLength(std::max(1, FZoomCurrensValue / FZoomOriginValue));
     FDragFlag = false;
     vcl::TScrollRangeLock Ranges;
-    LockScrollRanges(Ranges, FCtrlList);
+    // On a grid of one unit the release of a group move moves nothing: no walk over
+    // the objects for their parents' ranges either.
+    if (!FPtInAnyCtrlRect || S != 1) LockScrollRanges(Ranges, FCtrlList);
     {
         const vcl::TMoveBatch Batch(this);
         if (FPtInAnyCtrlRect && S == 1) {

@@ -211,12 +211,34 @@ TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
     const TRect Area = ACtrl->SelectionLook().Area();
     FHandleReach = std::max(FHandleReach, ACtrl->SelectionLook().HandleSize);
-    Repaint(AOldArea);
-    if (Area != AOldArea) Repaint(Area);
+    if (!HoldRepaint(AOldArea, Area)) {
+        Repaint(AOldArea);
+        if (Area != AOldArea) Repaint(Area);
+    }
     if (ACtrl->SelectionLook().ShowsSomething())
         Show(ACtrl, Area);
     else
         Unshow(ACtrl);
+}
+
+bool TdzSelectionLayer::HoldRepaint(const TRect& AOld, const TRect& ANew) {
+    if (!FPanel->MovingInBatch() || !FPanel->DeferUntilUpdateEnds(this)) return false;
+    for (const TRect& A : {AOld, ANew}) {
+        if (A.Right <= A.Left || A.Bottom <= A.Top) continue;
+        if (FHeldArea.Right <= FHeldArea.Left || FHeldArea.Bottom <= FHeldArea.Top)
+            FHeldArea = A;
+        else
+            FHeldArea = TRect(std::min(FHeldArea.Left, A.Left), std::min(FHeldArea.Top, A.Top),
+                              std::max(FHeldArea.Right, A.Right), std::max(FHeldArea.Bottom, A.Bottom));
+    }
+    return true;
+}
+
+void TdzSelectionLayer::UpdateEnded() {
+    TGraphicControl::UpdateEnded();
+    const TRect Held = FHeldArea;
+    FHeldArea = TRect();
+    Repaint(Held);
 }
 
 TdzBaseDragResize* TdzSelectionLayer::CarriedCtrl() const {

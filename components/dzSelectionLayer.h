@@ -51,6 +51,8 @@ protected:
     void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
     void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
     void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
+    // Makes the repaint held during the panel's move batch.
+    void UpdateEnded() override;
 
 private:
     struct THit {
@@ -75,6 +77,11 @@ private:
     // the handle pressed, and the point is kept where its object finds that handle.
     vcl::TPoint ToObjects(int X, int Y, const THit* AHit = nullptr) const;
     void Repaint(const vcl::TRect& AArea);
+    // During a move batch of the panel the repaints of the objects' changes are held and
+    // made once as the area bounding them when the batch ends (a group move of thousands
+    // would ask twice per object, only to repaint the whole view). False outside one:
+    // the caller repaints AOld and ANew at once.
+    bool HoldRepaint(const vcl::TRect& AOld, const vcl::TRect& ANew);
     void Show(TdzBaseDragResize* ACtrl, const vcl::TRect& AArea);
     void Unshow(TdzBaseDragResize* ACtrl);
     // The slots of the shown objects whose areas may meet ANear (the objects' units),
@@ -120,6 +127,8 @@ private:
     // Changes since the last paint or hit test, and the walks in a row that followed few.
     std::size_t FChangesSinceLook = 0;
     int FQuietWalks = 0;
+    // What HoldRepaint holds, in the objects' units (empty when nothing).
+    vcl::TRect FHeldArea;
     // The handle that the press of the running drag landed on, and its object's token.
     THit FCarried;
     vcl::TWeakRef<TdzBaseDragResize> FCarriedAlive;

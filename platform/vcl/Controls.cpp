@@ -28,6 +28,16 @@ QColor ToQColor(TColor AColor) {
 
 bool StaysOnTop(const TControl* AControl) { return (AControl->ControlStyle() & csStayOnTop) != 0; }
 
+// Whether two normalised rectangles, neither empty, overlap or touch; AUnion is then the
+// rectangle bounding both.
+bool IntersectsOrTouches(const TRect& A, const TRect& B, TRect& AUnion) {
+    if (A.Right <= A.Left || A.Bottom <= A.Top || B.Right <= B.Left || B.Bottom <= B.Top) return false;
+    if (A.Left > B.Right || B.Left > A.Right || A.Top > B.Bottom || B.Top > A.Bottom) return false;
+    AUnion = TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                   std::max(A.Bottom, B.Bottom));
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -118,8 +128,16 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FWindowed) {
         static_cast<TWinControl*>(this)->SyncNativeGeometry();
     } else if (FParent && FVisible) {
-        FParent->InvalidateChild(this, Old);
-        FParent->InvalidateChild(this, NormalisedBounds());
+        const TRect New = NormalisedBounds();
+        TRect Both;
+        // In a move batch the damage is gathered into one area anyway: a step that
+        // keeps the control overlapping its old place asks once.
+        if (FParent->MovingInBatch() && IntersectsOrTouches(Old, New, Both)) {
+            FParent->InvalidateChild(this, Both);
+        } else {
+            FParent->InvalidateChild(this, Old);
+            FParent->InvalidateChild(this, New);
+        }
         FParent->FState->Index.Changed(this);
     }
     if (FParent) {

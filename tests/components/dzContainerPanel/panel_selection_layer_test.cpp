@@ -376,3 +376,46 @@ TEST_F(SelectionLayerTest, ObjectsThatOutliveThePanelLetItsLayerBe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain child of the panel that counts its paints.
+class TPaintProbe : public vcl::TGraphicControl {
+public:
+    using vcl::TGraphicControl::TGraphicControl;
+    int Paints = 0;
+
+protected:
+    void Paint() override { ++Paints; }
+};
+
+}  // namespace
+
+// A group move repaints where the frames and handles were and where they are now, also
+// past the objects' own rectangles (the handles reach out), and leaves the rest alone.
+TEST_F(SelectionLayerTest, AGroupMoveRepaintsTheOldAndNewPlacesOfFramesAndHandles) {
+    Show();
+    TTestObject* A = AddObject("A", 40, 40, 30, 20);
+    TTestObject* B = AddObject("B", 100, 40, 30, 20);
+    auto Probe = [this](int L, int T) {
+        auto* P = new TPaintProbe(Panel);
+        P->SetParent(Panel);
+        P->SetBounds(L, T, 3, 3);
+        return P;
+    };
+    TPaintProbe* OldCorner = Probe(36, 36);   // A's top-left handle before, outside A
+    TPaintProbe* NewCorner = Probe(141, 71);  // B's bottom-right handle after, outside B
+    TPaintProbe* Far = Probe(400, 300);
+    Panel->SelectAllCtrls();
+    MousePress(Panel, 55, 50);
+    dztest::ProcessMessages();  // the press focuses the panel, which repaints it whole
+    const int OldPaints = OldCorner->Paints, NewPaints = NewCorner->Paints, FarPaints = Far->Paints;
+    MouseMove(Panel, 65, 60);
+    MouseRelease(Panel, 65, 60);
+    dztest::ProcessMessages();
+    EXPECT_EQ(A->Left(), 50);
+    EXPECT_EQ(B->Top(), 50);
+    EXPECT_GT(OldCorner->Paints, OldPaints);
+    EXPECT_GT(NewCorner->Paints, NewPaints);
+    EXPECT_EQ(Far->Paints, FarPaints);
+}
