@@ -139,6 +139,10 @@ TPropertyPanel::TRow TPropertyPanel::MakeRow(TPropertyField AField, const std::s
                                               : Fields[std::size_t(AField)].Name));
     Row.Edit->OnKeyDown = [this, AField](vcl::TObject*, vcl::WORD& Key, vcl::TShiftState) { FieldKeyDown(AField, Key); };
     Row.Edit->OnExit = [this, AField](vcl::TObject*) { FieldExit(AField); };
+    // A field the keyboard comes to (Tab) has its text selected, to be typed over; a
+    // click places the caret afterwards as usual.
+    vcl::TEdit* Edit = Row.Edit;
+    Row.Edit->OnEnter = [Edit](vcl::TObject*) { Edit->SelectAll(); };
     return Row;
 }
 
@@ -329,8 +333,13 @@ void TPropertyPanel::Refresh() {
 }
 
 void TPropertyPanel::ShowValue(TPropertyField AField) {
+    vcl::TEdit* Edit = FRows[std::size_t(AField)].Edit;
+    // Text set again, even the same, loses the selection: a field Tab just came to has
+    // its text selected to be typed over (the refresh after the field Tab left runs
+    // once the next one has the focus).
+    if (Edit->Text() == FShown[std::size_t(AField)]) return;
     FApplying = true;
-    FRows[std::size_t(AField)].Edit->SetText(FShown[std::size_t(AField)]);
+    Edit->SetText(FShown[std::size_t(AField)]);
     FApplying = false;
 }
 

@@ -245,6 +245,24 @@ TEST_F(PropertyPanelTest, LeavingAFieldAppliesItAndARefreshKeepsWhatIsBeingTyped
     ASSERT_EQ(Messages.size(), 1u);
 }
 
+// Tab from one field to the next applies the first and leaves the next one's text
+// selected, as Tab does everywhere: typing replaces it (it was appended to, so that
+// Y 180 and "250" typed made 180250).
+TEST_F(PropertyPanelTest, TabAppliesTheFieldAndTheNextOnesTextIsTypedOver) {
+    Select({A});
+    vcl::TEdit* X = Panel->Field(pfLeft);
+    X->SetFocus();
+    X->SelectAll();
+    dztest::TypeText(X, "300");
+    dztest::KeyPress(X, vcl::VK_TAB);
+    vcl::TEdit* Y = Panel->Field(pfTop);
+    ASSERT_TRUE(Y->Focused());
+    EXPECT_EQ(A->BaseBoundsRect().Left, 300);
+    dztest::TypeText(Y, "250");
+    dztest::KeyPress(Y, vcl::VK_RETURN);
+    EXPECT_EQ(A->BaseBoundsRect().Top, 250);
+}
+
 TEST_F(PropertyPanelTest, TheLabelEditorSitsOverTheBoxAndEnterSetsTheLabelAsOneStep) {
     auto* Editor = new TLabelEditor(Form, Form, History);
     int Done = 0;
