@@ -335,18 +335,19 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     const I64 ScaledBottom = RoundDiv((I64(FBaseTop) + FBaseHeight) * Z, 100);
     const bool Placing = FPlacingAtZoom;
     FPlacingAtZoom = true;
-    const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    // A zoom step places every object: a log, not a weak reference each.
+    const vcl::TDestructionLog Destroyed;
     try {
         SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
                   Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
-        if (!Alive) return;  // an override's handler freed the object
+        if (Destroyed.Destroyed(this)) return;  // an override's handler freed the object
         if (!ParentFont()) {
             // A font that no change has reported yet stands at the object's zoom.
             if (!FBaseFontSizeKnown) NoteBaseFontSize();
             Font()->SetSize(Clamp32(RoundDiv(I64(FBaseFontSize) * Z, 100)));
         }
     } catch (...) {
-        if (Alive) FPlacingAtZoom = Placing;
+        if (!Destroyed.Destroyed(this)) FPlacingAtZoom = Placing;
         throw;
     }
     FPlacingAtZoom = Placing;

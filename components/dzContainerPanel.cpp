@@ -320,16 +320,17 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         return;
     }
     vcl::TScrollRangeLock Ranges;
-    // Inside the lock: the frames placed at the end of the batch still count once.
-    const vcl::TUpdateGuard Batch(this);
+    // Inside the lock: the frames placed at the end of the batch still count once. Every
+    // object moves: one move batch, whose repaint is one area.
+    const vcl::TMoveBatch Batch(this);
     if (AZoomValue == 100) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
         LockScrollRanges(Ranges, FCtrlList);
         FZoomValue = 100;
         TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
-            const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
+            const vcl::TDestructionLog Destroyed;
             PlaceAtZoomOf(Ctrl, 100);
-            if (Live) SetZoomValueOf(Ctrl, 100);
+            if (!Destroyed.Destroyed(Ctrl)) SetZoomValueOf(Ctrl, 100);
         });
         if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;
@@ -358,14 +359,15 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     int Index = 0;
     Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
         if (Index++ < First) return;
-        const vcl::TWeakRef<TdzBaseDragResize> Live(Ctrl);
+        // A log, not a weak reference per object: the handlers may free it.
+        const vcl::TDestructionLog Destroyed;
         PlaceAtZoomOf(Ctrl, FZoomValue);
-        if (!Live) return;
+        if (Destroyed.Destroyed(Ctrl)) return;
         SetZoomValueOf(Ctrl, FZoomValue);
         if (Ctrl->Selected()) {
             // Re-places frame and handles around the new bounds and clears the grab index.
             Ctrl->SetSelected(false);
-            if (Live) Ctrl->SetSelected(true);
+            if (!Destroyed.Destroyed(Ctrl)) Ctrl->SetSelected(true);
         }
     });
     if (!Alive) return;

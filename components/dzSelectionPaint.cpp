@@ -99,8 +99,20 @@ TRect TdzSelectionLook::Area() const {
         L = std::min(L, X1), T = std::min(T, Y1), R = std::max(R, X2), B = std::max(B, Y2);
     };
     if (FrameShown) Take(Frame);
-    for (int I = 0; I < kGrabHandleCount; ++I)
-        if (Handles.Contains(I)) Take(HandleRect(I));
+    // Handles of one positive size that no edge of which wraps: the corners of the
+    // points reached, plus the size (a group move asks this of every object).
+    std::int64_t PL = INT64_MAX, PT = INT64_MAX, PR = INT64_MIN, PB = INT64_MIN;
+    for (int I = 0; I < kGrabHandleCount; ++I) {
+        if (!Handles.Contains(I)) continue;
+        PL = std::min<std::int64_t>(PL, HandlePoints[I].X), PR = std::max<std::int64_t>(PR, HandlePoints[I].X);
+        PT = std::min<std::int64_t>(PT, HandlePoints[I].Y), PB = std::max<std::int64_t>(PB, HandlePoints[I].Y);
+    }
+    if (PL <= PR && HandleSize > 0 && PR + HandleSize <= INT32_MAX && PB + HandleSize <= INT32_MAX) {
+        L = std::min(L, PL), T = std::min(T, PT), R = std::max(R, PR + HandleSize), B = std::max(B, PB + HandleSize);
+    } else {
+        for (int I = 0; I < kGrabHandleCount; ++I)
+            if (Handles.Contains(I)) Take(HandleRect(I));
+    }
     if (L > R) return TRect();
     return TRect(dzint32::Clamp32(L), dzint32::Clamp32(T), dzint32::Clamp32(R), dzint32::Clamp32(B));
 }
