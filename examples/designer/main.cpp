@@ -9,7 +9,12 @@ int main(int argc, char** argv) {
     vcl::Application->SetTitle("Designer");
     TDesignerForm* Form = nullptr;
     vcl::Application->CreateForm(Form);
-    if (argc > 1 && Form) Form->OpenFile(argv[1]);
+    if (argc > 1 && Form) {
+        // The window is up before the file is read: a refusal, or a long open's
+        // progress, shows over the designer rather than alone on the screen.
+        Form->Show();
+        Form->OpenFile(argv[1]);
+    }
     vcl::Application->Run();
     return 0;
 }

@@ -432,3 +432,20 @@ TEST_F(DesignerWindow, AfterAKillTheNextStartOffersTheUnsavedChanges) {
     EXPECT_EQ(App->Wait(10000), 0);
     EXPECT_FALSE(fs::exists(Dir / "state" / "dzdesign" / "autosave.json"));
 }
+
+// A design named on the command line that cannot be opened is refused over the
+// designer's window: the window is up when the message comes (it came alone on the
+// screen, the window only after it was dismissed).
+TEST_F(DesignerWindow, AFileNamedAtTheStartThatCannotBeOpenedIsRefusedOverTheWindow) {
+    App->Kill();
+    ASSERT_TRUE(WaitUntilGone(Window));
+    App = std::make_unique<Process>(std::vector<std::string>{Program, (Dir / "missing.json").string()}, Dir.string());
+    // The message box bears the program's name.
+    const std::string Message = WaitForWindow("Designer");
+    ASSERT_FALSE(Message.empty()) << "no message; stderr:\n" << App->Stderr();
+    EXPECT_FALSE(WaitForWindow("Untitled - Designer", 1000).empty()) << "the message came before the window";
+    Focus(Message);
+    Xdo("key Return");
+    EXPECT_TRUE(WaitUntilGone(Message));
+    EXPECT_FALSE(WaitForWindow("Untitled - Designer").empty());
+}
