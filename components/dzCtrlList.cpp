@@ -63,8 +63,14 @@ void TdzCtrlList::RemoveAll() {
 }
 
 bool TdzCtrlList::DeleteSelected() {
-    const std::vector<TdzBaseDragResize*> Taken =
-        TakeOutIf([](TdzBaseDragResize* Ctrl) { return Ctrl && Ctrl->Selected(); });
+    return FreeTakenOut(TakeOutIf([](TdzBaseDragResize* Ctrl) { return Ctrl && Ctrl->Selected(); }));
+}
+
+void TdzCtrlList::DeleteAllBut(const std::vector<TdzBaseDragResize*>& AKept) {
+    FreeTakenOut(TakeOutIf([&](TdzBaseDragResize* Ctrl) { return !std::binary_search(AKept.begin(), AKept.end(), Ctrl); }));
+}
+
+bool TdzCtrlList::FreeTakenOut(const std::vector<TdzBaseDragResize*>& Taken) {
     if (Taken.empty()) return false;
     // Objects freed meanwhile are remembered as RemoveAll remembers them.
     const bool Outer = FRemovingAll;

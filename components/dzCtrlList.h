@@ -52,6 +52,10 @@ public:
     // number as when it started knows that every object it took from the list is
     // still in it, without looking each one up.
     std::uint64_t Departures() const { return FDepartures; }
+    // Takes every object that AKept (sorted by address) does not hold out of the list at
+    // once, then frees them from the last index to the first, skipping any that the
+    // destruction of another has freed already.
+    void DeleteAllBut(const std::vector<TdzBaseDragResize*>& AKept);
     // How many times AItem is in the list (by address: AItem is not read).
     int Occurrences(const TdzBaseDragResize* AItem) const {
         const TEntry* Entry = FEntries.Find(AItem);
@@ -70,6 +74,9 @@ private:
     // the first, skipping any that the destruction of another has freed already.
     // Returns whether any was taken out.
     bool DeleteSelected();
+    // Frees the objects Taken out of the list (in their former order) from the last to
+    // the first; returns whether there were any.
+    bool FreeTakenOut(const std::vector<TdzBaseDragResize*>& Taken);
     // An object being destroyed leaves the list (extracted, not freed again); during
     // RemoveAll it is remembered as gone instead.
     void Forget(const vcl::TComponent* AComponent);

@@ -1163,16 +1163,6 @@ private:
     std::vector<std::pair<std::string, const char*>> FGroupPaths;
 };
 
-// Empties the panel's list from the back, leaving its zoom as it is; objects of ANew
-// (sorted) that a host enrolled while they were made stay.
-void RemoveAllObjects(TdzContainerPanel* APanel, const std::vector<TdzBaseDragResize*>& ANew) {
-    TdzCtrlList* List = APanel->CtrlList();
-    for (int I = List->Count() - 1; I >= 0; --I) {
-        if (I >= List->Count()) continue;  // a handler took several at once
-        if (!std::binary_search(ANew.begin(), ANew.end(), List->Items(I))) List->Delete(I);
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the interface
@@ -1283,7 +1273,9 @@ std::vector<TdzBaseDragResize*> DesignFromText(TdzContainerPanel* APanel, const 
     if (!AAppend) {
         std::vector<TdzBaseDragResize*> New = Made.Objects;
         std::sort(New.begin(), New.end());
-        RemoveAllObjects(APanel, New);
+        // All at once: objects made while the host processed messages stand behind the
+        // old ones, which one by one would each shift all of those.
+        APanel->CtrlList()->DeleteAllBut(New);
     }
     // The panel owns the objects made from here on, in the design's order (a handler
     // that processed messages meanwhile may have freed some).

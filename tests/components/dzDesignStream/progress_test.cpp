@@ -1,5 +1,6 @@
 // The progress of long reads and saves: what the host is told, and a cancel at any
 // point of a read or a save, which leaves the panel (or the file) as it was.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,26 @@ TEST_F(DesignProgressTest, ACancelledReadReturnsNothingAndLeavesThePanelAsItWas)
     }
     // The same read, not cancelled, replaces the design.
     EXPECT_EQ(DesignFromText(Panel, Text, false, [](std::size_t, std::size_t) { return true; }).size(), 400u);
+}
+
+// A host that processes messages while the objects are made has them enrolled behind
+// the old design's: the read still leaves exactly the new design, in its order.
+TEST_F(DesignProgressTest, AReadWhoseHostProcessesMessagesReplacesTheOldObjectsByTheNewInOrder) {
+    const std::string Text = DesignOf(400);
+    std::vector<vcl::TWeakRef<TTestBox>> Old;
+    for (int I = 0; I < 300; ++I) Old.emplace_back(AddBox("Old" + std::to_string(I), I, 5, 20, 20, vcl::clRed, ""));
+    std::size_t Listed = 0;
+    auto Pump = [&](std::size_t, std::size_t) {
+        dztest::ProcessMessages();
+        Listed = std::max<std::size_t>(Listed, std::size_t(Panel->CtrlList()->Count()));
+        return true;
+    };
+    EXPECT_EQ(DesignFromText(Panel, Text, false, Pump).size(), 400u);
+    EXPECT_GT(Listed, 300u) << "new objects were enrolled beside the old ones during the read";
+    EXPECT_EQ(Panel->CtrlList()->Count(), 400);
+    EXPECT_EQ(DesignToText(Panel), Text);
+    EXPECT_TRUE(std::none_of(Old.begin(), Old.end(), [](const auto& R) { return R.Get() != nullptr; }))
+        << "every old object is freed";
 }
 
 TEST_F(DesignProgressTest, APanelFreedByTheHostDuringTheReadEndsIt) {
