@@ -236,6 +236,12 @@ void TdzContainerPanel::SelectAllCtrls() {
 }
 
 void TdzContainerPanel::DeSelectAllCtrls() {
+    if (FCtrlList->SelCount() == 0) {
+        // Nothing to deselect (the press that selects a group starts so): only the
+        // marks go, and clearing a mark runs nothing.
+        for (TdzBaseDragResize* Ctrl : *FCtrlList) Ctrl->SetMousethrough(false);
+        return;
+    }
     const TPanelOperation Operation(this, FRecorder, FCtrlList, nullptr);
     TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
         Ctrl->SetMousethrough(false);

@@ -108,9 +108,12 @@ void TdzGroupFrame::FollowGroup() {
 }
 
 void TdzGroupFrame::UpdateEnded() {
+    // Placed again only when members moved since it was placed in the batch: measuring
+    // a group of thousands costs a walk over all of them.
+    const bool Follow = FFollowDeferred;
     FFollowDeferred = false;
     TdzBaseDragResize::UpdateEnded();
-    if (!Scaling() && Selected()) ShowAround(FDesignGroup->FreeBoundsRect());
+    if (Follow && !Scaling() && Selected()) ShowAround(FDesignGroup->FreeBoundsRect());
 }
 
 void TdzGroupFrame::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
