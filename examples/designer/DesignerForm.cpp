@@ -360,7 +360,7 @@ void TDesignerForm::BuildMenu() {
         FHistory->EndGroup();
         ShowMessageText("Locked the selection: clicks pass it by");
     });
-    AddMenuItem(Arrange, "Unlock &All", 0, Command([this] {
+    FUnlockAllItem = AddMenuItem(Arrange, "Unlock &All", 0, Command([this] {
                     FHistory->BeginGroup("Unlock");
                     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) Ctrl->SetLocked(false);
                     FHistory->EndGroup();
@@ -917,6 +917,7 @@ void TDesignerForm::BuildContextMenu() {
     });
     Separator(Root);
     vcl::TMenuItem* Arrange = AddMenuItem(Root, "&Arrange", 0, nullptr);
+    FContextItems.emplace_back(Arrange, 2);  // each of its commands needs two at least
     Item(Arrange, "Align &Left Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alLeft); });
     Item(Arrange, "Align &Right Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alRight); });
     Item(Arrange, "Align &Top Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alTop); });
@@ -929,6 +930,7 @@ void TDesignerForm::BuildContextMenu() {
     Separator(Arrange);
     Item(Arrange, "Make Same &Size", 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); });
     vcl::TMenuItem* Order = AddMenuItem(Root, "&Order", 0, nullptr);
+    FContextItems.emplace_back(Order, 1);
     Item(Order, "Bring to &Front", 1, [this] { FSurface->BringToFrontCtrl(-1); });
     Item(Order, "Send to Bac&k", 1, [this] { FSurface->SendToBackCtrl(-1); });
     Separator(Root);

@@ -158,6 +158,8 @@ private:
     struct TSelectionUnits {
         int Count = 0;
         bool HasGroup = false;
+        // Some object of the design, selected or not, is locked.
+        bool AnyLocked = false;
     };
     TSelectionUnits SelectionUnits() const;
     // Greys what the selection (or an empty design) gives nothing to.
@@ -208,6 +210,7 @@ private:
     // Ungroup, in the menu and the context menu: enabled while a group is selected.
     std::vector<vcl::TMenuItem*> FUngroupItems;
     vcl::TMenuItem* FExportAllItem = nullptr;
+    vcl::TMenuItem* FUnlockAllItem = nullptr;
 
     std::string FFileName;
     TDesign FSavedDesign;

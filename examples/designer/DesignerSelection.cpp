@@ -1,6 +1,7 @@
 // What the selection holds as the user sees it: an object on its own and a group
 // selected as a whole are one thing each, so that a command that needs two things (an
-// alignment, Group) or a group (Ungroup) is greyed when it would do nothing.
+// alignment, Group), a group (Ungroup) or a locked object (Unlock All) is greyed when it
+// would do nothing.
 #include <unordered_set>
 
 #include "DesignerForm.h"
@@ -11,6 +12,7 @@ TDesignerForm::TSelectionUnits TDesignerForm::SelectionUnits() const {
     TSelectionUnits Units;
     std::unordered_set<const vcl::TComponent*> Groups;
     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
+        Units.AnyLocked = Units.AnyLocked || Ctrl->Locked();
         if (!Ctrl->Selected()) continue;
         if (!Ctrl->Group()) {
             ++Units.Count;
@@ -34,4 +36,5 @@ void TDesignerForm::UpdateCommandStates() {
     for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Units.Count >= Min);
     for (vcl::TMenuItem* Item : FUngroupItems) Item->SetEnabled(Units.HasGroup);
     FExportAllItem->SetEnabled(FSurface->CtrlList()->Count() > 0);
+    FUnlockAllItem->SetEnabled(Units.AnyLocked);
 }

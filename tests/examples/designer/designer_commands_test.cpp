@@ -80,6 +80,14 @@ TEST_F(DesignerCommandsTest, CommandsAreGreyedWhileTheSelectionGivesThemNothing)
     vcl::TMenuItem* Group = Item("Arrange", "Group");
     vcl::TMenuItem* Ungroup = Item("Arrange", "Ungroup");
     vcl::TMenuItem* ExportAll = Item("File", "Export All...");
+    vcl::TMenuItem* UnlockAll = Item("Arrange", "Unlock All");
+    EXPECT_FALSE(UnlockAll->Enabled()) << "nothing locked";
+
+    Click(100, 95);
+    Run(Item("Arrange", "Lock"));
+    EXPECT_TRUE(UnlockAll->Enabled());
+    Run(UnlockAll);
+    EXPECT_FALSE(UnlockAll->Enabled());
 
     Click(100, 95);
     EXPECT_FALSE(AlignLeft->Enabled()) << "one object";
