@@ -14,8 +14,6 @@ class QImage;
 class QPainter;
 class QRegion;
 
-namespace vcl { class TCanvas; }
-
 namespace gdiplus {
 
 using winapi::BYTE;
