@@ -83,6 +83,12 @@ public:
     // changed but not recorded (dzDesignHistoryProperties.cpp).
     void ChangeProperties(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
                           const std::function<void(TdzBaseDragResize*)>& AChange);
+    // The same for a change of the objects' geometry alone (AChange sets their bounds):
+    // the step keeps what a mouse resize keeps, each object's geometry before and after
+    // and, where a SetBounds override changes what an object files beyond it, that too,
+    // not the whole streamed text of every object.
+    void ChangeGeometry(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
+                        const std::function<void(TdzBaseDragResize*)>& AChange);
     // True while the history stands where SetClean put it (at first: where it began).
     // A new step after undoing past that point makes it unreachable until SetClean.
     bool IsClean() const { return FCleanIndex == FIndex; }

@@ -57,3 +57,21 @@ void TdzDesignHistory::ChangeProperties(const std::vector<TdzBaseDragResize*>& A
         AChange(Ctrl);
     }
 }
+
+void TdzDesignHistory::ChangeGeometry(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
+                                      const std::function<void(TdzBaseDragResize*)>& AChange) {
+    // AChange may free objects of the list, or the history itself.
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
+    Ctrls.reserve(ACtrls.size());
+    for (TdzBaseDragResize* Ctrl : ACtrls)
+        if (Ctrl) Ctrls.emplace_back(Ctrl);
+    const vcl::TWeakRef<TdzDesignHistory> Alive(this);
+    std::optional<TGroupScope> Group;
+    if (FPanel && !FApplying) {
+        Group.emplace(this, ACaption);
+        // Each bounds change records itself; this keeps what the objects file beside.
+        RecordFiledProperties();
+    }
+    for (const vcl::TWeakRef<TdzBaseDragResize>& Weak : Ctrls)
+        if (TdzBaseDragResize* Ctrl = Weak.Get()) AChange(Ctrl);
+}

@@ -392,17 +392,23 @@ void TPropertyPanel::ApplyValue(TPropertyField AField, const std::string& AText)
         Refresh();
         return;
     }
-    FHistory->ChangeProperties(Ctrls, "Set " + std::string(Fields[std::size_t(AField)].Name), [&](TdzBaseDragResize* ACtrl) {
-        const vcl::TRect B = ACtrl->BaseBoundsRect();
+    const std::string Caption = "Set " + std::string(Fields[std::size_t(AField)].Name);
+    if (IsGeometry(AField)) {
+        // The step keeps the bounds, not every object's whole streamed text.
+        FHistory->ChangeGeometry(Ctrls, Caption, [&](TdzBaseDragResize* ACtrl) {
+            ACtrl->SetBaseBoundsRect(WithGeometry(ACtrl->BaseBoundsRect(), AField, N));
+        });
+        FApplying = false;
+        Refresh();
+        return;
+    }
+    FHistory->ChangeProperties(Ctrls, Caption, [&](TdzBaseDragResize* ACtrl) {
         switch (AField) {
-            case pfLeft: ACtrl->SetBaseBoundsRect(vcl::Bounds(N, B.Top, B.Width(), B.Height())); break;
-            case pfTop: ACtrl->SetBaseBoundsRect(vcl::Bounds(B.Left, N, B.Width(), B.Height())); break;
-            case pfWidth: ACtrl->SetBaseBoundsRect(vcl::Bounds(B.Left, B.Top, N, B.Height())); break;
-            case pfHeight: ACtrl->SetBaseBoundsRect(vcl::Bounds(B.Left, B.Top, B.Width(), N)); break;
             case pfLabel: static_cast<TBoxObject*>(ACtrl)->SetCaption(AText); break;
             case pfFill: static_cast<TBoxObject*>(ACtrl)->SetFill(Colour); break;
             case pfPenColor: static_cast<TdzGPResizeLine*>(ACtrl)->SetPenColor(Colour); break;
             case pfPenWidth: static_cast<TdzGPResizeLine*>(ACtrl)->SetPenWidth(N); break;
+            default: break;  // geometry: above
         }
     });
     FApplying = false;
@@ -411,11 +417,12 @@ void TPropertyPanel::ApplyValue(TPropertyField AField, const std::string& AText)
 
 void TPropertyPanel::ApplyGeometryToUnits(TPropertyField AField, int AValue, const std::vector<TdzBaseDragResize*>& ACtrls) {
     // Each object on its own and each group as a whole takes the value, a group moving
-    // and scaling its members with it; one step keeps every object before and after.
+    // and scaling its members with it; one step keeps every object's geometry before
+    // and after.
     const std::string Caption = "Set " + std::string(Fields[std::size_t(AField)].Name);
     const std::vector<TdzArrangedItem> Units = SelectedUnits();
     FHistory->BeginGroup(Caption);
-    FHistory->ChangeProperties(ACtrls, Caption, [](TdzBaseDragResize*) {});
+    FHistory->ChangeGeometry(ACtrls, Caption, [](TdzBaseDragResize*) {});  // what they file beside
     for (const TdzArrangedItem& Unit : Units)
         if (!ArrangedItemGone(Unit, FSurface->CtrlList()))
             PlaceArrangedItemAtBase(Unit, WithGeometry(Unit.Box.Bounds, AField, AValue));

@@ -1,5 +1,6 @@
-// Key resizes and arrangements keep what the objects file beyond their geometry, so
-// that undo and redo give the design back exactly when a SetBounds override changes it.
+// Key resizes, arrangements and the host's geometry changes keep what the objects file
+// beyond their geometry, so that undo and redo give the design back exactly when a
+// SetBounds override changes it.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -59,6 +60,15 @@ TEST_F(HistoryFiledTest, KeyResizesAndArrangementsUndoWhatTheObjectsFile) {
              for (int I = 0; I < 3; ++I) dztest::KeyPress(P, vcl::VK_RIGHT, Shift);
          }},
         {"same size", [](TdzContainerPanel* P) { P->MakeSelectedCtrlsSameSize(true, true); }},
+        {"the host's geometry change",
+         [&](TdzContainerPanel* P) {
+             const std::vector<TdzBaseDragResize*> All(P->CtrlList()->begin(), P->CtrlList()->end());
+             History->ChangeGeometry(All, "Set Width", [](TdzBaseDragResize* C) {
+                 const vcl::TRect B = C->BaseBoundsRect();
+                 C->SetBaseBoundsRect(vcl::Bounds(B.Left + 5, B.Top, 150, B.Height()));
+             });
+             EXPECT_EQ(History->UndoCaption(), "Set Width");
+         }},
     };
     for (int Zoom : {100, 150}) {
         for (const TCase& C : Cases) {
