@@ -302,15 +302,16 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
     const int BaseDY = Lead ? DesignAmount(Lead->Top(), dY) : 0;
     Selection.ForEach([&](TdzBaseDragResize* Ctrl) {
         if (!Ctrl->Selected()) return;
-        const vcl::TWeakRef<TdzBaseDragResize> Alive(Ctrl);
+        // A log, not a weak reference per object: a nudge of thousands runs this for each.
+        const vcl::TDestructionLog Destroyed;
         // The edge tests use the selection rectangle, once per selected object.
         if (dX < 0 && I64(L) + W - 10 < 0) dX = 0;
         if (dX > 0 && I64(L) + 30 > Width()) ScrollObjectsBy(-std::abs(dX), 0, Ctrl);
-        if (!Alive || !Selection.SurfaceAlive()) return;
+        if (Destroyed.Destroyed(Ctrl) || !Selection.SurfaceAlive()) return;
         const int NewLeft = Wrap32(I64(Ctrl->Left()) + dX);
         if (dY < 0 && I64(T) + H - 10 < 0) dY = 0;
         if (dY > 0 && I64(T) + 30 > Height()) ScrollObjectsBy(0, -std::abs(dY), Ctrl);
-        if (!Alive || !Selection.SurfaceAlive()) return;
+        if (Destroyed.Destroyed(Ctrl) || !Selection.SurfaceAlive()) return;
         const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
         const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
         const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);

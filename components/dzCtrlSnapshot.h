@@ -23,11 +23,14 @@ public:
     TdzCtrlSnapshot(const vcl::TComponent* ASurface, const TdzCtrlList* AList, bool ASelectedOnly = false,
                     int AFirst = 0)
         : FSurface(ASurface), FList(AList), FDepartures(AList->Departures()) {
-        FCtrls.reserve(std::size_t(ASelectedOnly ? AList->SelCount() : AList->Count()));
+        const int Selected = ASelectedOnly ? AList->SelCount() : 0;
+        // Everything selected (a group move of all): the objects need not be read here;
+        // each is read once, when the walk comes to it.
+        const bool All = !ASelectedOnly || Selected == AList->Count();
+        FCtrls.reserve(std::size_t(ASelectedOnly ? Selected : AList->Count()));
         for (int I = AFirst < 0 ? 0 : AFirst; I < AList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = AList->Items(I);
-            // One whose destruction has begun is as good as gone already.
-            if ((!ASelectedOnly || Ctrl->Selected()) && Ctrl->WeakRefsLive()) FCtrls.push_back(Ctrl);
+            if (Ctrl && (All || Ctrl->Selected())) FCtrls.push_back(Ctrl);
         }
     }
 
@@ -49,9 +52,11 @@ public:
 
 private:
     bool Live(const TdzBaseDragResize* ACtrl) const {
-        // While no object has left the list, every one taken is still in it.
+        // While no object has left the list, every one taken is still in it. Only then
+        // is the object read: one whose destruction had begun before the snapshot was
+        // taken is as good as gone.
         return FSurface && !FDestroyed.Destroyed(ACtrl) &&
-               (FList->Departures() == FDepartures || FList->Holds(ACtrl));
+               (FList->Departures() == FDepartures || FList->Holds(ACtrl)) && ACtrl->WeakRefsLive();
     }
 
     vcl::TWeakRef<const vcl::TComponent> FSurface;
