@@ -320,6 +320,9 @@ TEST_P(GroupTest, DraggingAGroupHandleScalesEveryMemberFromThePress) {
 
 TEST_P(GroupTest, AGroupDraggedPastItsOppositeEdgeMirrorsItsMembers) {
     GroupAC();
+    // C runs upwards, as a line drawn from bottom to top does: the horizontal mirror
+    // leaves that direction alone.
+    Named("C")->SetInverseFlips(false, true);
     MouseClick(Panel, 30, 30);
     // The left handle of (20, 20)-(280, 60) dragged 260 px past the right edge: the group
     // spans (280, 20)-(540, 60) mirrored, so A (was left) stands right.
@@ -332,6 +335,32 @@ TEST_P(GroupTest, AGroupDraggedPastItsOppositeEdgeMirrorsItsMembers) {
     EXPECT_TRUE(Named("A")->InverseHolz());
     EXPECT_FALSE(Named("A")->InverseVert());
     EXPECT_FALSE(Named("B")->InverseHolz());
+    EXPECT_TRUE(Named("C")->InverseHolz());
+    EXPECT_TRUE(Named("C")->InverseVert());
+}
+
+// With smart guides, a dragged group snaps by its bounds (their centre here, which no
+// member's edge or centre is near), and another object snaps to a group's bounds.
+TEST_P(GroupTest, SmartGuidesSnapADraggedGroupByItsBoundsAndOthersToAGroups) {
+    Panel->SetSnapToObjects(true);
+    Named("A")->SetSelected(true);
+    Named("B")->SetSelected(true);
+    ASSERT_NE(Panel->GroupSelectedCtrls(), nullptr);  // (20, 20)-(180, 60), centre x 100
+    Panel->DeSelectAllCtrls();
+
+    // D's centre from 50 to 97: 3 px from the group's centre, 7 from B's left edge.
+    MousePress(Panel, 30, 210);
+    MouseMove(Panel, 77, 210);
+    EXPECT_EQ(Named("D")->Left(), 70);
+    MouseRelease(Panel, 77, 210);
+    EXPECT_EQ(Named("D")->Left(), 70);
+
+    // The group's centre from 100 to 317: 3 px from the panel's centre (320).
+    MousePress(Panel, 30, 30);
+    MouseMove(Panel, 247, 30);
+    MouseRelease(Panel, 247, 30);
+    EXPECT_EQ(Named("A")->Left(), 240);
+    EXPECT_EQ(Named("B")->Left(), 340);
 }
 
 TEST_P(GroupTest, AGroupResizeIsOneStepOfTheHistory) {
