@@ -1,6 +1,7 @@
 // The host's own changes of what objects file, recorded as steps of the history.
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "components/dzBaseDragResize.h"
 #include "components/dzContainerPanel.h"
@@ -26,15 +27,21 @@ private:
     vcl::TWeakRef<TdzDesignHistory> FAlive;
 };
 
+// Weak references to the objects of ACtrls (nullptr entries left out).
+std::vector<vcl::TWeakRef<TdzBaseDragResize>> WeakRefsTo(const std::vector<TdzBaseDragResize*>& ACtrls) {
+    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Refs;
+    Refs.reserve(ACtrls.size());
+    for (TdzBaseDragResize* Ctrl : ACtrls)
+        if (Ctrl) Refs.emplace_back(Ctrl);
+    return Refs;
+}
+
 }  // namespace
 
 void TdzDesignHistory::ChangeProperties(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
                                         const std::function<void(TdzBaseDragResize*)>& AChange) {
     // AChange may free objects of the list, or the history itself.
-    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
-    Ctrls.reserve(ACtrls.size());
-    for (TdzBaseDragResize* Ctrl : ACtrls)
-        if (Ctrl) Ctrls.emplace_back(Ctrl);
+    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls = WeakRefsTo(ACtrls);
     const vcl::TWeakRef<TdzDesignHistory> Alive(this);
     const bool Record = FPanel && !FApplying;
     std::optional<TGroupScope> Group;
@@ -61,11 +68,7 @@ void TdzDesignHistory::ChangeProperties(const std::vector<TdzBaseDragResize*>& A
 void TdzDesignHistory::ChangeGeometry(const std::vector<TdzBaseDragResize*>& ACtrls, const std::string& ACaption,
                                       const std::function<void(TdzBaseDragResize*)>& AChange) {
     // AChange may free objects of the list, or the history itself.
-    std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls;
-    Ctrls.reserve(ACtrls.size());
-    for (TdzBaseDragResize* Ctrl : ACtrls)
-        if (Ctrl) Ctrls.emplace_back(Ctrl);
-    const vcl::TWeakRef<TdzDesignHistory> Alive(this);
+    const std::vector<vcl::TWeakRef<TdzBaseDragResize>> Ctrls = WeakRefsTo(ACtrls);
     std::optional<TGroupScope> Group;
     if (FPanel && !FApplying) {
         Group.emplace(this, ACaption);
