@@ -28,7 +28,7 @@ std::int64_t PixelsWithin(const TRect& R, const TRect& AClip) {
 
 // A paint looks for handles that later ones hide only when the handles hold more pixels
 // than the area repainted (they must pile up then), and the area is not too large for
-// a byte per pixel.
+// a bit per pixel.
 constexpr std::int64_t kMaxCoveragePixels = std::int64_t(1) << 22;
 
 // Below this many shown objects a paint or a hit test walks them all.
@@ -375,9 +375,17 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
     // A painted handle sets every pixel of its square to an opaque colour, so one whose
     // pixels the handles painted after it all set again leaves no trace: walking back
     // from the last handle painted, each one either adds pixels to the covered area or
-    // is dropped. Frames are dotted and cover nothing.
+    // is dropped. Frames are dotted and cover nothing. The covered area is a bit per
+    // pixel, a row of the clip in whole words.
     const int W = AClip.Right - AClip.Left, H = AClip.Bottom - AClip.Top;
-    std::vector<std::uint8_t> Covered(std::size_t(W) * std::size_t(H), 0);
+    const std::size_t Words = (std::size_t(W) + 63) / 64;
+    std::vector<std::uint64_t> Covered(Words * std::size_t(H), 0);
+    // The bits of [X1, X2) in word I of a row.
+    auto Bits = [](int X1, int X2, std::size_t I) {
+        const int From = std::max(X1 - int(I * 64), 0), To = std::min(X2 - int(I * 64), 64);
+        const std::uint64_t Upper = To == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << To) - 1;
+        return Upper & ~((std::uint64_t(1) << From) - 1);
+    };
     for (auto Item = AItems.rbegin(); Item != AItems.rend(); ++Item) {
         const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
@@ -385,18 +393,22 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
             const TRect R = HandleOnScreen(Ctrl, I, Item->Frame);
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
+            const std::size_t W1 = std::size_t(X1) / 64, W2 = (std::size_t(X2) + 63) / 64;
             bool Hidden = true;
             for (int Y = Y1; Y < Y2 && Hidden; ++Y) {
-                const std::uint8_t* Row = Covered.data() + std::size_t(Y) * std::size_t(W);
-                Hidden = std::find(Row + X1, Row + X2, std::uint8_t(0)) == Row + X2;
+                const std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
+                for (std::size_t K = W1; K < W2 && Hidden; ++K) {
+                    const std::uint64_t Mask = Bits(X1, X2, K);
+                    Hidden = (Row[K] & Mask) == Mask;
+                }
             }
             if (Hidden) {
                 Item->Handles = Item->Handles.Without(I);
                 continue;
             }
             for (int Y = Y1; Y < Y2; ++Y) {
-                std::uint8_t* Row = Covered.data() + std::size_t(Y) * std::size_t(W);
-                std::fill(Row + X1, Row + X2, std::uint8_t(1));
+                std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
+                for (std::size_t K = W1; K < W2; ++K) Row[K] |= Bits(X1, X2, K);
             }
         }
     }
