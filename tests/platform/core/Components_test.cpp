@@ -78,7 +78,9 @@ TEST(Components, OwnerKeepsInsertionOrderThroughRemovalsAnywhere) {
         auto* Later = new Logged(Owner, "later");
         ASSERT_EQ(Owner->ComponentCount(), int(Expected.size()) + 1);
         EXPECT_EQ(Owner->Components(Owner->ComponentCount() - 1), Later);
-        if (!Expected.empty()) EXPECT_EQ(Owner->Components(0), Expected.front());
+        if (!Expected.empty()) {
+            EXPECT_EQ(Owner->Components(0), Expected.front());
+        }
         std::vector<std::string> Order;
         for (auto It = Expected.rbegin(); It != Expected.rend(); ++It) Order.push_back("~" + (*It)->Name());
         gLog.clear();

@@ -280,7 +280,9 @@ TEST(Painting, AMoveBatchRepaintsWhatItsChildrenLeftAndReachedOnceItEnds) {
         EXPECT_FALSE(S.Surface->MovingInBatch());
         dztest::ProcessMessages();
         EXPECT_GT(Moved[0]->Paints, FirstPaints);
-        if (Count < 16) EXPECT_EQ(Far->Paints, FarPaints);
+        if (Count < 16) {
+            EXPECT_EQ(Far->Paints, FarPaints);
+        }
         const QImage Shown = S.Surface->NativeWidget()->grab().toImage();
         EXPECT_EQ(Shown.pixelColor(0, 10), Qc(clWhite));
         EXPECT_EQ(Shown.pixelColor(0, 30), Qc(clBlue));
