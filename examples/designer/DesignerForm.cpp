@@ -960,7 +960,13 @@ void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled
         FSurface->DeSelectAllCtrls();
     } else if (!Hit->Selected()) {
         FSurface->DeSelectAllCtrls();
-        Hit->SetSelected(true);
+        // A grouped object comes with its group, as a click selects it: the menu's
+        // commands (Ungroup among them) take the group.
+        std::vector<TdzBaseDragResize*> Members;
+        if (TdzDesignGroup* Group = Hit->Group()) Group->Outermost()->GetCtrls(Members);
+        if (Members.empty()) Members.push_back(Hit);
+        for (TdzBaseDragResize* Member : Members)
+            if (!Member->Locked()) Member->SetSelected(true);
     }
     FocusSurface();
     const TSelectionUnits Units = SelectionUnits();

@@ -145,3 +145,17 @@ TEST_F(DesignerCommandsTest, ActualSizeAfterAWheelZoomInShowsTheDesignFromItsOri
     EXPECT_EQ(Scroller->VertScrollBar()->Position(), 0);
     EXPECT_EQ(Surface->Width(), Scroller->ClientWidth()) << "nothing left to scroll";
 }
+
+// A right-click on an object of an unselected group selects the group, as a click does,
+// so that the menu's Ungroup (and the rest) take it: it selected the one member alone.
+TEST_F(DesignerCommandsTest, ARightClickOnAGroupedObjectSelectsTheGroup) {
+    Click(100, 95);
+    Click(250, 185, {vcl::ssCtrl});
+    Run(Item("Arrange", "Group"));
+    Surface->DeSelectAllCtrls();
+
+    dztest::MouseClick(Surface, 100, 95, vcl::mbRight);
+    dztest::ProcessMessages();
+    EXPECT_EQ(Surface->CtrlList()->SelCount(), 2) << "both boxes of the group";
+    EXPECT_TRUE(Item("Arrange", "Ungroup")->Enabled());
+}
