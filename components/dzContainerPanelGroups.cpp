@@ -14,7 +14,8 @@
 TdzBaseDragResize* TdzContainerPanel::CtrlAt(int X, int Y) const {
     for (int I = FCtrlList->Count() - 1; I >= 0; --I) {
         TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-        if (Ctrl->Visible() && !Ctrl->Locked() && PtInResizeCtrl(X, Y, Ctrl)) return Ctrl;
+        if (Ctrl->Visible() && !Ctrl->Locked() && PtInResizeCtrl(X, Y, Ctrl) && !dzpanel::PressMissesStroke(Ctrl, X, Y))
+            return Ctrl;
     }
     return nullptr;
 }

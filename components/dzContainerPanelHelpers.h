@@ -1,5 +1,5 @@
 // Small helpers the panel's units share: the right and bottom edges of an object, the
-// scroll-range lock over the listed objects' parents.
+// scroll-range lock over the listed objects' parents, a line's stroke under a press.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "components/dzCtrlList.h"
 #include "components/dzDesignRecorder.h"
+#include "components/dzGPResizeLine.h"
 #include "components/dzInt32.h"
 #include "vcl/Forms.h"
 
@@ -15,6 +16,16 @@ namespace dzpanel {
 
 inline int Right(const TdzBaseDragResize* ACtrl) { return dzint32::Wrap32(std::int64_t(ACtrl->Left()) + ACtrl->Width()); }
 inline int Bottom(const TdzBaseDragResize* ACtrl) { return dzint32::Wrap32(std::int64_t(ACtrl->Top()) + ACtrl->Height()); }
+
+// A line that takes clicks by its stroke is not under a point (X, Y) of the panel away
+// from its stroke, though its bounds hold the point: the press the panel looks an
+// object up for (its objects letting clicks through) passes it by, as its own hit test
+// lets the press through when they do not.
+inline bool PressMissesStroke(const TdzBaseDragResize* ACtrl, int X, int Y) {
+    const auto* Line = dynamic_cast<const TdzGPResizeLine*>(ACtrl);
+    return Line && Line->HitTestByStroke() &&
+           !Line->PtNearStroke(dzint32::Wrap32(std::int64_t(X) - Line->Left()), dzint32::Wrap32(std::int64_t(Y) - Line->Top()));
+}
 
 // Holds the scroll ranges of the parents that the listed objects from AFirst on and
 // their frames live on, so that an operation over many objects recomputes them once.

@@ -90,7 +90,7 @@ void TdzContainerPanel::MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shi
     if (AnyMousethrough) {
         for (int I = 0; I < FCtrlList->Count(); ++I) {
             TdzBaseDragResize* Ctrl = FCtrlList->Items(I);
-            if (Ctrl->Locked() || !PtInResizeCtrl(X, Y, Ctrl)) continue;
+            if (Ctrl->Locked() || !PtInResizeCtrl(X, Y, Ctrl) || dzpanel::PressMissesStroke(Ctrl, X, Y)) continue;
             FPtInAnyCtrlRect = true;
             if (!Ctrl->Selected()) {
                 DeSelectAllCtrls();

@@ -63,4 +63,46 @@ TEST_F(PanelTest, ALineHitTestingByItsStrokeLetsPressesBesideItThrough) {
     }
 }
 
+// While several objects are selected (their clicks let through to the panel) or a group
+// is, a press goes to the panel, which looks for the object under it: a line that
+// hit-tests by its stroke is not under a point of its bounds away from the stroke, so
+// the press lands on free space and deselects (it selected the line).
+TEST_F(PanelTest, WithSeveralSelectedAPressBesideALinesStrokeIsOnFreeSpace) {
+    for (const bool Grouped : {false, true}) {
+        SCOPED_TRACE(Grouped ? "a group selected" : "two objects selected by Ctrl+click");
+        Panel->DeleteAllCtrls();
+        TTestObject* A = AddObject("A", 400, 100, 60, 40);
+        TTestObject* B = AddObject("B", 500, 100, 60, 40);
+        auto* Line = new TdzGPResizeLine(nullptr);
+        Line->SetBounds(100, 100, 200, 100);  // falling from (100, 100) to (300, 200)
+        Line->SetPenWidth(4);
+        Line->SetHitTestByStroke(true);
+        Line->SetParent(Panel);
+        vcl::Application->ProcessMessages();
+        Form->Show();
+        dztest::ProcessMessages();
+
+        dztest::MouseClick(Panel, 420, 120);
+        dztest::MouseClick(Panel, 520, 120, vcl::mbLeft, {vcl::ssCtrl});
+        if (Grouped) {
+            ASSERT_TRUE(Panel->GroupSelectedCtrls());
+            Panel->DeSelectAllCtrls();
+            dztest::MouseClick(Panel, 420, 120);
+        }
+        ASSERT_TRUE(A->Selected() && B->Selected());
+
+        dztest::MouseClick(Panel, 250, 110);  // in the line's bounds, 65 pixels off its stroke
+        EXPECT_FALSE(Line->Selected());
+        EXPECT_FALSE(A->Selected());
+        EXPECT_FALSE(B->Selected());
+
+        dztest::MouseClick(Panel, 420, 120);
+        dztest::MouseClick(Panel, 520, 120, vcl::mbLeft, {vcl::ssCtrl});
+        if (Grouped) dztest::MouseClick(Panel, 420, 120);
+        dztest::MouseClick(Panel, 200, 150);  // on the stroke: the line takes the press
+        EXPECT_TRUE(Line->Selected());
+        EXPECT_FALSE(A->Selected());
+    }
+}
+
 }  // namespace
