@@ -394,11 +394,16 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
             const std::size_t W1 = std::size_t(X1) / 64, W2 = (std::size_t(X2) + 63) / 64;
+            // The same bits in every row: worked out once for a handle of a few words.
+            constexpr std::size_t kKept = 4;
+            std::uint64_t Kept[kKept];
+            for (std::size_t K = W1; K < W2 && K - W1 < kKept; ++K) Kept[K - W1] = Bits(X1, X2, K);
+            auto MaskAt = [&](std::size_t K) { return K - W1 < kKept ? Kept[K - W1] : Bits(X1, X2, K); };
             bool Hidden = true;
             for (int Y = Y1; Y < Y2 && Hidden; ++Y) {
                 const std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
                 for (std::size_t K = W1; K < W2 && Hidden; ++K) {
-                    const std::uint64_t Mask = Bits(X1, X2, K);
+                    const std::uint64_t Mask = MaskAt(K);
                     Hidden = (Row[K] & Mask) == Mask;
                 }
             }
@@ -408,7 +413,7 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
             }
             for (int Y = Y1; Y < Y2; ++Y) {
                 std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
-                for (std::size_t K = W1; K < W2; ++K) Row[K] |= Bits(X1, X2, K);
+                for (std::size_t K = W1; K < W2; ++K) Row[K] |= MaskAt(K);
             }
         }
     }
