@@ -121,26 +121,45 @@ TEST_F(PanelGroupZoomTest, WalksSurviveAHandlerThatFreesObjects) {
              dztest::MouseRelease(P, 615, 30);
          },
          [](TdzBaseDragResize*) {}},
+        {"group drag, the object being moved", 1, 1,
+         [](TdzContainerPanel* P) {
+             dztest::MousePress(P, 625, 20);
+             dztest::MouseMove(P, 615, 30);
+             dztest::MouseRelease(P, 615, 30);
+         },
+         [](TdzBaseDragResize*) {}},
+        {"group drag, an earlier object", 2, 0,
+         [](TdzContainerPanel* P) {
+             dztest::MousePress(P, 631, 100);
+             dztest::MouseMove(P, 621, 110);
+             dztest::MouseRelease(P, 621, 110);
+         },
+         [](TdzBaseDragResize*) {}},
     };
-    for (const TCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        Panel->SetZoomValue(100);
-        Panel->DeleteAllCtrls();
-        std::vector<THandlerObject*> Objects;
-        for (int I = 0; I < 4; ++I) {
-            auto* O = new THandlerObject(nullptr);
-            O->SetName(std::string(1, char('A' + I)));
-            O->SetBounds(615 + I * 3, 10 + I * 40, 20, 20);  // by the right edge: a nudge scrolls
-            O->SetParent(Panel);
-            Objects.push_back(O);
+    // Frames and handles as controls, then drawn by the selection layer (placed as each
+    // object moves in a move batch).
+    for (const bool Layer : {false, true}) {
+        for (const TCase& C : Cases) {
+            SCOPED_TRACE(std::string(C.Name) + (Layer ? ", selection layer" : ""));
+            Panel->SetSelectionLayer(Layer);
+            Panel->SetZoomValue(100);
+            Panel->DeleteAllCtrls();
+            std::vector<THandlerObject*> Objects;
+            for (int I = 0; I < 4; ++I) {
+                auto* O = new THandlerObject(nullptr);
+                O->SetName(std::string(1, char('A' + I)));
+                O->SetBounds(615 + I * 3, 10 + I * 40, 20, 20);  // by the right edge: a nudge scrolls
+                O->SetParent(Panel);
+                Objects.push_back(O);
+            }
+            vcl::Application->ProcessMessages();
+            Panel->SelectAllCtrls();
+            THandlerObject* Victim = Objects[std::size_t(C.Victim)];
+            Objects[std::size_t(C.Handler)]->OnSetBounds = [Victim](THandlerObject*) { vcl::Free(Victim); };
+            C.Walk(Panel);
+            EXPECT_EQ(Panel->CtrlList()->Count(), 3);
+            for (TdzBaseDragResize* O : *Panel->CtrlList()) C.Check(O);
         }
-        vcl::Application->ProcessMessages();
-        Panel->SelectAllCtrls();
-        THandlerObject* Victim = Objects[std::size_t(C.Victim)];
-        Objects[std::size_t(C.Handler)]->OnSetBounds = [Victim](THandlerObject*) { vcl::Free(Victim); };
-        C.Walk(Panel);
-        EXPECT_EQ(Panel->CtrlList()->Count(), 3);
-        for (TdzBaseDragResize* O : *Panel->CtrlList()) C.Check(O);
     }
 }
 

@@ -81,7 +81,11 @@ TEST(BatchedUpdate, NestedBatchesRunEachChildOnceInOrderAtTheOutermostEnd) {
     Free(D);
 }
 
-TEST(BatchedUpdate, WorkThatFreesChildrenOrTheParentIsSafe) {
+namespace {
+
+// The same for a plain batch and a move batch (which also holds the repaints back).
+template <class TBatch>
+void WorkThatFreesChildrenOrTheParent() {
     BatchFixture F;
     Deferring* A = F.Add("A");
     Deferring* B = F.Add("B");
@@ -92,7 +96,7 @@ TEST(BatchedUpdate, WorkThatFreesChildrenOrTheParentIsSafe) {
         C->Touch();
     };
     {
-        const TUpdateGuard Batch(F.Root);
+        const TBatch Batch(F.Root);
         A->Touch();
         B->Touch();
         C->Touch();
@@ -108,11 +112,18 @@ TEST(BatchedUpdate, WorkThatFreesChildrenOrTheParentIsSafe) {
     Y->SetParent(Other);
     X->Work = [&] { Free(Other); };
     {
-        const TUpdateGuard Batch(Other);
+        const TBatch Batch(Other);
         X->Touch();
         Y->Touch();
     }
     EXPECT_EQ(F.Log, (std::vector<std::string>{"X"}));
+}
+
+}  // namespace
+
+TEST(BatchedUpdate, WorkThatFreesChildrenOrTheParentIsSafe) {
+    WorkThatFreesChildrenOrTheParent<TUpdateGuard>();
+    WorkThatFreesChildrenOrTheParent<TMoveBatch>();
 }
 
 TEST(BatchedUpdate, AnExceptionEndsTheBatchAndTheOthersStillRun) {
