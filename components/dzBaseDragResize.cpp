@@ -275,7 +275,7 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
     if (P->ClientHeight() > Top() || Add32(Top(), Height()) > 0 || Add32(Left(), Width()) < 0 ||
         P->ClientWidth() < Left())
-        PlaceCompanions();
+        PlaceCompanionsAfterMove();
 
     // Outside a mouse operation the object is at least one pixel wide and high; during
     // one, sizes of 0 and less stand until the next paint flips them.
@@ -396,12 +396,21 @@ void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
 
 void TdzBaseDragResize::PlaceCompanions() {
     TWinControl* P = Parent();
+    if (!FOperateMouse && P && P->DeferUntilUpdateEnds(this)) return;
+    UpdateGrabHandles();
+}
+
+void TdzBaseDragResize::PlaceCompanionsAfterMove() {
+    TWinControl* P = Parent();
     // In a move batch the frame and handles the layer draws are plain state: they are
     // placed at once, while the object is at hand, not by a second walk over every
-    // moved object at the batch's end.
-    const bool AtOnce = FOperateMouse || (FLayerLink && P && P->MovingInBatch());
-    if (!AtOnce && P && P->DeferUntilUpdateEnds(this)) return;
-    UpdateGrabHandles();
+    // moved object at the batch's end. A selection change still waits for that end, so
+    // that a zoom step's reselection leaves the layer's drawing order as it was.
+    if (FLayerLink && P && P->MovingInBatch()) {
+        UpdateGrabHandles();
+        return;
+    }
+    PlaceCompanions();
 }
 
 void TdzBaseDragResize::UpdateEnded() {

@@ -332,6 +332,9 @@ protected:
     // mouse operation of the object's own places them at once: a handle that hides
     // ends the operation it carries.
     void PlaceCompanions();
+    // The same after a bounds change: during a move batch of the parent (TMoveBatch),
+    // frame and handles drawn by the selection layer are placed at once.
+    void PlaceCompanionsAfterMove();
     // Whether a press on the object closes the group a double click opened: one on an
     // object outside every group does.
     virtual bool PressClosesOpenGroup() const { return !FGroup; }

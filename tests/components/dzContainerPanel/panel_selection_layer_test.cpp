@@ -419,3 +419,22 @@ TEST_F(SelectionLayerTest, AGroupMoveRepaintsTheOldAndNewPlacesOfFramesAndHandle
     EXPECT_GT(NewCorner->Paints, NewPaints);
     EXPECT_EQ(Far->Paints, FarPaints);
 }
+
+// A zoom step reselects every object in a move batch: where the handles of two objects
+// overlap, the one drawn on top stays on top at the same zoom again.
+TEST_F(SelectionLayerTest, AZoomStepAndBackLeavesOverlappingHandlesAsTheyWere) {
+    Show();
+    AddObject("A", 40, 40, 30, 20);
+    AddObject("B", 66, 40, 30, 20);  // its left handles overlap A's right ones
+    AddObject("C", 200, 200, 30, 20);
+    Panel->SelectAllCtrls();
+    dztest::ProcessMessages();
+    const QImage Before = Panel->NativeWidget()->grab().toImage();
+    Panel->SetZoomValue(150);
+    dztest::ProcessMessages();
+    Panel->SetZoomValue(100);
+    dztest::ProcessMessages();
+    const QImage After = Panel->NativeWidget()->grab().toImage();
+    for (int Y = 30; Y < 70; ++Y)
+        for (int X = 30; X < 110; ++X) ASSERT_EQ(After.pixelColor(X, Y), Before.pixelColor(X, Y)) << X << "," << Y;
+}
