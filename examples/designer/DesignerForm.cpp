@@ -843,17 +843,12 @@ void TDesignerForm::UpdateStatus() {
     const int Zoom = FSurface->ZoomValue();
     FStatusBar->Panels()->Items(0)->SetText("Zoom " + std::to_string(Zoom) + " %");
 
-    // The selection's geometry in design units (at 100 %), whatever the zoom.
-    const TdzCtrlList* List = FSurface->CtrlList();
-    int Selected = 0;
-    vcl::TRect R;
-    for (int I = 0; I < List->Count(); ++I) {
-        if (!List->Items(I)->Selected()) continue;
-        const vcl::TRect B = List->Items(I)->BaseBoundsRect();
-        R = Selected++ == 0 ? B
-                            : vcl::TRect(std::min(R.Left, B.Left), std::min(R.Top, B.Top), std::max(R.Right, B.Right),
-                                         std::max(R.Bottom, B.Bottom));
-    }
+    // The selection's geometry in design units (at 100 %), whatever the zoom, found in
+    // the same walk as what the commands need (one walk: a drag of 100,000 selected
+    // objects refreshes the status at every step).
+    const TSelectionUnits Units = SelectionUnits();
+    const int Selected = Units.Objects;
+    const vcl::TRect& R = Units.Bounds;
     std::string Selection = "No selection";
     if (Selected > 0)
         Selection = (Selected == 1 ? std::string("1 object") : std::to_string(Selected) + " objects") + ":  x " +
@@ -867,7 +862,7 @@ void TDesignerForm::UpdateStatus() {
 
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
     UpdateUndoItems();
-    UpdateCommandStates();
+    UpdateCommandStates(Units);
     FPropertyPanel->Refresh();
     FLabelEditor->Follow();
 }

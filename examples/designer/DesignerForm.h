@@ -160,10 +160,13 @@ private:
         bool HasGroup = false;
         // Some object of the design, selected or not, is locked.
         bool AnyLocked = false;
+        // The selected objects (each member of a group) and their bounds at 100 %.
+        int Objects = 0;
+        vcl::TRect Bounds;
     };
     TSelectionUnits SelectionUnits() const;
     // Greys what the selection (or an empty design) gives nothing to.
-    void UpdateCommandStates();
+    void UpdateCommandStates(const TSelectionUnits& AUnits);
 
     vcl::TMainMenu* FMenu = nullptr;
     vcl::TPanel* FToolStrip = nullptr;

@@ -2,6 +2,7 @@
 // selected as a whole are one thing each, so that a command that needs two things (an
 // alignment, Group), a group (Ungroup) or a locked object (Unlock All) is greyed when it
 // would do nothing.
+#include <algorithm>
 #include <unordered_set>
 
 #include "DesignerForm.h"
@@ -14,6 +15,11 @@ TDesignerForm::TSelectionUnits TDesignerForm::SelectionUnits() const {
     for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
         Units.AnyLocked = Units.AnyLocked || Ctrl->Locked();
         if (!Ctrl->Selected()) continue;
+        const vcl::TRect B = Ctrl->BaseBoundsRect();
+        Units.Bounds = Units.Objects++ == 0 ? B
+                                            : vcl::TRect(std::min(Units.Bounds.Left, B.Left), std::min(Units.Bounds.Top, B.Top),
+                                                         std::max(Units.Bounds.Right, B.Right),
+                                                         std::max(Units.Bounds.Bottom, B.Bottom));
         if (!Ctrl->Group()) {
             ++Units.Count;
             continue;
@@ -30,11 +36,10 @@ TDesignerForm::TSelectionUnits TDesignerForm::SelectionUnits() const {
     return Units;
 }
 
-void TDesignerForm::UpdateCommandStates() {
-    const TSelectionUnits Units = SelectionUnits();
-    for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(Units.Count >= Min);
-    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(Units.Count >= Min);
-    for (vcl::TMenuItem* Item : FUngroupItems) Item->SetEnabled(Units.HasGroup);
+void TDesignerForm::UpdateCommandStates(const TSelectionUnits& AUnits) {
+    for (auto& [Button, Min] : FSelectionButtons) Button->SetEnabled(AUnits.Count >= Min);
+    for (auto& [Item, Min] : FSelectionItems) Item->SetEnabled(AUnits.Count >= Min);
+    for (vcl::TMenuItem* Item : FUngroupItems) Item->SetEnabled(AUnits.HasGroup);
     FExportAllItem->SetEnabled(FSurface->CtrlList()->Count() > 0);
-    FUnlockAllItem->SetEnabled(Units.AnyLocked);
+    FUnlockAllItem->SetEnabled(AUnits.AnyLocked);
 }
