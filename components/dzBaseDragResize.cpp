@@ -58,6 +58,14 @@ private:
     TControl* FControl;
 };
 
+// The press being handed on to an object by one of its handles (or the selection layer),
+// and where it lay on the screen; read by that object's MouseDown.
+struct THandedOnPress {
+    const TdzBaseDragResize* Ctrl = nullptr;
+    TPoint OnScreen;
+};
+THandedOnPress GHandedOnPress;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -97,7 +105,7 @@ void TdzBaseGrabHandle::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     TShape::MouseDown(Button, Shift, X, Y);
     if (!Alive || !FResizeBase || !FResizeBase->FSelected) return;
     const TPoint P = OwnerPoint(X, Y, true);
-    FResizeBase->MouseDown(Button, Shift, P.X, P.Y);
+    FResizeBase->HandedOnPress(Button, Shift, P.X, P.Y, TPoint(Add32(X, Left()), Add32(Y, Top())));
     if (Alive) FCarriesDrag = FResizeBase->FOperateMouse;
 }
 
@@ -847,8 +855,33 @@ void TdzBaseDragResize::EndMouseOperation() {
     if (TdzDesignRecorder* Recorder = DesignRecorder()) Recorder->EndMouseStep(this);
 }
 
+void TdzBaseDragResize::HandedOnPress(TMouseButton AButton, TShiftState AShift, int X, int Y, TPoint AOnScreen) {
+    const THandedOnPress Outer = GHandedOnPress;
+    GHandedOnPress = {this, AOnScreen};
+    MouseDown(AButton, AShift, X, Y);
+    GHandedOnPress = Outer;
+}
+
+int TdzBaseDragResize::GrabIndexOnScreen(const TViewScale& AScale, TPoint AOnScreen) const {
+    // The squares of the unscaled test, around the handles' places on the screen.
+    const TRect Screen = AScale.RectToScreen(Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())));
+    const int Side = Mul32(2, Add32(FLook.HandleSize, 1));
+    for (int I = 0; I < kGrabHandleCount; ++I) {
+        if (!GrabHandleShown(I)) continue;
+        const TRect Handle = HandleRectAround(Screen, I);
+        const int HL = Sub32(Handle.Left, 1), HT = Sub32(Handle.Top, 1);
+        if (HL <= AOnScreen.X && AOnScreen.X < Add32(HL, Side) && HT <= AOnScreen.Y && AOnScreen.Y < Add32(HT, Side))
+            return I;
+    }
+    return -1;
+}
+
 void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     const vcl::TWeakRef<TdzBaseDragResize> Alive(this);
+    // Taken before any handler runs: a press it hands on is another one.
+    const bool HandedOn = GHandedOnPress.Ctrl == this;
+    const TPoint PressOnScreen = GHandedOnPress.OnScreen;
+    GHandedOnPress = {};
     TGraphicControl::MouseDown(Button, Shift, X, Y);
     if (!Alive) return;  // freed by the host's OnMouseDown
     if (FDispOnly || FLocked || Button != mbLeft) return;
@@ -864,7 +897,11 @@ void TdzBaseDragResize::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     }
 
     FGrabIndex = -1;
-    if (!FMoveOnly) {
+    const TViewScale* Scale = HandedOn && !P->ChildScale().IsIdentity() ? &P->ChildScale() : nullptr;
+    if (!FMoveOnly && Scale) {
+        FGrabIndex = GrabIndexOnScreen(*Scale, PressOnScreen);
+        if (FGrabIndex != -1) FCurrentX = X, FCurrentY = Y;
+    } else if (!FMoveOnly) {
         // Hit squares: the handle plus one pixel before it and size + 1 pixels after it;
         // the lower grab index wins where squares overlap.
         const int Side = Mul32(2, Add32(FLook.HandleSize, 1));

@@ -119,7 +119,9 @@ protected:
     static vcl::TRect HandleRectAround(const TdzBaseDragResize* ACtrl, const vcl::TRect& ABand, int AIndex);
     // A press on one of ACtrl's handles, and the moves and release of its drag, handed
     // on as a handle control hands them on; whether the drag runs; its end.
-    static void MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y);
+    // AOnScreen: where the press lay in the panel's screen pixels.
+    static void MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y,
+                            vcl::TPoint AOnScreen);
     static void MouseMoveOf(TdzBaseDragResize* ACtrl, vcl::TShiftState AShift, int X, int Y);
     static void MouseUpOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y);
     static bool OperatesMouseOf(const TdzBaseDragResize* ACtrl);
@@ -364,6 +366,14 @@ private:
     // Where handle AIndex lies around ABand instead of the drawn frame (the layer draws
     // the frames of a view-zoomed panel around their rectangles on the screen).
     vcl::TRect HandleRectAround(const vcl::TRect& ABand, int AIndex) const;
+    // A press that a handle control or the selection layer hands on, with the point it
+    // lay on in the parent's screen pixels. Over a scaled design the handles keep their
+    // screen size, so their hit squares are measured on the screen too: in design units
+    // they would overlap a neighbour's more the larger the zoom.
+    void HandedOnPress(vcl::TMouseButton AButton, vcl::TShiftState AShift, int X, int Y, vcl::TPoint AOnScreen);
+    // The grab index whose hit square holds AOnScreen, the squares lying around the
+    // handles as the screen shows them; -1 for none.
+    int GrabIndexOnScreen(const vcl::TViewScale& AScale, vcl::TPoint AOnScreen) const;
     void EndMouseOperation();
     // Mirrors the object when a resize left it a negative width or height (toggling the
     // flip and carrying the grab index over); false when a handler freed the object.
@@ -491,8 +501,8 @@ inline void TdzObjectsOfSurface::UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl) {
 inline int& TdzSelectionDrawer::DrawerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline int TdzSelectionDrawer::DrawerSlotOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline void TdzSelectionDrawer::MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton,
-                                             vcl::TShiftState AShift, int X, int Y) {
-    ACtrl->MouseDown(AButton, AShift, X, Y);
+                                             vcl::TShiftState AShift, int X, int Y, vcl::TPoint AOnScreen) {
+    ACtrl->HandedOnPress(AButton, AShift, X, Y, AOnScreen);
 }
 inline void TdzSelectionDrawer::MouseMoveOf(TdzBaseDragResize* ACtrl, vcl::TShiftState AShift, int X, int Y) {
     ACtrl->MouseMove(AShift, X, Y);

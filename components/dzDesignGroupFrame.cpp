@@ -5,6 +5,7 @@
 
 #include "components/dzArrangeGeometry.h"
 #include "components/dzCtrlList.h"
+#include "components/dzDesignRecorder.h"
 #include "components/dzDesignSurface.h"
 #include "components/dzInt32.h"
 
@@ -180,9 +181,14 @@ void TdzGroupFrame::ScaleMembers(int ALeft, int ATop, int AWidth, int AHeight) {
         int L, T, W, H;
         MapSpan(PL, PW, X0, WX, P.Bounds.Left, P.Bounds.Right, L, W);
         MapSpan(PT, PH, Y0, HY, P.Bounds.Top, P.Bounds.Bottom, T, H);
-        // A member keeps its direction unless the group mirrors.
+        // A member keeps its direction unless the group mirrors. An attached history
+        // learns of the member before its flips change, so that undo turns it back.
         const bool InvH = P.InverseHolz != MirrorX, InvV = P.InverseVert != MirrorY;
-        Ctrl->SetInverseFlips(InvH, InvV);
+        if (InvH != Ctrl->InverseHolz() || InvV != Ctrl->InverseVert()) {
+            if (TdzDesignRecorder* Recorder = Surface() ? Surface()->Recorder() : nullptr) Recorder->BoundsChanging(Ctrl);
+            if (!Alive) return;
+            Ctrl->SetInverseFlips(InvH, InvV);
+        }
         if (L != Ctrl->Left() || T != Ctrl->Top() || W != Ctrl->Width() || H != Ctrl->Height())
             Ctrl->SetBounds(L, T, W, H);
     }

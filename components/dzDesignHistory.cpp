@@ -286,6 +286,7 @@ void TdzDesignHistory::BeginMouseStep(vcl::TComponent* AOwner, const char* ACapt
     EndMouseStep(FMouseOwner);  // one left open by an operation that never ended
     OpenLevel(ACaption, mkNone);
     FMouseOwner = AOwner;
+    FMouseOwnerIsGroupFrame = dynamic_cast<const TdzGroupFrame*>(AOwner) != nullptr;
     if (AOwner != FPanel) Ref(AOwner);
 }
 
@@ -310,17 +311,27 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
         return;
     }
     const auto [It, Inserted] = FPendingBounds.try_emplace(ACtrl, FPending.Bounds.size());
+    if (Inserted && dynamic_cast<const TdzGroupFrame*>(ACtrl)) {
+        // A group's frame is no part of the design: it stands where the members put it,
+        // and a click that shows it changes nothing that undo should take back.
+        FPendingBounds.erase(It);
+        return;
+    }
     FPendingCursor = It->second + 1;
     if (!Inserted) return;
     const vcl::TRect Now = BaseBounds(ACtrl);
     FPending.Bounds.push_back({ACtrl, Now, Now});
     Ref(ACtrl);
     // The object a mouse operation drives may be mirrored by it: what it files is kept
-    // too; so is what every object files in an operation that asked for it.
-    if (ACtrl != FMouseOwner && !FPendingFiles) return;
+    // too; so is what every object files in an operation that asked for it. The members
+    // of a group that a drag of its frame scales may be mirrored: their flips are kept.
+    const bool ScaledByFrame = FMouseOwnerIsGroupFrame && ACtrl != FMouseOwner;
+    if (ACtrl != FMouseOwner && !FPendingFiles && !ScaledByFrame) return;
     if (!FPendingProperties.insert(Address(ACtrl)).second) return;  // kept already
     const unsigned char Flips = FlipsOf(ACtrl);
-    if (ACtrl == FMouseOwner) {
+    if (ScaledByFrame && !FPendingFiles) {
+        FPending.Properties.push_back({ACtrl, Flips, Flips, {}, {}});
+    } else if (ACtrl == FMouseOwner) {
         FPending.Properties.push_back({ACtrl, Flips, Flips, PropertiesText(ACtrl), {}});
     } else {
         FPending.Properties.push_back({ACtrl, Flips, Flips, PropertiesBeyondGeometryText(ACtrl), {}, true});

@@ -243,6 +243,8 @@ private:
     bool FPendingFiles = false;
     int FOpenSteps = 0;
     vcl::TComponent* FMouseOwner = nullptr;
+    // FMouseOwner is a group's frame, whose drag scales the group's members.
+    bool FMouseOwnerIsGroupFrame = false;
     bool FPendingOpen = false;
     // The last step may take the next one of its merge kind.
     bool FMergeOpen = false;

@@ -451,7 +451,7 @@ void TdzSelectionLayer::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     FCarried = Hit;
     FCarriedAlive = vcl::TWeakRef<TdzBaseDragResize>(Hit.Ctrl);
     const TPoint P = ToObjects(PX, PY, &Hit);
-    MouseDownOf(Hit.Ctrl, Button, Shift, P.X, P.Y);
+    MouseDownOf(Hit.Ctrl, Button, Shift, P.X, P.Y, TPoint(PX, PY));
     if (!Alive) return;
     if (TdzBaseDragResize* Ctrl = CarriedCtrl()) FCarriesDrag = OperatesMouseOf(Ctrl);
 }
