@@ -44,15 +44,9 @@ vcl::TComponent* TdzContainerPanel::ClickUnit(TdzBaseDragResize* ACtrl) {
 
 void TdzContainerPanel::SelectGroupCtrls(vcl::TComponent* AItem, bool ASelect) {
     if (auto* Group = dynamic_cast<TdzDesignGroup*>(AItem)) {
-        std::vector<TdzBaseDragResize*> Ctrls;
-        Group->GetCtrls(Ctrls);
         // A group is moved through the panel: its members let the mouse through.
         // Locked members stay out of the selection, and clicks on them reach the panel.
-        for (TdzBaseDragResize* Ctrl : Ctrls) {
-            if (Ctrl->Locked()) continue;
-            Ctrl->SetSelected(ASelect);
-            Ctrl->SetMousethrough(ASelect);
-        }
+        SelectFreeMembersOf(Group, ASelect);
     } else if (auto* Ctrl = dynamic_cast<TdzBaseDragResize*>(AItem)) {
         Ctrl->SetSelected(ASelect);
         Ctrl->SetMousethrough(false);

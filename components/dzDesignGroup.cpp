@@ -77,6 +77,8 @@ vcl::TRect TdzDesignGroup::BoundsRect() const { return MemberBounds(false); }
 vcl::TRect TdzDesignGroup::FreeBoundsRect() const { return MemberBounds(true); }
 
 vcl::TRect TdzDesignGroup::MemberBounds(bool AFreeOnly) const {
+    const std::size_t Kind = AFreeOnly ? 1 : 0;
+    if (FBoundsKnown[Kind]) return FBounds[Kind];
     std::int64_t L = INT64_MAX, T = INT64_MAX, R = INT64_MIN, B = INT64_MIN;
     // Walked in place: a group of thousands is measured at every move of its frame.
     auto Take = [&](const TdzDesignGroup* AGroup, const auto& ATake) -> void {
@@ -93,8 +95,13 @@ vcl::TRect TdzDesignGroup::MemberBounds(bool AFreeOnly) const {
         }
     };
     Take(this, Take);
-    if (L > R) return vcl::TRect(0, 0, 0, 0);
-    return vcl::TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
+    FBounds[Kind] = L > R ? vcl::TRect(0, 0, 0, 0) : vcl::TRect(Clamp32(L), Clamp32(T), Clamp32(R), Clamp32(B));
+    FBoundsKnown[Kind] = true;
+    return FBounds[Kind];
+}
+
+void TdzDesignGroup::ForgetBounds() {
+    for (TdzDesignGroup* G = this; G; G = G->FGroup) G->FBoundsKnown[0] = G->FBoundsKnown[1] = false;
 }
 
 void TdzDesignGroup::GetCtrls(std::vector<TdzBaseDragResize*>& ACtrls) const {
@@ -130,6 +137,7 @@ void TdzDesignGroup::TakeMembers(TdzDesignGroup* AParent, const std::vector<TMem
         Outer.insert(Outer.begin() + std::ptrdiff_t(std::min(At, Outer.size())), {nullptr, this});
         FGroup = AParent;
     }
+    ForgetBounds();
     for (const TMember& U : AUnits) {
         FMembers.push_back(U);
         if (U.Ctrl) {
@@ -194,6 +202,7 @@ void TdzDesignGroup::MemberLockChanged(bool ALocked) {
 }
 
 void TdzDesignGroup::CountChange(int ACtrls, int ASelected, int ALocked) {
+    if (ACtrls != 0 || ALocked != 0) ForgetBounds();
     // The outermost group whose "every member selected" changed: what it and the groups
     // in it show follows from there.
     TdzDesignGroup* Changed = nullptr;
@@ -207,12 +216,40 @@ void TdzDesignGroup::CountChange(int ACtrls, int ASelected, int ALocked) {
     if (Changed) Changed->SelectionShownChanged();
 }
 
-void TdzDesignGroup::SelectionShownChanged() {
+void TdzDesignGroup::SelectionShownChanged(bool APlaceMembers) {
     UpdateFrame();
+    const bool Place = APlaceMembers && !FSelectingMembers;
     for (const TMember& M : FMembers) {
-        if (M.Ctrl) PlaceCompanionsOf(M.Ctrl);
-        if (M.Group) M.Group->SelectionShownChanged();
+        if (M.Ctrl && Place) PlaceCompanionsOf(M.Ctrl);
+        if (M.Group) M.Group->SelectionShownChanged(Place);
     }
+}
+
+void TdzDesignGroup::SelectFreeMembers(bool ASelect) {
+    // One batch: whatever the group shows once its last member has changed, each
+    // member's frame and handles are placed at its end, from the state it leaves.
+    const vcl::TUpdateGuard Batch(FPanel);
+    FSelectingMembers = true;
+    // The walk selects and places; nothing it runs changes the members.
+    auto Walk = [ASelect](const TdzDesignGroup* AGroup, const auto& AWalk) -> void {
+        for (const TMember& M : AGroup->FMembers) {
+            if (M.Group) AWalk(M.Group, AWalk);
+            TdzBaseDragResize* Ctrl = M.Ctrl;
+            if (!Ctrl) continue;
+            const bool Was = Ctrl->Selected();
+            if (!Ctrl->Locked()) {
+                Ctrl->SetSelected(ASelect);
+                Ctrl->SetMousethrough(ASelect);
+            }
+            // A change of selection placed them already.
+            if (Ctrl->Selected() == Was) PlaceCompanionsOf(Ctrl);
+        }
+    };
+    Walk(this, Walk);
+    FSelectingMembers = false;
+    // In a move batch the layer's objects are placed at once, so some were placed
+    // before the group's look changed: all of them again.
+    if (FPanel && FPanel->MovingInBatch()) SelectionShownChanged();
 }
 
 void TdzDesignGroup::UpdateFrame() {
@@ -241,6 +278,7 @@ void TdzDesignGroup::FrameModesChanged() {
 }
 
 void TdzDesignGroup::MembersMoved() {
+    ForgetBounds();
     for (TdzDesignGroup* G = this; G; G = G->FGroup)
         if (G->FFrame && G->SelectedAsGroup()) G->FFrame->FollowGroup();
 }

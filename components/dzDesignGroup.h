@@ -117,14 +117,21 @@ private:
     // The member objects moved or were resized: the frame follows.
     void MembersMoved() override;
     // Shows or hides the frame of each group from this one down and places the frame
-    // and handles of each member object, after the selection as a whole changed.
-    void SelectionShownChanged();
+    // and handles of each member object (unless APlaceMembers is false, or the group's
+    // members are being selected as a whole: that walk places each of them itself),
+    // after the selection as a whole changed.
+    void SelectionShownChanged(bool APlaceMembers = true);
+    // Selects (or deselects) every member object that is not locked, letting the mouse
+    // through while selected, with each member's frame and handles placed once.
+    void SelectFreeMembers(bool ASelect);
     void UpdateFrame();
     // The panel's modes for frames changed: the frame takes them, or one drawn the
     // other way (handle controls or the selection layer) is made anew.
     void FrameModesChanged();
     void CountChange(int ACtrls, int ASelected, int ALocked = 0);
     vcl::TRect MemberBounds(bool AFreeOnly) const;
+    // This group's bounds and those of the groups that hold it are to be measured again.
+    void ForgetBounds();
     void Compact() const;
     void DissolveIfTooSmall();
 
@@ -141,6 +148,12 @@ private:
     int FLockedCount = 0;
     TdzGroupFrame* FFrame = nullptr;
     bool FDissolving = false;
+    bool FSelectingMembers = false;
+    // The bounds measured last, of all member objects [0] and of the free ones [1]:
+    // kept until a member moves, joins, leaves or is locked or unlocked (every bounds
+    // change of a member tells its group), as measuring a group of thousands walks them.
+    mutable vcl::TRect FBounds[2];
+    mutable bool FBoundsKnown[2] = {false, false};
 };
 
 // What the panel that owns the groups may do to them beyond their public members: make
@@ -154,6 +167,7 @@ protected:
         AGroup->TakeMembers(AParent, AUnits, ACtrls);
     }
     static void FrameModesChangedOf(TdzDesignGroup* AGroup) { AGroup->FrameModesChanged(); }
+    static void SelectFreeMembersOf(TdzDesignGroup* AGroup, bool ASelect) { AGroup->SelectFreeMembers(ASelect); }
 };
 
 // ACtrl is a locked member of a group that the selection takes whole (every free member
