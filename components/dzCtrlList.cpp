@@ -197,7 +197,12 @@ void TdzCtrlList::Notify(TdzBaseDragResize* const& Item, vcl::TCollectionNotific
     vcl::TList<TdzBaseDragResize*>::Notify(Item, Action);
     switch (Action) {
     case vcl::cnAdded: {
-        if (!Item) break;
+        if (!Item) {
+            // The list holds objects only: every walk over it reads its entries, so an
+            // empty one is dropped as it comes (nothing was listed; nothing to undo).
+            TakeOutIf([](TdzBaseDragResize* AEntry) { return AEntry == nullptr; });
+            break;
+        }
         TdzBaseDragResize* const Added = Item;  // Item may alias storage that Extract moves
         const int Index = AddedIndex() >= 0 ? AddedIndex() : Count() - 1;
         CountIn(Added);

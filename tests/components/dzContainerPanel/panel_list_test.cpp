@@ -451,3 +451,21 @@ TEST_F(PanelTest, ContextMenuOnlyOverAGroupSelection) {
 }
 
 }  // namespace
+
+// A host that hands the list an empty entry: it is dropped, and the walks over the
+// objects (selection, arrangement, zoom, deletion) go on over the objects alone.
+TEST_F(PanelTest, AnEmptyEntryIsNotListed) {
+    TTestObject* A = AddObject("a", 10, 10, 50, 50);
+    AddObject("b", 100, 10, 50, 50);
+    Panel->CtrlList()->Add(nullptr);
+    Panel->CtrlList()->Insert(1, nullptr);
+    ASSERT_EQ(Panel->CtrlList()->Count(), 2);
+    EXPECT_EQ(Panel->CtrlList()->Items(0), A);
+    Panel->SelectAllCtrls();
+    Panel->AlignSelectedCtrls(vcl::alLeft);
+    EXPECT_EQ(Obj(1)->Left(), 10);
+    Panel->SetZoomValue(150);
+    Panel->SetZoomValue(100);
+    Panel->DeleteAllCtrls();
+    EXPECT_EQ(Panel->CtrlList()->Count(), 0);
+}
