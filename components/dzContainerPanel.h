@@ -252,9 +252,10 @@ public:
     // that a zoom step costs one repaint of the visible area however many objects
     // there are. Mouse coordinates handed to the objects and to the panel's own events,
     // the grid and arrow-key steps, snapping distances and LocatedCtrlsRange follow the
-    // transform; frames, grab handles and guide lines keep their screen size. Meant
-    // for use with the selection layer: the frame and handle controls of objects
-    // without it are shown scaled. Switching it at a zoom keeps the zoom.
+    // transform; frames, grab handles (and the hit squares that find them) and guide
+    // lines keep their screen size, the frame and handle controls of objects that came
+    // while the selection layer was off too. Meant for use with the selection layer.
+    // Switching it at a zoom keeps the zoom.
     bool ViewZoom() const { return FViewZoom; }
     void SetViewZoom(bool Value);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <utility>
 
 #include "components/dzContainerPanel.h"
@@ -311,9 +312,10 @@ void TdzDesignHistory::BoundsChanging(TdzBaseDragResize* ACtrl) {
         return;
     }
     const auto [It, Inserted] = FPendingBounds.try_emplace(ACtrl, FPending.Bounds.size());
-    if (Inserted && dynamic_cast<const TdzGroupFrame*>(ACtrl)) {
+    if (Inserted && typeid(*ACtrl) == typeid(TdzGroupFrame)) {
         // A group's frame is no part of the design: it stands where the members put it,
-        // and a click that shows it changes nothing that undo should take back.
+        // and a click that shows it changes nothing that undo should take back. (Its
+        // class is compared, which costs less than a cast for each object a step meets.)
         FPendingBounds.erase(It);
         return;
     }
