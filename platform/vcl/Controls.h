@@ -413,19 +413,27 @@ private:
 // the end of the batch (MovingInBatch tells them). Nestable; a null control: nothing.
 class TMoveBatch {
 public:
-    explicit TMoveBatch(TWinControl* AControl);
-    // Lets the deferred work's exception through, unless another one is unwinding; the
-    // repaints are handed on either way.
-    ~TMoveBatch() noexcept(false);
+    explicit TMoveBatch(TWinControl* AControl) : FGathering(AControl), FBatch(AControl) {}
     TMoveBatch(const TMoveBatch&) = delete;
     TMoveBatch& operator=(const TMoveBatch&) = delete;
 
 private:
-    void EndGathering();
+    // Holds the children's repaints back from before the batch begins until after it has
+    // ended (it is built before FBatch and destroyed after it), so that what the deferred
+    // work at the end asks for is gathered too; hands them on even when that work throws.
+    class TGathering {
+    public:
+        explicit TGathering(TWinControl* AControl);
+        ~TGathering();
+        TGathering(const TGathering&) = delete;
+        TGathering& operator=(const TGathering&) = delete;
 
-    TWinControl* FControl;
-    TWeakRef<TWinControl> FAlive;
-    int FUncaught;
+    private:
+        TWinControl* FControl;
+        TWeakRef<TWinControl> FAlive;
+    };
+    TGathering FGathering;
+    TUpdateGuard FBatch;
 };
 
 // A windowed control that paints itself through Paint on its Canvas.
