@@ -361,6 +361,27 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     FPlacingAtZoom = Placing;
 }
 
+void TdzBaseDragResize::ReselectAfterZoom() {
+    // An object on its own, out of a drag, in the step's batch: deselecting and selecting
+    // again would only take it out of the selection set and back (whose order does not
+    // matter), clear the grab state and put the handle update off to the batch's end.
+    // With the layer that update finds frame and handles where the bounds change put
+    // them (PlaceCompanionsAfterMove), so it is not even put off. Anything else (a group
+    // member, whose group counts its selection; a drag, which a hidden handle ends) goes
+    // the whole way.
+    TWinControl* P = Parent();
+    const bool Plain = FSelected && !FLocked && !FGroup && !FOperateMouse && P && P->MovingInBatch();
+    if (!Plain || (!FLayerLink && !P->DeferUntilUpdateEnds(this))) {
+        const vcl::TDestructionLog Destroyed;
+        SetSelected(false);
+        if (!Destroyed.Destroyed(this)) SetSelected(true);
+        return;
+    }
+    FGrabIndex = -1;
+    FIsInSelfRect = false;
+    Invalidate();
+}
+
 TRect TdzBaseDragResize::Extent() { return TRect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())); }
 
 TRect TdzBaseDragResize::BaseBoundsRect() const {

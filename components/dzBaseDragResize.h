@@ -85,6 +85,9 @@ protected:
     static bool OperatesMouseOf(const TdzBaseDragResize* ACtrl);
     static void EndMouseOperationOf(TdzBaseDragResize* ACtrl);
     static void UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl);
+    // After a zoom step placed the selected ACtrl: as deselecting and selecting it again
+    // (frame and handles around the new bounds, the grab index cleared).
+    static void ReselectAfterZoomOf(TdzBaseDragResize* ACtrl);
     // For the surface's destructor: the objects standing on AControl forget ASurface, so
     // that nothing the control's base runs as it frees them reaches the surface.
     static void LetObjectsGo(vcl::TWinControl* AControl, const TdzDesignSurface* ASurface);
@@ -381,6 +384,8 @@ private:
     // Places the object at AZoom percent of its base geometry (and a font of its own at
     // AZoom percent of its base size), leaving the base as it is.
     void PlaceAtZoom(int AZoom);
+    // SetSelected(false) and SetSelected(true) after a zoom step; see the definition.
+    void ReselectAfterZoom();
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
     // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
     void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
@@ -498,6 +503,7 @@ inline void TdzObjectsOfSurface::DropBaseShiftOf(TdzBaseDragResize* ACtrl) { ACt
 inline bool TdzObjectsOfSurface::OperatesMouseOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FOperateMouse; }
 inline void TdzObjectsOfSurface::EndMouseOperationOf(TdzBaseDragResize* ACtrl) { ACtrl->EndMouseOperation(); }
 inline void TdzObjectsOfSurface::UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl) { ACtrl->UpdateGrabHandles(); }
+inline void TdzObjectsOfSurface::ReselectAfterZoomOf(TdzBaseDragResize* ACtrl) { ACtrl->ReselectAfterZoom(); }
 inline int& TdzSelectionDrawer::DrawerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline int TdzSelectionDrawer::DrawerSlotOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline void TdzSelectionDrawer::MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton,

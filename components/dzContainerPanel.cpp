@@ -370,11 +370,8 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         PlaceAtZoomOf(Ctrl, FZoomValue);
         if (Destroyed.Destroyed(Ctrl)) return;
         SetZoomValueOf(Ctrl, FZoomValue);
-        if (Ctrl->Selected()) {
-            // Re-places frame and handles around the new bounds and clears the grab index.
-            Ctrl->SetSelected(false);
-            if (!Destroyed.Destroyed(Ctrl)) Ctrl->SetSelected(true);
-        }
+        // Re-places frame and handles around the new bounds and clears the grab index.
+        if (Ctrl->Selected()) ReselectAfterZoomOf(Ctrl);
     });
     if (!Alive) return;
     FZoomBeforeValue = FZoomCurrensValue;
