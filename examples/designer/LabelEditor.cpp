@@ -12,6 +12,8 @@ TLabelEditor::TLabelEditor(vcl::TComponent* AOwner, vcl::TWinControl* AHost, Tdz
     // The host frees its children, whoever owns them: the field may go first.
     FreeNotification(FField);
     FField->SetVisible(false);
+    // Centred, as the box draws its label: the text stays where it was while it is edited.
+    FField->SetAlignment(vcl::taCenter);
     FField->SetParent(FHost);
     FField->OnKeyDown = [this](vcl::TObject*, vcl::WORD& Key, vcl::TShiftState) {
         if (Key != vcl::VK_RETURN && Key != vcl::VK_ESCAPE) return;

@@ -191,6 +191,25 @@ void TEdit::SetReadOnly(bool AValue) {
         if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->setReadOnly(AValue);
 }
 
+namespace {
+
+Qt::Alignment ToQtAlignment(TAlignment AValue) {
+    switch (AValue) {
+        case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+        case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+void TEdit::SetAlignment(TAlignment AValue) {
+    if (FAlignment == AValue) return;
+    FAlignment = AValue;
+    if (HandleAllocated())
+        if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->setAlignment(ToQtAlignment(AValue));
+}
+
 void TEdit::SelectAll() {
     if (auto* Field = qobject_cast<QLineEdit*>(NativeWidget())) Field->selectAll();
 }
@@ -204,6 +223,7 @@ QWidget* TEdit::CreateNativeWidget() {
     Field->setFont(dzqt::ToQFont(*Font()));
     Field->setText(QString::fromStdString(Caption()));
     Field->setReadOnly(FReadOnly);
+    Field->setAlignment(ToQtAlignment(FAlignment));
     // Only the user's edits arrive here; the program's come through SetText.
     QObject::connect(Field, &QLineEdit::textEdited, Field, [this](const QString& AText) {
         FModified = true;

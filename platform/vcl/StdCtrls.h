@@ -38,6 +38,9 @@ private:
     bool FUpdatingNative = false;
 };
 
+// Where a field's text stands along its width.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // A single-line text field. Its text is the control's caption, as in the class
 // library. Keys reach OnKeyDown before the field sees them (setting the key to 0
 // keeps it from the field): a host learns of Enter (VK_RETURN) and Escape there.
@@ -56,6 +59,9 @@ public:
     // A read-only field shows its text, lets it be selected and copied, and refuses edits.
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool AValue);
+    // Where the text stands in the field (taLeftJustify by default).
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment AValue);
     // Selects the whole text (the caret at its end).
     void SelectAll();
     // Arrows move the caret: the field wants them, and characters.
@@ -72,6 +78,7 @@ protected:
 private:
     bool FModified = false;
     bool FReadOnly = false;
+    TAlignment FAlignment = taLeftJustify;
     // A change the native field made itself: it need not be told of it.
     bool FFromNative = false;
 };

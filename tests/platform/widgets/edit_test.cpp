@@ -121,3 +121,22 @@ TEST_F(EditTest, AHandlerThatFreesTheFieldOnEnterEndsTheKeyThere) {
     dztest::ProcessMessages();
     EXPECT_EQ(Form->ControlCount(), 1);
 }
+
+// The field's alignment reaches its native field whether it is set before the field is
+// made or while it shows.
+TEST_F(EditTest, TheAlignmentReachesTheNativeFieldBeforeAndAfterItIsMade) {
+    auto* Early = new TEdit(Form);
+    Early->SetAlignment(taCenter);
+    Early->SetParent(Form);
+    Early->SetBounds(10, 70, 120, 22);
+    dztest::ProcessMessages();
+    ASSERT_NE(Native(Early), nullptr);
+    EXPECT_EQ(Native(Early)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    EXPECT_EQ(First->Alignment(), taLeftJustify);
+    for (const auto& [Value, Expected] : {std::pair{taRightJustify, Qt::AlignRight}, std::pair{taCenter, Qt::AlignHCenter},
+                                          std::pair{taLeftJustify, Qt::AlignLeft}}) {
+        First->SetAlignment(Value);
+        EXPECT_EQ(Native(First)->alignment() & Qt::AlignHorizontal_Mask, Expected) << int(Value);
+    }
+}
