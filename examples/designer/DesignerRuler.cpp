@@ -49,8 +49,9 @@ void TDesignerRuler::Paint() {
     // Ten small marks between labels where they stand 4 pixels apart, else two.
     const int Minor = Major / 10 * Scale >= 4 && Major >= 10 ? Major / 10 : std::max(1, Major / 2);
     const int Length = FSide == rsTop ? R.Width() : R.Height();
-    // The design coordinates in view, one step beyond at each end.
-    const long long First = (long long)std::floor((0 - FOrigin) / Scale / Minor) * Minor;
+    // The design coordinates in view, one step beyond at each end; none before 0, where
+    // the surface begins (the top ruler also spans the corner above the left one).
+    const long long First = std::max(0LL, (long long)std::floor((0 - FOrigin) / Scale / Minor) * Minor);
     const long long Last = (long long)std::ceil((Length - FOrigin) / Scale / Minor) * Minor;
     C->Pen()->SetColor(vcl::clBlack);
     C->Font()->SetHeight(-10);

@@ -175,6 +175,10 @@ TEST_F(DesignerToolsWindow, TheRulersFollowTheZoomAndTheScroll) {
     EXPECT_TRUE(DarkRun(Shot, SurfaceX + 100, TopRow, 0, 1, 6)) << SaveArtifact(Shot, "designer-rulers-100");
     EXPECT_TRUE(DarkRun(Shot, SurfaceX + 150, TopRow, 0, 1, 6));
     EXPECT_TRUE(DarkRun(Shot, LeftColumn, SurfaceY + 100, 1, 0, 6));
+    // The top ruler spans the corner above the left one too, where the design does not
+    // reach: no marks before 0 (the short ones reach up to this row).
+    for (int X = SurfaceX - 12; X < SurfaceX - 1; ++X)
+        EXPECT_FALSE(DarkRun(Shot, X, SurfaceY - 4, 0, 1, 2)) << "a mark left of 0 at " << X - SurfaceX;
 
     Keys("ctrl+plus ctrl+plus ctrl+plus");  // 200 %
     FindSurface(200);
