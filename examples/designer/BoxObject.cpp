@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LockMark.h"
 #include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Forms.h"
@@ -33,6 +34,14 @@ void TBoxObject::DblClick() {
     // Posted: the double click's press is still to come, and it takes the keyboard.
     if (vcl::TCustomForm* Form = vcl::GetParentForm(this))
         winapi::PostMessage(Form->Handle(), WM_BOX_DBLCLICKED, reinterpret_cast<vcl::WPARAM>(this), 0);
+}
+
+void TBoxObject::Paint() {
+    TdzBaseDragResize::Paint();
+    if (!Locked() || !Parent()) return;
+    const vcl::TViewScale& Scale = Parent()->ChildScale();
+    const int Inset = LockMarkInset(Scale);
+    DrawLockMark(Canvas(), std::abs(Width()) - Inset - LockMarkExtent(Scale), Inset, Scale);
 }
 
 void TBoxObject::SetFill(vcl::TColor Value) {

@@ -29,6 +29,8 @@ public:
 protected:
     // Raises OnDblClick, then tells the form (WM_BOX_DBLCLICKED).
     void DblClick() override;
+    // The box, then on the screen a padlock in its top-right corner while it is locked.
+    void Paint() override;
 
 private:
     // Draws the box normalised into W x H pixels at (L, T) of ACanvas.

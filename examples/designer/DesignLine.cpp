@@ -1,5 +1,9 @@
 #include "DesignLine.h"
 
+#include <cstdlib>
+
+#include "LockMark.h"
+
 TDesignLine::TDesignLine(vcl::TComponent* AOwner) : TdzGPResizeLine(AOwner) {
     // The drawing follows the flips of a resize: the line turns with it.
     SetInverseDisp(true);
@@ -25,4 +29,13 @@ void TDesignLine::SetRising(bool AValue) {
     vcl::TGraphicControl::SetBounds(L + W, T, -W, H);
     Paint();
     SetBounds(L, T, W, H);
+}
+
+void TDesignLine::Paint() {
+    TdzGPResizeLine::Paint();
+    if (!Locked() || !Parent()) return;
+    // The middle of the bounds lies on the stroke whichever way the line runs.
+    const vcl::TViewScale& Scale = Parent()->ChildScale();
+    const int Extent = LockMarkExtent(Scale);
+    DrawLockMark(Canvas(), std::abs(Width()) / 2 - Extent / 2, std::abs(Height()) / 2 - Extent / 2, Scale);
 }

@@ -17,4 +17,8 @@ public:
     void SetRising(bool AValue);
 
     std::function<void()> OnBoundsChanged;
+
+protected:
+    // The line, then on the screen a padlock at its middle while it is locked.
+    void Paint() override;
 };

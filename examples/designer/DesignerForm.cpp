@@ -16,6 +16,7 @@
 #include "components/dzDesignHistory.h"
 #include "components/dzDesignStream.h"
 #include "gdiplus/GdiPlusUtil.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/Graphics.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
@@ -97,6 +98,7 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     FHistory = new TdzDesignHistory(this);
     FHistory->SetPanel(FSurface);
     FHistory->OnChange = [this](vcl::TObject*) {
+        FLockMarksStale = true;
         UpdateUndoItems();
         RequestStatus();
     };
@@ -162,12 +164,17 @@ TDesignerForm::TDesignerForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner) {
     // The sample is where a new session starts from: nothing to save yet.
     FSavedDesign = CaptureDesign();
     StartAutosave();
+    // Paste is greyed while the clipboard holds no design, whoever changes it.
+    FClipboardListener = Handle();
+    vcl::Clipboard()->AddFormatListener(FClipboardListener);
+    ClipboardChanged();
     winapi::PostMessage(Handle(), WM_DESIGNER_RECOVER, 0, 0);
     SetActiveControl(FSurface);
     ShowMessageText("Click to select, Ctrl+drag for a rectangle, drag to move, handles resize, arrows nudge (Shift: resize)");
 }
 
 TDesignerForm::~TDesignerForm() {
+    vcl::Clipboard()->RemoveFormatListener(FClipboardListener);
     // What goes after this point must not call back into a form being destroyed.
     FHistory->OnChange = nullptr;
     FToolStrip->OnResize = nullptr;
@@ -292,7 +299,7 @@ void TDesignerForm::BuildMenu() {
     Separator(Edit);
     AddSelectionItem(Edit, "Cu&t", ShortCut('X', {ssCtrl}), 1, [this] { FSurface->CutSelectedCtrls(); });
     AddSelectionItem(Edit, "&Copy", ShortCut('C', {ssCtrl}), 1, [this] { FSurface->CopySelectedCtrls(); });
-    AddMenuItem(Edit, "&Paste", ShortCut('V', {ssCtrl}), Command([this] {
+    FPasteItem = AddMenuItem(Edit, "&Paste", ShortCut('V', {ssCtrl}), Command([this] {
                     try {
                         if (!FSurface->PasteCtrls()) ShowMessageText("Nothing to paste");
                     } catch (const vcl::Exception& E) {
@@ -761,9 +768,29 @@ bool TDesignerForm::SaveTo(const std::string& APath) {
 
 void TDesignerForm::ExportSelection() { ExportPicture(false); }
 
+std::string TDesignerForm::ExportFileName(bool AAll) const {
+    // The design's name for the whole design ("plan.json" gives "plan.png"), "design"
+    // while it has none, "selection" for a part; in the folder and the format of the
+    // last export, else beside the design as a PNG picture.
+    std::string Stem = "selection";
+    if (AAll) {
+        Stem = FFileName.empty() ? "design" : BaseName(FFileName);
+        if (EndsWith(Stem, ".json") && Stem.size() > 5) Stem.erase(Stem.size() - 5);
+    }
+    const std::string Last = FExportDialog->FileName();
+    const std::string& Where = Last.empty() ? FFileName : Last;
+    const std::size_t Slash = Where.find_last_of('/');
+    const std::string Folder = Slash == std::string::npos ? std::string() : Where.substr(0, Slash + 1);
+    std::string Extension = ".png";
+    const std::string LastName = BaseName(Last);
+    if (const std::size_t Dot = LastName.find_last_of('.'); Dot != std::string::npos && Dot > 0)
+        Extension = LastName.substr(Dot);
+    return Folder + Stem + Extension;
+}
+
 void TDesignerForm::ExportPicture(bool AAll) {
     FExportDialog->SetTitle(AAll ? "Export the design" : "Export the selection");
-    if (FExportDialog->FileName().empty()) FExportDialog->SetFileName("selection.png");
+    FExportDialog->SetFileName(ExportFileName(AAll));
     if (!FExportDialog->Execute()) {
         ShowMessageText("Export cancelled");
         return;
@@ -825,6 +852,10 @@ void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
         OfferRecovery();
         return;
     }
+    if (AMessage.Msg == vcl::WM_CLIPBOARDUPDATE) {
+        ClipboardChanged();
+        return;
+    }
     if (AMessage.Msg == WM_BOX_DBLCLICKED) {
         BoxDoubleClicked(AMessage.WParam);
         return;
@@ -837,6 +868,13 @@ void TDesignerForm::WndProc(vcl::TMessage& AMessage) {
     vcl::TForm::WndProc(AMessage);
 }
 
+void TDesignerForm::ClipboardChanged() {
+    // Read once per change, not at every refresh: the clipboard of another program is
+    // asked across the display.
+    FCanPaste = FSurface->CanPaste();
+    FPasteItem->SetEnabled(FCanPaste);
+}
+
 void TDesignerForm::UpdateStatus() {
     UpdateSurfaceExtent();
     UpdateRulers();
@@ -846,14 +884,21 @@ void TDesignerForm::UpdateStatus() {
     // The selection's geometry in design units (at 100 %), whatever the zoom, found in
     // the same walk as what the commands need (one walk: a drag of 100,000 selected
     // objects refreshes the status at every step).
+    // A group selected as a whole counts as one, as it does for the commands.
     const TSelectionUnits Units = SelectionUnits();
-    const int Selected = Units.Objects;
     const vcl::TRect& R = Units.Bounds;
     std::string Selection = "No selection";
-    if (Selected > 0)
-        Selection = (Selected == 1 ? std::string("1 object") : std::to_string(Selected) + " objects") + ":  x " +
-                    std::to_string(R.Left) + "  y " + std::to_string(R.Top) + "  w " + std::to_string(R.Width()) +
-                    "  h " + std::to_string(R.Height());
+    if (Units.Count > 0) {
+        auto Counted = [](int ACount, const std::string& AOne) {
+            return std::to_string(ACount) + " " + AOne + (ACount == 1 ? "" : "s");
+        };
+        const int Loose = Units.Count - Units.Groups;
+        Selection = Units.Groups == 0 ? Counted(Loose, "object")
+                    : Loose == 0      ? Counted(Units.Groups, "group")
+                                      : Counted(Units.Groups, "group") + " and " + Counted(Loose, "object");
+        Selection += ":  x " + std::to_string(R.Left) + "  y " + std::to_string(R.Top) + "  w " +
+                     std::to_string(R.Width()) + "  h " + std::to_string(R.Height());
+    }
     FStatusBar->Panels()->Items(1)->SetText(Selection);
 
     // A message holds until the design, the selection or the zoom changes.
@@ -863,6 +908,7 @@ void TDesignerForm::UpdateStatus() {
     SetCaption(DocumentName() + (Modified() ? " *" : "") + " - Designer");
     UpdateUndoItems();
     UpdateCommandStates(Units);
+    RefreshLockMarks(Units.AnyLocked);
     FPropertyPanel->Refresh();
     FLabelEditor->Follow();
 }

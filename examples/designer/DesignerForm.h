@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "DesignDocument.h"
@@ -94,6 +95,8 @@ private:
     // OpenFile without remembering the file among the recent ones (a recovered copy).
     bool LoadFile(const std::string& APath);
     void ExportSelection();
+    // The name the export dialog suggests (DesignerForm.cpp).
+    std::string ExportFileName(bool AAll) const;
     // The selection's (AAll: every object's) picture in the format the file dialog picks.
     void ExportPicture(bool AAll);
     // Prints the design fitted to a page, through the print dialog.
@@ -158,6 +161,8 @@ private:
     struct TSelectionUnits {
         int Count = 0;
         bool HasGroup = false;
+        // Of Count, the groups selected as a whole.
+        int Groups = 0;
         // Some object of the design, selected or not, is locked.
         bool AnyLocked = false;
         // The selected objects (each member of a group) and their bounds at 100 %.
@@ -167,6 +172,11 @@ private:
     TSelectionUnits SelectionUnits() const;
     // Greys what the selection (or an empty design) gives nothing to.
     void UpdateCommandStates(const TSelectionUnits& AUnits);
+    // Repaints the objects locked or unlocked since the last look, so that their
+    // padlock (LockMark.h) comes or goes (DesignerSelection.cpp).
+    void RefreshLockMarks(bool AAnyLocked);
+    // The clipboard changed (here or in another program): Paste follows what it holds.
+    void ClipboardChanged();
 
     vcl::TMainMenu* FMenu = nullptr;
     vcl::TPanel* FToolStrip = nullptr;
@@ -205,6 +215,10 @@ private:
     // Items of the context menu with the selection each needs (0: none).
     std::vector<std::pair<vcl::TMenuItem*, int>> FContextItems;
     vcl::TMenuItem* FPasteHereItem = nullptr;
+    vcl::TMenuItem* FPasteItem = nullptr;
+    // Whether the clipboard holds a design, as last told (WM_CLIPBOARDUPDATE).
+    bool FCanPaste = false;
+    winapi::HWND FClipboardListener = nullptr;
     // Where the context menu was asked for, in the surface's client coordinates.
     vcl::TPoint FContextPoint;
     // Buttons of commands that need a selection of at least so many objects.
@@ -220,5 +234,9 @@ private:
     std::string FMessage;
     TViewState FMessageState;
     bool FStatusPosted = false;
+    // The objects locked when the marks were last refreshed (compared by address only:
+    // they may have gone since), and whether a step since may have changed that.
+    std::unordered_set<const void*> FMarkedLocked;
+    bool FLockMarksStale = false;
     int FObjectsMade = 0;
 };

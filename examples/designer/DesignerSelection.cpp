@@ -30,6 +30,7 @@ TDesignerForm::TSelectionUnits TDesignerForm::SelectionUnits() const {
             ++Units.Count;
         } else if (Groups.insert(Unit).second) {
             ++Units.Count;
+            ++Units.Groups;
             Units.HasGroup = true;
         }
     }
@@ -42,4 +43,18 @@ void TDesignerForm::UpdateCommandStates(const TSelectionUnits& AUnits) {
     for (vcl::TMenuItem* Item : FUngroupItems) Item->SetEnabled(AUnits.HasGroup);
     FExportAllItem->SetEnabled(FSurface->CtrlList()->Count() > 0);
     FUnlockAllItem->SetEnabled(AUnits.AnyLocked);
+}
+
+void TDesignerForm::RefreshLockMarks(bool AAnyLocked) {
+    // Locks change only by steps of the history (and their undo and redo): the walk
+    // waits for one, and is left out while no object is or was locked.
+    if (!FLockMarksStale) return;
+    FLockMarksStale = false;
+    if (!AAnyLocked && FMarkedLocked.empty()) return;
+    std::unordered_set<const void*> Locked;
+    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
+        if (Ctrl->Locked()) Locked.insert(Ctrl);
+        if (Ctrl->Locked() != FMarkedLocked.contains(Ctrl)) Ctrl->Invalidate();
+    }
+    FMarkedLocked = std::move(Locked);
 }

@@ -103,6 +103,22 @@ std::string Counted(std::size_t ACount, const char* AOne, const char* AMany) {
     return ACount == 1 ? std::string(AOne) : std::to_string(ACount) + " " + AMany;
 }
 
+// "Box", "2 lines", "3 objects" (boxes and lines); groups selected as a whole first,
+// each one thing: "Group", "2 groups and 1 box".
+std::string SummaryText(std::size_t AGroups, std::size_t ABoxes, std::size_t ALines, std::size_t AOthers) {
+    const std::size_t Count = ABoxes + ALines + AOthers;
+    std::string Objects;
+    if (Count > 0 && Count == ABoxes) Objects = Counted(Count, "Box", "boxes");
+    else if (Count > 0 && Count == ALines) Objects = Counted(Count, "Line", "lines");
+    else if (Count > 0) Objects = Counted(Count, "Object", "objects");
+    if (AGroups == 0) return Count == 0 ? "Nothing selected" : Objects;
+    std::string Text = Counted(AGroups, "Group", "groups");
+    if (Count == 0) return Text;
+    // "1 box" after the groups, not "Box".
+    if (Count == 1) Objects = "1 " + std::string(1, char(std::tolower((unsigned char)Objects[0]))) + Objects.substr(1);
+    return Text + " and " + Objects;
+}
+
 }  // namespace
 
 TPropertyPanel::TPropertyPanel(vcl::TComponent* AOwner, TdzContainerPanel* ASurface, TdzDesignHistory* AHistory)
@@ -290,8 +306,17 @@ void TPropertyPanel::Refresh() {
     }
     // A group selected as a whole shows (and takes) the geometry of the whole group:
     // its members' own would move them all onto one place.
+    // It is one thing to the summary too, as it is to the status bar and the commands.
+    std::size_t Groups = 0, LooseBoxes = Boxes, LooseLines = Lines, LooseOthers = Others;
     if (Grouped) {
         const std::vector<TdzArrangedItem> Units = SelectedUnits();
+        LooseBoxes = LooseLines = LooseOthers = 0;
+        for (const TdzArrangedItem& Unit : Units) {
+            if (Unit.IsGroup) ++Groups;
+            else if (dynamic_cast<TBoxObject*>(Unit.Ctrl)) ++LooseBoxes;
+            else if (dynamic_cast<TdzGPResizeLine*>(Unit.Ctrl)) ++LooseLines;
+            else ++LooseOthers;
+        }
         for (std::size_t I = 0; I < Units.size(); ++I) {
             const vcl::TRect& B = Units[I].Box.Bounds;
             if (I == 0) {
@@ -324,12 +349,7 @@ void TPropertyPanel::Refresh() {
         if (!(Row.Edit->Focused() && Row.Edit->Modified())) ShowValue(Field);
     }
 
-    const std::size_t Count = Boxes + Lines + Others;
-    std::string Summary = "Nothing selected";
-    if (Count > 0 && Count == Boxes) Summary = Counted(Count, "Box", "boxes");
-    else if (Count > 0 && Count == Lines) Summary = Counted(Count, "Line", "lines");
-    else if (Count > 0) Summary = Counted(Count, "Object", "objects");
-    FSummary->SetCaption(Summary);
+    FSummary->SetCaption(SummaryText(Groups, LooseBoxes, LooseLines, LooseOthers));
 }
 
 void TPropertyPanel::ShowValue(TPropertyField AField) {

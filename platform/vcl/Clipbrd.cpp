@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
+
+#include "vcl/Messages.h"
 
 #include "gdiplus/GdiPlus.h"
 
@@ -128,6 +131,25 @@ std::vector<std::string> TClipboard::Formats() const {
     if (const QMimeData* Data = Current())
         for (const QString& F : Data->formats()) Result.push_back(F.toStdString());
     return Result;
+}
+
+void TClipboard::AddFormatListener(winapi::HWND AWnd) {
+    if (!AWnd || std::find(FListeners.begin(), FListeners.end(), AWnd) != FListeners.end()) return;
+    FListeners.push_back(AWnd);
+    if (FWatching) return;
+    if (QClipboard* System = SystemClipboard()) {
+        // Whoever changed it: a copy here, or another program taking the clipboard over.
+        QObject::connect(System, &QClipboard::dataChanged, System, [this] { Changed(); });
+        FWatching = true;
+    }
+}
+
+void TClipboard::RemoveFormatListener(winapi::HWND AWnd) { std::erase(FListeners, AWnd); }
+
+void TClipboard::Changed() {
+    // A window that went without removing itself is dropped (its handle finds nothing).
+    std::erase_if(FListeners, [](winapi::HWND AWnd) { return !winapi::IsWindow(AWnd); });
+    for (winapi::HWND Wnd : std::vector<winapi::HWND>(FListeners)) winapi::PostMessage(Wnd, WM_CLIPBOARDUPDATE, 0, 0);
 }
 
 const QMimeData* TClipboard::Current() const {

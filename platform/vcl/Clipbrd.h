@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "winapi/WinApi.h"
+
 class QMimeData;
 
 namespace gdiplus {
@@ -51,6 +53,11 @@ public:
     // The formats offered, as the system names them.
     std::vector<std::string> Formats() const;
 
+    // AWnd is posted WM_CLIPBOARDUPDATE after each change of the clipboard's content,
+    // by this program or by another one, until it is removed or its window goes.
+    void AddFormatListener(winapi::HWND AWnd);
+    void RemoveFormatListener(winapi::HWND AWnd);
+
 private:
     struct TPending;
     // Starts the content a Set... call adds to: a fresh one outside Open/Close, the
@@ -62,8 +69,14 @@ private:
     // was added, else the system's.
     const QMimeData* Current() const;
 
+    // Posts WM_CLIPBOARDUPDATE to the listeners whose windows are still there.
+    void Changed();
+
     int FOpenCount = 0;
     std::unique_ptr<TPending> FPending;
+    std::vector<winapi::HWND> FListeners;
+    // The system clipboard's change signal is connected at the first listener.
+    bool FWatching = false;
 };
 
 // The application's clipboard object.

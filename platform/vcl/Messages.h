@@ -22,6 +22,9 @@ constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+// Posted to the windows listening to the clipboard (TClipboard::AddFormatListener)
+// after its content changed.
+constexpr UINT WM_CLIPBOARDUPDATE = 0x031D;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;

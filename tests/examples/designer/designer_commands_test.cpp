@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include "DesignerForm.h"
 #include "DesignerSurface.h"
+#include "PropertyPanel.h"
 #include "common/QtInput.h"
 #include "vcl/Forms.h"
+#include "vcl/Clipbrd.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Menus.h"
 
 namespace {
@@ -39,13 +45,13 @@ protected:
         std::error_code Ignored;
         fs::remove_all(Home, Ignored);
     }
-    // The menu item at "Menu/Item" (captions without their "&").
-    vcl::TMenuItem* Item(const std::string& AMenu, const std::string& AItem) const {
+    // The menu item at "Menu/Item" (captions without their "&"), of AForm (else the test's).
+    vcl::TMenuItem* Item(const std::string& AMenu, const std::string& AItem, TDesignerForm* AForm = nullptr) const {
         auto Plain = [](std::string A) {
             std::erase(A, '&');
             return A;
         };
-        const vcl::TMenuItem* Root = Form->Menu()->Items();
+        const vcl::TMenuItem* Root = (AForm ? AForm : Form)->Menu()->Items();
         for (int I = 0; I < Root->Count(); ++I) {
             if (Plain(Root->Items(I)->Caption()) != AMenu) continue;
             for (int J = 0; J < Root->Items(I)->Count(); ++J)
@@ -59,6 +65,17 @@ protected:
     void Click(int AX, int AY, vcl::TShiftState AShift = {}) {
         dztest::MouseClick(Surface, AX, AY, vcl::mbLeft, AShift);
         dztest::ProcessMessages();
+    }
+    // The status bar's selection part, and the property panel's summary.
+    std::string SelectionStatus() const {
+        for (int I = 0; I < Form->ComponentCount(); ++I)
+            if (auto* Bar = dynamic_cast<vcl::TStatusBar*>(Form->Components(I))) return Bar->Panels()->Items(1)->Text();
+        return "no status bar";
+    }
+    std::string PanelSummary() const {
+        for (int I = 0; I < Form->ComponentCount(); ++I)
+            if (auto* Panel = dynamic_cast<TPropertyPanel*>(Form->Components(I))) return Panel->Summary();
+        return "no property panel";
     }
     void Run(vcl::TMenuItem* AItem) {
         AItem->Click();
@@ -158,4 +175,110 @@ TEST_F(DesignerCommandsTest, ARightClickOnAGroupedObjectSelectsTheGroup) {
     dztest::ProcessMessages();
     EXPECT_EQ(Surface->CtrlList()->SelCount(), 2) << "both boxes of the group";
     EXPECT_TRUE(Item("Arrange", "Ungroup")->Enabled());
+}
+
+// The status bar and the property panel count a group selected as a whole as one thing,
+// as the commands do (they counted its members: "2 objects" for one group).
+TEST_F(DesignerCommandsTest, TheStatusAndThePanelCountAGroupAsOneThing) {
+    Click(100, 95);
+    Click(250, 185, {vcl::ssCtrl});
+    EXPECT_EQ(SelectionStatus(), "2 objects:  x 40  y 60  w 270  h 160");
+    EXPECT_EQ(PanelSummary(), "2 boxes");
+    Run(Item("Arrange", "Group"));
+    EXPECT_EQ(SelectionStatus(), "1 group:  x 40  y 60  w 270  h 160");
+    EXPECT_EQ(PanelSummary(), "Group");
+    Click(400, 95, {vcl::ssCtrl});
+    EXPECT_EQ(SelectionStatus(), "1 group and 1 object:  x 40  y 60  w 420  h 160");
+    EXPECT_EQ(PanelSummary(), "Group and 1 box");
+    Click(100, 95);
+    dztest::MouseDoubleClick(Surface, 100, 95);  // opens the group: its member alone
+    dztest::ProcessMessages();
+    ASSERT_EQ(Surface->CtrlList()->SelCount(), 1);
+    EXPECT_EQ(SelectionStatus(), "1 object:  x 40  y 60  w 120  h 70");
+    EXPECT_EQ(PanelSummary(), "Box");
+}
+
+// Paste is greyed while the clipboard holds no design, and follows each change of it,
+// made in this designer, in another one or by any program (it was always enabled).
+TEST_F(DesignerCommandsTest, PasteFollowsWhetherTheClipboardHoldsADesign) {
+    auto* Second = new TDesignerForm(nullptr);
+    Second->Show();
+    dztest::ProcessMessages();
+    vcl::TMenuItem* Paste = Item("Edit", "Paste");
+    vcl::TMenuItem* SecondPaste = Item("Edit", "Paste", Second);
+
+    vcl::Clipboard()->SetAsText("{\"objects\": []}");
+    dztest::ProcessMessages();
+    EXPECT_FALSE(Paste->Enabled()) << "text is no design";
+    EXPECT_FALSE(SecondPaste->Enabled());
+
+    Click(100, 95);
+    Run(Item("Edit", "Copy"));
+    EXPECT_TRUE(Paste->Enabled());
+    EXPECT_TRUE(SecondPaste->Enabled()) << "the copy made in the other window";
+    const int Before = Surface->CtrlList()->Count();
+    Run(Paste);
+    EXPECT_EQ(Surface->CtrlList()->Count(), Before + 1);
+
+    vcl::Clipboard()->Clear();
+    dztest::ProcessMessages();
+    EXPECT_FALSE(Paste->Enabled()) << "emptied";
+    EXPECT_FALSE(SecondPaste->Enabled());
+    vcl::Free(Second);
+    // A window that went is no longer told.
+    vcl::Clipboard()->SetAsText("again");
+    dztest::ProcessMessages();
+    EXPECT_FALSE(Paste->Enabled());
+}
+
+// A locked object shows a small padlock on the screen, at its screen size whatever the
+// zoom, and gone once unlocked; an export shows the design without it.
+TEST_F(DesignerCommandsTest, ALockedObjectShowsAPadlockOnTheScreenOnly) {
+    const QRgb Mark = qRgb(70, 70, 70);
+    // The mark's pixels in the corner of the first box (40, 60, 120 x 70) at the zoom,
+    // and how wide they spread.
+    auto MarkIn = [&](const QImage& AImage, int AZoom, int AOriginX = 40, int AOriginY = 60) {
+        const int Right = (AOriginX + 120) * AZoom / 100, Top = AOriginY * AZoom / 100;
+        int Count = 0, MinX = INT32_MAX, MaxX = -1;
+        for (int Y = Top; Y < Top + 20; ++Y)
+            for (int X = Right - 24; X < Right; ++X)
+                if (X >= 0 && Y >= 0 && X < AImage.width() && Y < AImage.height() && (AImage.pixel(X, Y) | 0xFF000000) == Mark) {
+                    ++Count;
+                    MinX = std::min(MinX, X);
+                    MaxX = std::max(MaxX, X);
+                }
+        return std::pair{Count, MaxX - MinX + 1};
+    };
+    auto Screen = [&] {
+        dztest::ProcessMessages();
+        return Surface->NativeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_EQ(MarkIn(Screen(), 100).first, 0) << "nothing locked";
+
+    Click(100, 95);
+    Run(Item("Arrange", "Lock"));
+    const auto [Count, Width] = MarkIn(Screen(), 100);
+    EXPECT_GT(Count, 20) << "the padlock shows";
+    EXPECT_LE(Width, 12);
+
+    Run(Item("View", "Zoom In"));
+    Run(Item("View", "Zoom In"));
+    const int Zoom = Surface->ZoomValue();
+    ASSERT_GE(Zoom, 150);
+    const auto [ZoomedCount, ZoomedWidth] = MarkIn(Screen(), Zoom);
+    EXPECT_GT(ZoomedCount, 20) << "zoomed in";
+    EXPECT_LE(ZoomedWidth, 13) << "the screen size kept";
+    Run(Item("View", "Actual Size (100 %)"));
+
+    const fs::path Png = Home / "all.png";
+    Surface->ExportAllCtrls(Png.string(), efPng, 1.0);
+    const QImage Exported(QString::fromStdString(Png.string()));
+    ASSERT_FALSE(Exported.isNull());
+    // The export starts at the design's top-left corner, the first box.
+    EXPECT_EQ(MarkIn(Exported.convertToFormat(QImage::Format_RGB32), 100, 0, 0).first, 0) << "no padlock in an export";
+
+    Run(Item("Arrange", "Unlock All"));
+    EXPECT_EQ(MarkIn(Screen(), 100).first, 0) << "unlocked";
+    Run(Item("Edit", "Undo Unlock"));
+    EXPECT_GT(MarkIn(Screen(), 100).first, 20) << "locked again by the undo";
 }

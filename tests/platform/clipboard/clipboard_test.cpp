@@ -9,6 +9,8 @@
 
 #include "gdiplus/GdiPlus.h"
 #include "vcl/Clipbrd.h"
+#include "vcl/Forms.h"
+#include "vcl/Messages.h"
 
 using namespace gdiplus;
 
@@ -117,4 +119,53 @@ TEST_F(ClipboardTest, PictureOfAnotherProgramReadsAsArgb) {
     Back->GetPixel(0, 0, &C);
     EXPECT_EQ(C.GetValue(), TGPColor(255, 10, 20, 30).GetValue());
     EXPECT_FALSE(vcl::Clipboard()->HasFormat(KDesign));
+}
+
+// A listening window is posted WM_CLIPBOARDUPDATE once per change of the content, one
+// copy of several formats included, whoever changed it (another program's copy comes
+// to Qt as this one does); a removed listener or a window that went is told no more.
+TEST_F(ClipboardTest, ListenersArePostedEachChangeUntilRemovedOrGone) {
+    int Updates = 0;
+    class TListener : public vcl::TForm {
+    public:
+        using vcl::TForm::TForm;
+        int* Count = nullptr;
+    protected:
+        void WndProc(vcl::TMessage& AMessage) override {
+            if (AMessage.Msg == vcl::WM_CLIPBOARDUPDATE) ++*Count;
+            vcl::TForm::WndProc(AMessage);
+        }
+    };
+    auto* Form = new TListener(nullptr);
+    Form->Count = &Updates;
+    vcl::TClipboard* Clip = vcl::Clipboard();
+    Clip->AddFormatListener(Form->Handle());
+    Clip->AddFormatListener(Form->Handle());  // once is enough
+    vcl::Application->ProcessMessages();
+    Updates = 0;
+
+    Clip->SetAsText("a");
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 1);
+    Clip->Open();
+    Clip->SetAsText("b");
+    Clip->SetAsFormat(KDesign, "{}");
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 1) << "nothing reaches the system before Close";
+    Clip->Close();
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 2) << "one copy, one change";
+    QGuiApplication::clipboard()->setText("from elsewhere");
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 3);
+
+    Clip->RemoveFormatListener(Form->Handle());
+    Clip->SetAsText("c");
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 3) << "removed";
+    Clip->AddFormatListener(Form->Handle());
+    vcl::Free(Form);
+    Clip->SetAsText("d");  // the handle finds nothing now
+    vcl::Application->ProcessMessages();
+    EXPECT_EQ(Updates, 3);
 }

@@ -80,3 +80,34 @@ TEST_F(DesignerWindow, ACopyInOneDesignerPastesInASecondOne) {
     EXPECT_TRUE(App->Running()) << "the copying designer served the clipboard throughout";
     Second->Kill();
 }
+
+// A second designer that is already running learns of a copy made in the first: its
+// Paste, greyed while the clipboard held no design, comes alive and Ctrl+V pastes.
+TEST_F(DesignerWindow, ASecondDesignerRunningBeforeTheCopyPastesIt) {
+    const fs::path SecondDir = Dir / "second";
+    fs::create_directories(SecondDir);
+    const auto Before = VisibleWindows();
+    std::unique_ptr<Process> Second;
+    {
+        const TScopedEnv Config("XDG_CONFIG_HOME", (SecondDir / "config").string());
+        const TScopedEnv State("XDG_STATE_HOME", (SecondDir / "state").string());
+        Second = std::make_unique<Process>(std::vector<std::string>{Program}, SecondDir.string());
+    }
+    const std::string SecondWindow = WaitForNewWindow(Before, 15000);
+    ASSERT_FALSE(SecondWindow.empty()) << "no second designer window; stderr:\n" << Second->Stderr();
+    auto SecondTitle = [&] { return Xdo("getwindowname " + SecondWindow); };
+    Focus(SecondWindow);
+    Xdo("key ctrl+v");
+    Pause(500);
+    EXPECT_EQ(SecondTitle(), "Untitled - Designer") << "nothing to paste yet";
+
+    // The second window lies over the first: the first is given the keys only.
+    FocusMain();
+    Keys("ctrl+a ctrl+c");
+    Pause(300);
+    Focus(SecondWindow);
+    Xdo("key ctrl+v");
+    for (int Waited = 0; Waited < 5000 && SecondTitle() != "Untitled * - Designer"; Waited += 100) Pause(100);
+    EXPECT_EQ(SecondTitle(), "Untitled * - Designer") << "the copy made after the start was pasted";
+    Second->Kill();
+}

@@ -142,6 +142,31 @@ TEST_F(DesignerWindow, ExportCarriesTheLabelsAsOnScreenAndKeepsTransparency) {
     EXPECT_EQ(LabelPixels, Dark) << "the label is drawn alike in both exports";
 }
 
+// Export All suggests a name from the design's file, in its folder, and the next
+// export keeps the format of the last one (it suggested "selection.png" in the
+// program's folder).
+TEST_F(DesignerWindow, ExportAllSuggestsTheDesignsNameBesideIt) {
+    const fs::path Plans = Dir / "plans";
+    fs::create_directories(Plans);
+    FileDialog("ctrl+s", Plans / "floor.json");
+    ASSERT_TRUE(WaitForFile(Plans / "floor.json")) << App->Stderr();
+    // The suggestion taken as it stands.
+    const std::string Dialog = KeysForWindow("ctrl+shift+e");
+    ASSERT_FALSE(Dialog.empty()) << "no export dialog";
+    Pause(300);
+    EXPECT_TRUE(Dismiss(Dialog, "Return"));
+    EXPECT_TRUE(WaitForFile(Plans / "floor.png")) << "the export went elsewhere";
+
+    FileDialog("ctrl+shift+e", Plans / "floor.svg");
+    ASSERT_TRUE(WaitForFile(Plans / "floor.svg"));
+    fs::remove(Plans / "floor.svg");
+    const std::string Again = KeysForWindow("ctrl+shift+e");
+    ASSERT_FALSE(Again.empty());
+    Pause(300);
+    EXPECT_TRUE(Dismiss(Again, "Return"));
+    EXPECT_TRUE(WaitForFile(Plans / "floor.svg")) << "the last export's format";
+}
+
 // Where the sample design puts its second box.
 constexpr int Box2Left = 190, Box2Top = 150;
 const QRgb Box2Fill = qRgb(204, 229, 255);
