@@ -259,6 +259,23 @@ public:
         for (std::size_t I = 0; I < Before.size(); ++I) Moved += After[I] == Before[I] + 1;
         return Moved;
     }
+    // The step of a group move alone, in three parts so that only the step is timed: the
+    // press on object 0, one 1-px move of the whole selection with the loop and the frame
+    // that shows it, and the release.
+    void GroupMovePress() {
+        FStepAt = Centre0();
+        SendMouse(FPanel->NativeWidget(), QEvent::MouseButtonPress, FStepAt, Qt::LeftButton, Qt::LeftButton);
+    }
+    void GroupMoveStep() {
+        FStepAt += QPointF(1, 0);
+        SendMouse(FPanel->NativeWidget(), QEvent::MouseMove, FStepAt, Qt::NoButton, Qt::LeftButton);
+        Loop();
+        Frame();
+    }
+    void GroupMoveRelease() {
+        SendMouse(FPanel->NativeWidget(), QEvent::MouseButtonRelease, FStepAt, Qt::LeftButton, Qt::NoButton);
+        Loop();
+    }
     void Zoom() {
         FPanel->SetZoomValue(150);
         Loop();
@@ -342,6 +359,7 @@ private:
         return QPointF(O->Left() + kObjW / 2, O->Top() + kObjH / 2);
     }
     TLayout FLayout;
+    QPointF FStepAt;
     vcl::TForm* FForm = nullptr;
     TdzContainerPanel* FPanel = nullptr;
 };
@@ -692,7 +710,8 @@ double Median(std::vector<double> V) {
 // table's run has them (all, but for a frame), running one job COUNT times (for perf
 // record); prints the median time of a run. frame-same-visible is a frame of the surface
 // scaled as in "frame, same visible count"; frame-selected a frame with all selected,
-// part-selected a repaint of 40 x 40 pixels of it.
+// part-selected a repaint of 40 x 40 pixels of it; group-move-step one 1-px move of a drag of
+// the whole selection, its loop and frame (the press and release around it untimed).
 int ProfileJob(const std::string& AJob, int N, int ACount) {
     TLayout Layout;
     if (AJob == "frame-same-visible") Layout.Side = int(4000 * std::sqrt(double(N) / 1000.0));
@@ -705,6 +724,7 @@ int ProfileJob(const std::string& AJob, int N, int ACount) {
         {"frame-selected", [&] { Side.Frame(); }},
         {"part-selected", [&] { Side.FramePart(); }},
         {"group-move", [&] { Side.GroupMove(); }},
+        {"group-move-step", [&] { Side.GroupMoveStep(); }},
         {"export", [&] { Side.Export(); }},
         {"export-png", [&] { Side.ExportFile(ekPng); }},
         {"zoom", [&] { Side.Zoom(); }},
@@ -712,11 +732,18 @@ int ProfileJob(const std::string& AJob, int N, int ACount) {
     };
     auto It = Jobs.find(AJob);
     if (It == Jobs.end()) {
-        std::fprintf(stderr, "unknown job %s (frame, frame-same-visible, frame-selected, part-selected, group-move, export, export-png, zoom, nudge)\n", AJob.c_str());
+        std::fprintf(stderr, "unknown job %s (frame, frame-same-visible, frame-selected, part-selected, group-move, group-move-step, export, export-png, zoom, nudge)\n", AJob.c_str());
         return 2;
     }
+    // group-move-step times only the move of a drag: the press and the release around
+    // each step are not timed.
+    const bool Step = AJob == "group-move-step";
     std::vector<double> Times;
-    for (int I = 0; I < ACount; ++I) Times.push_back(Time(It->second));
+    for (int I = 0; I < ACount; ++I) {
+        if (Step) Side.GroupMovePress();
+        Times.push_back(Time(It->second));
+        if (Step) Side.GroupMoveRelease();
+    }
     std::sort(Times.begin(), Times.end());
     std::printf("%s at %d: median %.3f ms of %d runs\n", AJob.c_str(), N, Times[Times.size() / 2], ACount);
     return 0;
