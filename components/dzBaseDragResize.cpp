@@ -7,6 +7,7 @@
 #include "components/dzDesignSurface.h"
 #include "components/dzDesignRecorder.h"
 #include "components/dzInt32.h"
+#include "components/dzMovedLook.h"
 #include "vcl/Forms.h"
 #include "winapi/WinApi.h"
 
@@ -532,7 +533,14 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
     const bool Same = FLook.FrameShown == AOldBandShown && FLook.Handles == AOldHandles &&
                       (!FLook.FrameShown || FLook.Frame == AOldBand) &&
                       (FLook.Handles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FLook.HandlePoints));
-    if (!Same) Layer->Changed(this, AOldArea);
+    if (!Same) {
+        // A group move moves frame and handles alike: their area moves with them.
+        TRect Moved;
+        if (MovedLookArea(FLook, AOldBandShown, AOldBand, AOldHandles, AOldPoints, AOldArea, Moved))
+            Layer->Moved(this, AOldArea, Moved);
+        else
+            Layer->Changed(this, AOldArea);
+    }
     // A handle that went away ends the drag its press started; that may free this object.
     const TdzGrabHandleSet Hidden = AOldHandles.Minus(FLook.Handles);
     if (Hidden.Empty()) return;

@@ -106,6 +106,8 @@ public:
     // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
     // coordinates) and what it shows now are repainted.
     virtual void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) = 0;
+    // The same for a frame and handles that only moved, ANewArea being what they cover now.
+    virtual void Moved(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea, const vcl::TRect& ANewArea) = 0;
     // What ACtrl draws, as the layer last learnt it; empty when it shows nothing.
     virtual vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const = 0;
     // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends.

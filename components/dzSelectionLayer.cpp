@@ -209,7 +209,10 @@ TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
 }
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
-    const TRect Area = ACtrl->SelectionLook().Area();
+    Moved(ACtrl, AOldArea, ACtrl->SelectionLook().Area());
+}
+
+void TdzSelectionLayer::Moved(TdzBaseDragResize* ACtrl, const TRect& AOldArea, const TRect& Area) {
     FHandleReach = std::max(FHandleReach, ACtrl->SelectionLook().HandleSize);
     if (!HoldRepaint(AOldArea, Area)) {
         Repaint(AOldArea);

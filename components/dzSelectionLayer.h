@@ -33,6 +33,8 @@ public:
     // ACtrl's frame or handles changed: AOldArea (what it showed, in the panel's client
     // coordinates) and what it shows now are repainted.
     void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) override;
+    // The same when the caller knows what the look covers now (ANewArea: a look that only moved).
+    void Moved(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea, const vcl::TRect& ANewArea) override;
     // What ACtrl draws (its SelectionLook().Area()), as the layer last learnt it; empty when it
     // shows nothing. Every change of what an object draws reaches Changed, so this is
     // always the area of the object's look, read without touching the object.

@@ -138,7 +138,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
             FParent->InvalidateChild(this, Old);
             FParent->InvalidateChild(this, New);
         }
-        FParent->FState->Index.Changed(this);
+        FParent->FState->Index.Moved(this, New);
     }
     if (FParent) {
         if (FAlign != alNone) FParent->RequestAlign(this);

@@ -10,7 +10,6 @@ namespace {
 
 using vcl::detail::ControlAccess;
 
-constexpr int kCellShift = 6;  // 64-pixel cells
 // A child spanning more cells than this is kept in the list of large children.
 constexpr std::int64_t kMaxCells = 64;
 
@@ -50,19 +49,21 @@ void ChildIndex::Erase(vcl::TControl* AControl) {
 }
 
 ChildIndex::Area ChildIndex::AreaOf(vcl::TControl* AControl) const {
-    vcl::TRect R = ControlAccess::NormalisedBounds(AControl);
+    return AreaOf(AControl, ControlAccess::NormalisedBounds(AControl));
+}
+
+ChildIndex::Area ChildIndex::AreaOf(const vcl::TControl* AControl, vcl::TRect R) const {
     if (!FScale.IsIdentity() && (AControl->ControlStyle() & vcl::csScreenSpace)) R = FScale.RectToDesign(R);
     // The edges are ordered, so Right - 1 cannot overflow once the extent is not zero.
     const bool Zero = R.Right == R.Left || R.Bottom == R.Top;
     return Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
 }
 
-bool ChildIndex::SameCells(const Area& A, const Area& B) {
-    return (A.X1 >> kCellShift) == (B.X1 >> kCellShift) && (A.Y1 >> kCellShift) == (B.Y1 >> kCellShift) &&
-           (A.X2 >> kCellShift) == (B.X2 >> kCellShift) && (A.Y2 >> kCellShift) == (B.Y2 >> kCellShift);
-}
-
 void ChildIndex::Changed(vcl::TControl* AControl) {
+    if (AControl->Visible()) {
+        Moved(AControl, ControlAccess::NormalisedBounds(AControl));
+        return;
+    }
     const std::uint32_t Slot = ControlAccess::IndexSlot(AControl);
     if (FHolds == 0 || Slot == 0) {
         File(AControl);
@@ -70,13 +71,23 @@ void ChildIndex::Changed(vcl::TControl* AControl) {
     }
     Entry& E = FEntries[Slot];
     if (E.Pending) return;
+    E.Pending = true;
+    FPending.push_back(Slot);
+}
+
+void ChildIndex::Moved(vcl::TControl* AControl, const vcl::TRect& ABounds) {
+    const Area A = AreaOf(AControl, ABounds);
+    const std::uint32_t Slot = ControlAccess::IndexSlot(AControl);
+    if (FHolds == 0 || Slot == 0) {
+        FileVisible(AControl, A);
+        return;
+    }
+    Entry& E = FEntries[Slot];
+    if (E.Pending) return;
     // A move inside the same cells is filed at once, as outside a batch.
-    if (AControl->Visible()) {
-        const Area A = AreaOf(AControl);
-        if (SameCells(E.Filed, A)) {
-            E.Filed = A;
-            return;
-        }
+    if (SameCells(E.Filed, A)) {
+        E.Filed = A;
+        return;
     }
     E.Pending = true;
     FPending.push_back(Slot);
@@ -151,12 +162,15 @@ void ChildIndex::Refill() {
 }
 
 void ChildIndex::File(vcl::TControl* AControl) {
-    std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
     if (!AControl->Visible()) {
-        if (Slot) Unfile(AControl);
+        if (ControlAccess::IndexSlot(AControl)) Unfile(AControl);
         return;
     }
-    const Area A = AreaOf(AControl);
+    FileVisible(AControl, AreaOf(AControl));
+}
+
+void ChildIndex::FileVisible(vcl::TControl* AControl, const Area& A) {
+    std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
     if (Slot) {
         Entry& E = FEntries[Slot];
         if (SameCells(E.Filed, A)) {

@@ -47,6 +47,9 @@ public:
     void Erase(vcl::TControl* AControl);
     // A child's bounds or visibility changed.
     void Changed(vcl::TControl* AControl);
+    // A visible child moved or resized, ABounds being its normalised bounds now (the
+    // caller has them at hand: a group move calls this for thousands of children).
+    void Moved(vcl::TControl* AControl, const vcl::TRect& ABounds);
     // A batched update of the control begins or ends (nestable).
     void Hold() { ++FHolds; }
     void Release();
@@ -106,9 +109,18 @@ private:
     };
 
     Area AreaOf(vcl::TControl* AControl) const;
-    // Whether two filed rectangles lie in the same cells.
-    static bool SameCells(const Area& A, const Area& B);
+    // The same for the child's normalised bounds ABounds.
+    Area AreaOf(const vcl::TControl* AControl, vcl::TRect ABounds) const;
+    // Whether two filed rectangles lie in the same cells: no coordinate differs from the
+    // other's in a bit above the cell's.
+    static bool SameCells(const Area& A, const Area& B) {
+        const auto Differ = std::uint32_t((A.X1 ^ B.X1) | (A.Y1 ^ B.Y1) | (A.X2 ^ B.X2) | (A.Y2 ^ B.Y2));
+        return (Differ >> kCellShift) == 0;
+    }
+    static constexpr int kCellShift = 6;  // 64-pixel cells
     void File(vcl::TControl* AControl);
+    // Files a visible child at A, its area now.
+    void FileVisible(vcl::TControl* AControl, const Area& A);
     // Files the marked changes: one by one, or all cells afresh when most changed.
     void FilePending();
     void Refill();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QRect>
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -15,7 +16,12 @@ class GatheredDamage {
 public:
     void Add(const QRect& ARect) {
         if (ARect.isEmpty()) return;
-        FBounds |= ARect;
+        // QRect's union, written out: a batch adds thousands of rectangles.
+        if (FBounds.isEmpty())
+            FBounds = ARect;
+        else
+            FBounds.setCoords(std::min(FBounds.left(), ARect.left()), std::min(FBounds.top(), ARect.top()),
+                              std::max(FBounds.right(), ARect.right()), std::max(FBounds.bottom(), ARect.bottom()));
         if (FRects.size() <= kKept) FRects.push_back(ARect);
     }
     bool IsEmpty() const { return FBounds.isEmpty(); }
