@@ -7,6 +7,7 @@
 #include "components/dzDesignSurface.h"
 #include "components/dzInt32.h"
 #include "components/dzSelectionPaint.h"
+#include "vcl/CanvasPixels.h"
 #include "vcl/Messages.h"
 
 using namespace vcl;
@@ -336,6 +337,9 @@ void TdzSelectionLayer::Paint() {
     const int DX = -Left(), DY = -Top();
     // Only what meets the part being repainted is drawn: the rest would be clipped away.
     const TRect Clip = Offset(C->ClipBox(), Left(), Top());
+    // Frames and handles written straight into the pixels where they can be: a painter
+    // call for each costs more than their pixels.
+    TCanvasPixels Pixels(C);
     std::vector<TPaintItem> Items;
     std::int64_t HandlePixels = 0;
     const TRect Near = NearInObjectUnits(Clip);
@@ -360,16 +364,24 @@ void TdzSelectionLayer::Paint() {
         Items.push_back({Slot, Handles, Frame});
     }
     const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
-    if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels) DropCoveredHandles(Items, Clip);
+    if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels)
+        DropCoveredHandles(Items, Clip);
     for (const TPaintItem& Item : Items) {
         const TdzBaseDragResize* Ctrl = FShown[Item.Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
-        if (Look.FrameShown && Meets(Item.Frame, Clip))
-            PaintSelectionFrame(C, Offset(Item.Frame, DX, DY), kObjectFramePenWidth);
+        if (Look.FrameShown && Meets(Item.Frame, Clip)) {
+            const TRect Frame = Offset(Item.Frame, DX, DY);
+            if (!PaintSelectionFrame(Pixels, Frame, kObjectFramePenWidth))
+                PaintSelectionFrame(C, Frame, kObjectFramePenWidth);
+        }
+        // Once one handle cannot be written, it and those after it go to the canvas, in turn.
         TRect Handles[kGrabHandleCount];
         int Count = 0;
-        for (int I = 0; I < kGrabHandleCount; ++I)
-            if (Item.Handles.Contains(I)) Handles[Count++] = Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY);
+        for (int I = 0; I < kGrabHandleCount; ++I) {
+            if (!Item.Handles.Contains(I)) continue;
+            const TRect Handle = Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY);
+            if (Count > 0 || !PaintGrabHandle(Pixels, Handle, Look.HandleFill)) Handles[Count++] = Handle;
+        }
         PaintHandles(C, Handles, Count, Look.HandleFill);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "components/dzInt32.h"
+#include "vcl/CanvasPixels.h"
 #include "vcl/ExtCtrls.h"
 
 using namespace vcl;
@@ -42,6 +43,28 @@ void PaintGrabHandle(TCanvas* ACanvas, const TRect& R, TColor AFill) {
     if (W <= 2 * P || H <= 2 * P) return;
     ACanvas->Brush()->SetColor(AFill);
     ACanvas->FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P));
+}
+
+bool PaintSelectionFrame(TCanvasPixels& APixels, const TRect& R, int APenWidth) {
+    if (!APixels.Ready()) return false;
+    if (R.Right <= R.Left || R.Bottom <= R.Top) return true;
+    if (APenWidth <= 1) return APixels.DottedFrame(R, kSelectionOutlineColor);
+    const std::int64_t W = std::int64_t(R.Right) - R.Left, H = std::int64_t(R.Bottom) - R.Top;
+    const int P = int(std::min<std::int64_t>({APenWidth, W, H}));
+    return APixels.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + P), kSelectionOutlineColor) &&
+           APixels.FillRect(TRect(R.Left, R.Bottom - P, R.Right, R.Bottom), kSelectionOutlineColor) &&
+           APixels.FillRect(TRect(R.Left, R.Top + P, R.Left + P, R.Bottom - P), kSelectionOutlineColor) &&
+           APixels.FillRect(TRect(R.Right - P, R.Top + P, R.Right, R.Bottom - P), kSelectionOutlineColor);
+}
+
+bool PaintGrabHandle(TCanvasPixels& APixels, const TRect& R, TColor AFill) {
+    if (!APixels.Ready()) return false;
+    const std::int64_t W = std::int64_t(R.Right) - R.Left, H = std::int64_t(R.Bottom) - R.Top;
+    if (W <= 0 || H <= 0) return true;
+    const int P = int(std::min<std::int64_t>({kGrabHandlePenWidth, W, H}));
+    if (!APixels.FillRect(R, kSelectionOutlineColor)) return false;
+    if (W > 2 * P && H > 2 * P) APixels.FillRect(TRect(R.Left + P, R.Top + P, R.Right - P, R.Bottom - P), AFill);
+    return true;
 }
 
 namespace {

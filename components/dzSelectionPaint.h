@@ -9,6 +9,7 @@
 #include "vcl/Types.h"
 
 namespace vcl {
+class TCanvasPixels;
 class TShape;
 }
 
@@ -26,6 +27,10 @@ inline constexpr int kGrabHandlePenWidth = 2;
 void PaintSelectionFrame(vcl::TCanvas* ACanvas, const vcl::TRect& R, int APenWidth);
 // The grab handle R filled with AFill inside its outline. Nothing for an empty R.
 void PaintGrabHandle(vcl::TCanvas* ACanvas, const vcl::TRect& R, vcl::TColor AFill);
+// The same pixels written straight into a canvas's pixels; false, having drawn nothing,
+// where they cannot be, and the canvas calls above draw them.
+bool PaintSelectionFrame(vcl::TCanvasPixels& APixels, const vcl::TRect& R, int APenWidth);
+bool PaintGrabHandle(vcl::TCanvasPixels& APixels, const vcl::TRect& R, vcl::TColor AFill);
 
 // The pen and brush of a shape control that stands for a frame of APenWidth (a handle
 // filled with AFill). A plain shape so styled paints the pixels of the painter above.

@@ -285,6 +285,50 @@ TEST_F(SelectionLayerTest, PartsOfALargeOverlappingSelectionLookAsTheWhole) {
     }
 }
 
+// Frames and handles are written straight into a picture of 32-bit pixels, and drawn
+// by the canvas on any other: the two give the same pixels where frames, handles and
+// objects overlap, the dotted frames at either phase, at 100 % and zoomed by view
+// transform, in a repaint of the whole panel and of parts of it at an offset.
+TEST_F(SelectionLayerTest, FramesAndHandlesWrittenStraightLookAsTheCanvasDrawsThem) {
+    for (const bool ViewZoom : {false, true}) {
+        SCOPED_TRACE(ViewZoom);
+        for (TdzBaseDragResize* O : std::vector<TdzBaseDragResize*>(Panel->CtrlList()->begin(), Panel->CtrlList()->end()))
+            vcl::Free(O);
+        Panel->SetViewZoom(ViewZoom);
+        Panel->SetZoomValue(ViewZoom ? 150 : 100);
+        Show();
+        const vcl::TColor Fills[] = {vcl::clWhite, vcl::clRed, vcl::clLime, vcl::clBlue};
+        for (int I = 0; I < 40; ++I) {
+            TTestObject* O = NewObject("O" + std::to_string(I), 10 + (I * 37) % 200, 10 + (I * 23) % 150, 5 + I % 30,
+                                       4 + (I * 7) % 25);
+            O->SetGrabBrushColor(Fills[I % 4]);
+            if (I % 5 == 1) O->SetGrabHandleSize(3 + I % 9);
+            if (I % 7 == 3) O->SetGrabCornerOnly(true);
+        }
+        vcl::Application->ProcessMessages();
+        Panel->SelectAllCtrls();
+        dztest::ProcessMessages();
+        const QRegion Parts[] = {QRegion(0, 0, 640, 480), QRegion(15, 12, 90, 70) + QRegion(120, 40, 61, 97),
+                                 QRegion(33, 47, 7, 130)};
+        for (const QRegion& Part : Parts) {
+            SCOPED_TRACE(Part.boundingRect().x());
+            auto Render = [&](QImage::Format AFormat) {
+                QImage Image(700, 520, AFormat);
+                Image.fill(Qt::magenta);
+                Panel->NativeWidget()->render(&Image, QPoint(11, 7), Part);
+                return Image.convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage Written = Render(QImage::Format_ARGB32_Premultiplied);
+            const QImage Drawn = Render(QImage::Format_RGB888);
+            int Differ = 0;
+            for (int Y = 0; Y < Written.height(); ++Y)
+                for (int X = 0; X < Written.width(); ++X)
+                    if (Written.pixel(X, Y) != Drawn.pixel(X, Y) && ++Differ <= 5) ADD_FAILURE() << X << "," << Y;
+            EXPECT_EQ(Differ, 0);
+        }
+    }
+}
+
 struct ResizeCase {
     int Handle;
     int DX, DY;
