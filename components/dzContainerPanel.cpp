@@ -333,6 +333,7 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
         LockScrollRanges(Ranges, FCtrlList);
         FZoomValue = 100;
+        SetChildrenZoomHint(100);
         TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
             const vcl::TDestructionLog Destroyed;
             PlaceAtZoomOf(Ctrl, 100);
@@ -358,6 +359,7 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     // The zoom actually applied, exactly.
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
     LockScrollRanges(Ranges, FCtrlList, First);
+    SetChildrenZoomHint(FZoomValue);
     // The objects' bounds changes run handlers that may free, hide or add objects: the
     // objects there at the start are walked by weak reference (a new one is enrolled at
     // the zoom already set).

@@ -701,6 +701,8 @@ void TWinControl::SetChildScale(const TViewScale& AValue) {
     Invalidate();
 }
 
+void TWinControl::SetChildrenZoomHint(int APercent) { FState->Index.SetCellScale(APercent); }
+
 winapi::HWND TWinControl::Handle() {
     if (!FState->Widget) CreateHandleNow();
     return FState->Handle;

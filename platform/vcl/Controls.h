@@ -284,6 +284,10 @@ public:
     // and ScreenToClient; InvalidateRect and ClientRect stay in screen pixels.
     const TViewScale& ChildScale() const;
     void SetChildScale(const TViewScale& AValue);
+    // The graphic children are about to be placed at APercent of their size at 100 %
+    // (a zoom that changes their bounds; 100: none): a hint that lets the index of the
+    // children keep most of them where they were filed. It changes no result.
+    void SetChildrenZoomHint(int APercent);
 
     // The window handle (the native widget is created on demand).
     winapi::HWND Handle();

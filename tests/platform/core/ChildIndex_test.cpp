@@ -184,6 +184,77 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughRandomChanges) {
     Free(Away);
 }
 
+TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughZoomStepsAtAnyCellSize) {
+    // A zoom step places every child at a scale of its base geometry after the zoom
+    // hint; some children do not follow (they keep their bounds, move elsewhere, hide,
+    // leave or come), and hint and step are apart sometimes, as a host may place
+    // children itself. Probed in the middle of a step (children still in the cells of
+    // the size before) and after it, the index finds what a walk of the list finds.
+    Surface S(1000, 1000);
+    std::mt19937 Random(7);
+    auto Below = [&](int N) { return int(Random() % unsigned(N)); };
+    struct Kid {
+        Swatch* Control;
+        TRect Base;
+    };
+    std::vector<Kid> Kids;
+    auto Make = [&] {
+        const int W = Below(10) == 0 ? 300 + Below(700) : 1 + Below(90);
+        const TRect Base(Below(1200) - 200, Below(1200) - 200, 0, 0);
+        Kids.push_back({S.Add(Base.Left, Base.Top, W, 1 + Below(90)), Base});
+        Kids.back().Base.Right = Base.Left + W;
+        Kids.back().Base.Bottom = Base.Top + Kids.back().Control->Height();
+    };
+    for (int I = 0; I < 120; ++I) Make();
+    auto Walked = [&](TPoint P) -> TControl* {
+        for (int I = S.Root->ControlCount() - 1; I >= 0; --I) {
+            TControl* C = S.Root->Controls(I);
+            if (C->Visible() && C->BoundsRect().Contains(P)) return C;
+        }
+        return nullptr;
+    };
+    auto Check = [&](int AStep) {
+        for (int I = 0; I < 16; ++I) {
+            const TPoint P(Below(1600) - 300, Below(1600) - 300);
+            ASSERT_EQ(S.Root->ControlAtPos(P), Walked(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
+        }
+    };
+    auto Scaled = [](int V, int Z) { return int(std::int64_t(V) * Z / 100); };
+    const int Zooms[] = {150, 100, 20, 1500, 53, 100, 200, 33, 150, 150};
+    for (int Round = 0; Round < 120; ++Round) {
+        const int Z = Zooms[Round % std::size(Zooms)];
+        if (Below(4) != 0) S.Root->SetChildrenZoomHint(Z);
+        {
+            const TUpdateGuard Batch(Below(3) ? S.Root : nullptr);
+            for (std::size_t I = 0; I < Kids.size(); ++I) {
+                Kid& K = Kids[I];
+                switch (Below(40)) {
+                    case 0: K.Control->SetVisible(!K.Control->Visible()); break;
+                    case 1: Below(2) ? K.Control->BringToFront() : K.Control->SendToBack(); break;
+                    case 2: K.Control->SetBounds(Below(1500) - 200, Below(1500) - 200, 1 + Below(90), 1 + Below(90)); break;
+                    case 3: {
+                        Free(K.Control);
+                        K = Kids.back();
+                        Kids.pop_back();
+                        Make();
+                        break;
+                    }
+                    case 4: break;  // keeps its bounds
+                    default: {
+                        const TRect& B = K.Base;
+                        K.Control->SetBounds(Scaled(B.Left, Z), Scaled(B.Top, Z), Scaled(B.Right, Z) - Scaled(B.Left, Z),
+                                             Scaled(B.Bottom, Z) - Scaled(B.Top, Z));
+                    }
+                }
+                if (Below(200) == 0) Check(Round);
+            }
+        }
+        if (Below(3) == 0) S.Root->SetChildrenZoomHint(Zooms[Below(int(std::size(Zooms)))]);
+        Check(Round);
+        if (HasFatalFailure()) break;
+    }
+}
+
 // What a paint does to a later sibling, and what the surface shows once it settled.
 struct MidPaintCase {
     std::string Name;

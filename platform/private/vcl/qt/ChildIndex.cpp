@@ -59,6 +59,14 @@ ChildIndex::Area ChildIndex::AreaOf(const vcl::TControl* AControl, vcl::TRect R)
     return Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
 }
 
+ChildIndex::Cells ChildIndex::CellsOf(const Area& A, std::int64_t AFactor) {
+    // A monotonic map of coordinates to cells (the arithmetic shift rounds down), with
+    // the same cells for a query as for a filing: any factor is correct, and the one
+    // of the children's zoom keeps them in their cells.
+    auto Cell = [AFactor](int V) { return int((std::int64_t(V) * AFactor) >> kCellFactorShift); };
+    return Cells{Cell(A.X1), Cell(A.Y1), Cell(A.X2), Cell(A.Y2)};
+}
+
 void ChildIndex::Changed(vcl::TControl* AControl) {
     if (AControl->Visible()) {
         Moved(AControl, ControlAccess::NormalisedBounds(AControl));
@@ -85,8 +93,9 @@ void ChildIndex::Moved(vcl::TControl* AControl, const vcl::TRect& ABounds) {
     Entry& E = FEntries[Slot];
     if (E.Pending) return;
     // A move inside the same cells is filed at once, as outside a batch.
-    if (SameCells(E.Filed, A)) {
+    if (InFiledCells(E, A)) {
         E.Filed = A;
+        MarkCurrent(E);
         return;
     }
     E.Pending = true;
@@ -99,6 +108,39 @@ void ChildIndex::SetScale(const vcl::TViewScale& AScale) {
     const std::vector<std::uint32_t> Slots = FScreenSpace;
     for (std::uint32_t Slot : Slots)
         if (vcl::TControl* Control = FEntries[Slot].Control) File(Control);
+}
+
+void ChildIndex::SetCellScale(int APercent) {
+    if (APercent <= 0) return;
+    const std::int64_t Factor = std::max<std::int64_t>(1, (kCellFactorAt100 * 100 + APercent / 2) / APercent);
+    if (Factor == FCellFactor) return;
+    // Only two cell sizes are told apart: the slots of the one before go first.
+    FilePending();
+    if (FOldCellCount > 0) FileOldCells();
+    FOldCellFactor = FCellFactor;
+    FCellFactor = Factor;
+    ++FCellGen;
+    FOldCellCount = FEntries.size() - 1 - FFree.size() - FFreedInWalk.size();
+}
+
+void ChildIndex::MarkCurrent(Entry& E) {
+    if (E.CellGen == FCellGen) return;
+    E.CellGen = FCellGen;
+    --FOldCellCount;
+}
+
+void ChildIndex::FileOldCells() {
+    for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
+        Entry& E = FEntries[Slot];
+        if (!E.Control || E.CellGen == FCellGen) continue;
+        if (FiledCells(E) == CellsNow(E.Filed)) {
+            MarkCurrent(E);
+            continue;
+        }
+        RemoveFromCells(Slot);
+        AddToCells(Slot);
+    }
+    FOldCellCount = 0;
 }
 
 void ChildIndex::Release() {
@@ -134,6 +176,7 @@ void ChildIndex::Refill() {
     FEmptyCells = FCells.size();
     FLarge.clear();
     FPending.clear();
+    FOldCellCount = 0;  // every slot is filed at the present cell size
     for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
         Entry& E = FEntries[Slot];
         if (E.Pending) {
@@ -173,8 +216,9 @@ void ChildIndex::FileVisible(vcl::TControl* AControl, const Area& A) {
     std::uint32_t& Slot = ControlAccess::IndexSlot(AControl);
     if (Slot) {
         Entry& E = FEntries[Slot];
-        if (SameCells(E.Filed, A)) {
+        if (InFiledCells(E, A)) {
             E.Filed = A;
+            MarkCurrent(E);
             return;
         }
         RemoveFromCells(Slot);
@@ -242,8 +286,8 @@ void ChildIndex::TrimSlots() {
 
 void ChildIndex::AddToCells(std::uint32_t ASlot) {
     Entry& E = FEntries[ASlot];
-    const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
-    const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
+    const auto [CX1, CY1, CX2, CY2] = CellsNow(E.Filed);
+    E.CellGen = FCellGen;
     E.Large = (std::int64_t(CX2) - CX1 + 1) * (std::int64_t(CY2) - CY1 + 1) > kMaxCells;
     if (E.Large) {
         FLarge.push_back(ASlot);
@@ -265,24 +309,24 @@ void ChildIndex::AddToCells(std::uint32_t ASlot) {
 
 int ChildIndex::PositionIndex(std::uint32_t ASlot, int ACX, int ACY) const {
     // The cell lies in the child's filed cells, which number at most kMaxCells.
-    const Area& F = FEntries[ASlot].Filed;
-    const std::int64_t Width = std::int64_t(F.X2 >> kCellShift) - (F.X1 >> kCellShift) + 1;
-    const std::int64_t K = (std::int64_t(ACY) - (F.Y1 >> kCellShift)) * Width + (std::int64_t(ACX) - (F.X1 >> kCellShift));
+    const Cells F = FiledCells(FEntries[ASlot]);
+    const std::int64_t Width = std::int64_t(F.X2) - F.X1 + 1;
+    const std::int64_t K = (std::int64_t(ACY) - F.Y1) * Width + (std::int64_t(ACX) - F.X1);
     return K < kKeptPositions ? int(K) : -1;
 }
 
 void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
-    const Entry& E = FEntries[ASlot];
+    Entry& E = FEntries[ASlot];
     if (E.Large) {
         const auto It = std::find(FLarge.begin(), FLarge.end(), ASlot);
         if (It != FLarge.end()) {
             *It = FLarge.back();
             FLarge.pop_back();
         }
+        MarkCurrent(E);
         return;
     }
-    const int CX1 = E.Filed.X1 >> kCellShift, CY1 = E.Filed.Y1 >> kCellShift;
-    const int CX2 = E.Filed.X2 >> kCellShift, CY2 = E.Filed.Y2 >> kCellShift;
+    const auto [CX1, CY1, CX2, CY2] = FiledCells(E);
     // The last slot of each cell takes the place of the one leaving, and learns it.
     // Emptied cells stay in the map for a while: a child moving to and fro over a cell
     // edge would otherwise create and destroy one on every step. Once they are many
@@ -307,6 +351,8 @@ void ChildIndex::RemoveFromCells(std::uint32_t ASlot) {
         }
         if (CY == CY2) break;
     }
+    // Out of the cells: the next filing is at the present size.
+    MarkCurrent(E);
     if (FEmptyCells > 1024 && FEmptyCells * 2 > FCells.size()) {
         FCells.EraseEmpty();
         FEmptyCells = 0;
@@ -317,8 +363,8 @@ void ChildIndex::Collect(const Area& AArea, std::vector<std::uint32_t>& AOut) co
     auto Meets = [&AArea](const Area& A) {
         return A.X1 <= AArea.X2 && AArea.X1 <= A.X2 && A.Y1 <= AArea.Y2 && AArea.Y1 <= A.Y2;
     };
-    const int CX1 = AArea.X1 >> kCellShift, CY1 = AArea.Y1 >> kCellShift;
-    const int CX2 = AArea.X2 >> kCellShift, CY2 = AArea.Y2 >> kCellShift;
+    const Cells Q = CellsNow(AArea);
+    const int CX1 = Q.X1, CY1 = Q.Y1, CX2 = Q.X2, CY2 = Q.Y2;
     const std::int64_t Span = (std::int64_t(CX2) - CX1 + 1) * (std::int64_t(CY2) - CY1 + 1);
     auto Take = [&](const std::vector<std::uint32_t>& ACell) {
         for (std::uint32_t Slot : ACell)
@@ -353,6 +399,7 @@ void ChildIndex::SortByKey(std::vector<std::uint32_t>& ASlots, bool AFrontFirst)
 
 void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut) {
     FilePending();
+    if (FOldCellCount > 0) FileOldCells();
     AOut.clear();
     for (const QRect& R : ARegion) {
         if (R.isEmpty()) continue;
@@ -363,6 +410,7 @@ void ChildIndex::Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOu
 
 void ChildIndex::Holding(vcl::TPoint APoint, std::vector<std::uint32_t>& AOut) {
     FilePending();
+    if (FOldCellCount > 0) FileOldCells();
     AOut.clear();
     Collect(Area{APoint.X, APoint.Y, APoint.X, APoint.Y}, AOut);
     SortByKey(AOut, true);

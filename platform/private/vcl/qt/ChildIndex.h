@@ -3,6 +3,8 @@
 // under the point, however many children there are.
 //
 // A uniform grid of 64-pixel cells, kept in a hash map so that any coordinate fits.
+// While the children stand at a zoom that changes their bounds, the cells have the
+// zoom's size, so that a zoom step leaves nearly every child in its cells.
 // The children of a design surface are many, small and of similar size (objects,
 // their frames and grab handles), and they move a lot: a grid files a small child
 // in one to four cells, and a move that stays inside its cells costs no filing at
@@ -57,6 +59,12 @@ public:
     // (design) units, so only the few in screen space (csScreenSpace), filed by the
     // design area they cover, are filed again.
     void SetScale(const vcl::TViewScale& AScale);
+    // The children are about to be placed at APercent of the size they have at 100 % (a
+    // zoom that changes their bounds). The cells become APercent of their size at 100 %,
+    // so that a child placed at the zoom mostly lies in the cells it had: it is filed
+    // again only where rounding takes an edge over a cell's border. Children filed in
+    // the cells of the old size stay there, marked, until they change or a query comes.
+    void SetCellScale(int APercent);
 
     // The visible children whose filed rectangle meets ARegion (design units), back to front.
     void Meeting(const QRegion& ARegion, std::vector<std::uint32_t>& AOut);
@@ -103,6 +111,9 @@ private:
         // Changed or left (Control null) during a batch, not filed again yet: the
         // cells still hold the slot where Filed says.
         bool Pending = false;
+        // The cell size the slot is filed at: FCellGen (the present one) or the one
+        // before it (FOldCellFactor).
+        std::uint8_t CellGen = 0;
         // Where the slot stands in its first cells (row by row over its cells), so
         // that taking it out costs no search there; a small child has no others.
         std::uint32_t CellPos[kKeptPositions] = {};
@@ -111,13 +122,32 @@ private:
     Area AreaOf(vcl::TControl* AControl) const;
     // The same for the child's normalised bounds ABounds.
     Area AreaOf(const vcl::TControl* AControl, vcl::TRect ABounds) const;
-    // Whether two filed rectangles lie in the same cells: no coordinate differs from the
-    // other's in a bit above the cell's.
-    static bool SameCells(const Area& A, const Area& B) {
-        const auto Differ = std::uint32_t((A.X1 ^ B.X1) | (A.Y1 ^ B.Y1) | (A.X2 ^ B.X2) | (A.Y2 ^ B.Y2));
-        return (Differ >> kCellShift) == 0;
+    // The cells an area lies in, at a cell size.
+    struct Cells {
+        int X1, Y1, X2, Y2;
+        friend bool operator==(const Cells&, const Cells&) = default;
+    };
+    static Cells CellsOf(const Area& A, std::int64_t AFactor);
+    // The cells of the query or the filing of A now.
+    Cells CellsNow(const Area& A) const { return CellsOf(A, FCellFactor); }
+    // The cells the slot is filed in.
+    Cells FiledCells(const Entry& E) const {
+        return CellsOf(E.Filed, E.CellGen == FCellGen ? FCellFactor : FOldCellFactor);
     }
-    static constexpr int kCellShift = 6;  // 64-pixel cells
+    // Files again the slots still filed at the old cell size.
+    void FileOldCells();
+    // The slot is filed at the present cell size (or out of the cells).
+    void MarkCurrent(Entry& E);
+    // Whether A lies in the cells the slot is filed in. At 100 %: no coordinate differs
+    // from the filed one's in a bit above the cell's.
+    bool InFiledCells(const Entry& E, const Area& A) const {
+        if (E.CellGen == FCellGen && FCellFactor == kCellFactorAt100) {
+            const auto Differ =
+                std::uint32_t((A.X1 ^ E.Filed.X1) | (A.Y1 ^ E.Filed.Y1) | (A.X2 ^ E.Filed.X2) | (A.Y2 ^ E.Filed.Y2));
+            return (Differ >> kCellShiftAt100) == 0;
+        }
+        return FiledCells(E) == CellsNow(A);
+    }
     void File(vcl::TControl* AControl);
     // Files a visible child at A, its area now.
     void FileVisible(vcl::TControl* AControl, const Area& A);
@@ -157,6 +187,15 @@ private:
     static constexpr std::int64_t kOnTopBase = std::int64_t(1) << 62;
     std::int64_t FOnTopFrontKey = kOnTopBase;
     std::int64_t FOnTopBackKey = kOnTopBase;
+    // A cell coordinate is (X * FCellFactor) >> kCellFactorShift: 64-pixel cells at 100 %.
+    static constexpr int kCellFactorShift = 22;
+    static constexpr int kCellShiftAt100 = 6;
+    static constexpr std::int64_t kCellFactorAt100 = std::int64_t(1) << (kCellFactorShift - kCellShiftAt100);
+    std::int64_t FCellFactor = kCellFactorAt100;
+    std::int64_t FOldCellFactor = kCellFactorAt100;
+    std::uint8_t FCellGen = 0;
+    // Slots still filed at FOldCellFactor.
+    std::size_t FOldCellCount = 0;
 };
 
 }  // namespace dzqt
