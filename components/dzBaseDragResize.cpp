@@ -297,11 +297,16 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
 
 void TdzBaseDragResize::SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX,
                                                 int ABaseDY) {
-    ExpectBaseShift(ABaseDX, ABaseDY);
     // A log, not a weak reference: a group move of thousands runs this for each.
     const vcl::TDestructionLog Destroyed;
+    SetBoundsByDesignAmount(ALeft, ATop, AWidth, AHeight, ABaseDX, ABaseDY, Destroyed);
+}
+
+void TdzBaseDragResize::SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX,
+                                                int ABaseDY, const vcl::TDestructionLog& AWatch) {
+    ExpectBaseShift(ABaseDX, ABaseDY);
     SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (!Destroyed.Destroyed(this)) FBaseShift.Active = false;  // an override that kept the bounds as they were
+    if (!AWatch.Destroyed(this)) FBaseShift.Active = false;  // an override that kept the bounds as they were
 }
 
 void TdzBaseDragResize::ExpectBaseShift(int ABaseDX, int ABaseDY) {
@@ -530,16 +535,17 @@ void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldB
                                                TdzGrabHandleSet AOldHandles, const TPoint* AOldPoints) {
     TdzSelectionDrawer* Layer = SelectionLayer();
     if (!Layer) return;
-    const bool Same = FLook.FrameShown == AOldBandShown && FLook.Handles == AOldHandles &&
-                      (!FLook.FrameShown || FLook.Frame == AOldBand) &&
-                      (FLook.Handles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FLook.HandlePoints));
-    if (!Same) {
-        // A group move moves frame and handles alike: their area moves with them.
-        TRect Moved;
-        if (MovedLookArea(FLook, AOldBandShown, AOldBand, AOldHandles, AOldPoints, AOldArea, Moved))
-            Layer->Moved(this, AOldArea, Moved);
-        else
-            Layer->Changed(this, AOldArea);
+    // A group move moves frame and handles alike: their area moves with them (by
+    // nothing when they stayed where they were).
+    TRect Moved;
+    if (MovedLookArea(FLook, AOldBandShown, AOldBand, AOldHandles, AOldPoints, AOldArea, Moved)) {
+        if (Moved != AOldArea) Layer->Moved(this, AOldArea, Moved);
+    } else {
+        const bool Same =
+            FLook.FrameShown == AOldBandShown && FLook.Handles == AOldHandles &&
+            (!FLook.FrameShown || FLook.Frame == AOldBand) &&
+            (FLook.Handles.Empty() || std::equal(AOldPoints, AOldPoints + kGrabHandleCount, FLook.HandlePoints));
+        if (!Same) Layer->Changed(this, AOldArea);
     }
     // A handle that went away ends the drag its press started; that may free this object.
     const TdzGrabHandleSet Hidden = AOldHandles.Minus(FLook.Handles);

@@ -79,6 +79,9 @@ protected:
     // next bounds change someone else makes (a scroll), and forgetting that again.
     static void SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth, int AHeight,
                                           int ABaseDX, int ABaseDY);
+    // The same, AWatch being a log the caller keeps around the call (its walk's).
+    static void SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth, int AHeight,
+                                          int ABaseDX, int ABaseDY, const vcl::TDestructionLog& AWatch);
     static void ExpectBaseShiftOf(TdzBaseDragResize* ACtrl, int ABaseDX, int ABaseDY);
     static void DropBaseShiftOf(TdzBaseDragResize* ACtrl);
     // Whether ACtrl's mouse operation runs; ends it, and places frame and handles again.
@@ -397,6 +400,10 @@ private:
     // does the same for the next bounds change that someone else makes (a scroll of
     // the parent).
     void SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX, int ABaseDY);
+    // The same, AWatch being a log that lives around the call and that learns whether
+    // the object is freed by it: a walk over thousands keeps one, not one per object.
+    void SetBoundsByDesignAmount(int ALeft, int ATop, int AWidth, int AHeight, int ABaseDX, int ABaseDY,
+                                 const vcl::TDestructionLog& AWatch);
     void ExpectBaseShift(int ABaseDX, int ABaseDY);
     // Takes the font's present size, scaled back from the object's zoom, as its base size.
     void NoteBaseFontSize();
@@ -411,21 +418,11 @@ private:
     // The handles' places, size and fill; with a selection layer also whether the frame
     // and which handles show, as the layer draws them.
     TdzSelectionLook FLook;
-    TdzBaseGrabHandle* FGrabHandle[kGrabHandleCount] = {};
     TdzBaseRubberBand* FRubberBand = nullptr;
     TdzGrabHandleSet FGrabHandleSet = TdzGrabHandleSet::All();
     int FGrabIndex = -1;
     bool FOperateMouse = false;
     bool FIsInSelfRect = false;
-    int FCurrentX = 0;
-    int FCurrentY = 0;
-    vcl::TRect FDrawRect;
-    int FDrawLeft = 0;
-    int FDrawTop = 0;
-    int FDrawRight = 0;
-    int FDrawBottom = 0;
-    int FDrawWidth = 0;
-    int FDrawHeight = 0;
     bool FInverseHolz = false;
     bool FInverseVert = false;
     bool FSelected = false;
@@ -482,6 +479,19 @@ private:
     // parent; cleared by a surface that goes first.
     TdzDesignSurface* FSurface = nullptr;
 
+    // The fields above are what a group move reads of every object it moves, kept
+    // together in a few cache lines; those below stay out of its way.
+    TdzBaseGrabHandle* FGrabHandle[kGrabHandleCount] = {};
+    int FCurrentX = 0;
+    int FCurrentY = 0;
+    vcl::TRect FDrawRect;
+    int FDrawLeft = 0;
+    int FDrawTop = 0;
+    int FDrawRight = 0;
+    int FDrawBottom = 0;
+    int FDrawWidth = 0;
+    int FDrawHeight = 0;
+
     // The control list that follows this object's selection (the first that enrolled
     // it), and the object's place among that list's selected objects (-1: none).
     TdzSelectionTracker* FSelectionList = nullptr;
@@ -497,6 +507,11 @@ inline void TdzObjectsOfSurface::SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZ
 inline void TdzObjectsOfSurface::SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth,
                                                            int AHeight, int ABaseDX, int ABaseDY) {
     ACtrl->SetBoundsByDesignAmount(ALeft, ATop, AWidth, AHeight, ABaseDX, ABaseDY);
+}
+inline void TdzObjectsOfSurface::SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth,
+                                                           int AHeight, int ABaseDX, int ABaseDY,
+                                                           const vcl::TDestructionLog& AWatch) {
+    ACtrl->SetBoundsByDesignAmount(ALeft, ATop, AWidth, AHeight, ABaseDX, ABaseDY, AWatch);
 }
 inline void TdzObjectsOfSurface::ExpectBaseShiftOf(TdzBaseDragResize* ACtrl, int ABaseDX, int ABaseDY) {
     ACtrl->ExpectBaseShift(ABaseDX, ABaseDY);

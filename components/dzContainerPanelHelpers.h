@@ -27,22 +27,32 @@ inline bool PressMissesStroke(const TdzBaseDragResize* ACtrl, int X, int Y) {
            !Line->PtNearStroke(dzint32::Wrap32(std::int64_t(X) - Line->Left()), dzint32::Wrap32(std::int64_t(Y) - Line->Top()));
 }
 
-// Holds the scroll ranges of the parents that the listed objects from AFirst on and
-// their frames live on, so that an operation over many objects recomputes them once.
-// Adding a parent again changes nothing, so a run of objects on the same parent (the
-// usual case: all on the panel) asks the lock once.
-inline void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AList, int AFirst = 0) {
-    const vcl::TWinControl* Last = nullptr;
-    auto Add = [&](vcl::TWinControl* AParent) {
-        if (AParent == Last) return;
-        Last = AParent;
-        ALock.Add(AParent);
-    };
-    for (int I = std::max(AFirst, 0); I < AList->Count(); ++I) {
-        const TdzBaseDragResize* Ctrl = AList->Items(I);
-        Add(Ctrl->Parent());
-        if (Ctrl->RubberBand()) Add(Ctrl->RubberBand()->Parent());
+// Holds the scroll ranges of the parents that objects and their frames live on, each
+// object's as the object is reached, so that an operation over many objects recomputes
+// them once. Adding a parent again changes nothing, so a run of objects on the same
+// parent (the usual case: all on the panel) asks the lock once.
+class TScrollRangeHolder {
+public:
+    explicit TScrollRangeHolder(vcl::TScrollRangeLock& ALock) : FLock(ALock) {}
+    void Add(const TdzBaseDragResize* ACtrl) {
+        AddParent(ACtrl->Parent());
+        if (ACtrl->RubberBand()) AddParent(ACtrl->RubberBand()->Parent());
     }
+
+private:
+    void AddParent(vcl::TWinControl* AParent) {
+        if (AParent == FLast) return;
+        FLast = AParent;
+        FLock.Add(AParent);
+    }
+    vcl::TScrollRangeLock& FLock;
+    const vcl::TWinControl* FLast = nullptr;
+};
+
+// The same for the listed objects from AFirst on, all before the operation begins.
+inline void LockScrollRanges(vcl::TScrollRangeLock& ALock, const TdzCtrlList* AList, int AFirst = 0) {
+    TScrollRangeHolder Holder(ALock);
+    for (int I = std::max(AFirst, 0); I < AList->Count(); ++I) Holder.Add(AList->Items(I));
 }
 
 // One operation of the panel over its objects, for the guard's lifetime: one undoable

@@ -128,8 +128,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
     const int DX = Wrap32(std::int64_t(X) - FDragStartX);
     const int DY = Wrap32(std::int64_t(Y) - FDragStartY);
     if (FPtInAnyCtrlRect) {
+        // Each moved object's parents hold their scroll ranges from before it moves to
+        // the end of the step: taken as the walk reaches it, which reads the object
+        // then anyway, not by a walk of their own over a hundred thousand objects.
         vcl::TScrollRangeLock Ranges;
-        LockScrollRanges(Ranges, FCtrlList);
+        dzpanel::TScrollRangeHolder Holder(Ranges);
         const vcl::TPoint Move = GuidesOn() ? GroupGuideDrag(DX, DY, Shift) : vcl::TPoint(DX, DY);
         const vcl::TMoveBatch Batch(this);
         const TdzCtrlSnapshot Group(this, FCtrlList, true);
@@ -137,10 +140,11 @@ void TdzContainerPanel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
         const int BaseDX = Lead ? DesignAmount(Lead->Left(), Move.X) : 0;
         const int BaseDY = Lead ? DesignAmount(Lead->Top(), Move.Y) : 0;
         Group.ForEach([&](TdzBaseDragResize* Ctrl) {
-            if (Ctrl->Selected())
-                SetBoundsByDesignAmountOf(Ctrl, Wrap32(std::int64_t(Ctrl->Left()) + Move.X),
-                                              Wrap32(std::int64_t(Ctrl->Top()) + Move.Y), Ctrl->Width(),
-                                              Ctrl->Height(), BaseDX, BaseDY);
+            if (!Ctrl->Selected()) return;
+            Holder.Add(Ctrl);
+            SetBoundsByDesignAmountOf(Ctrl, Wrap32(std::int64_t(Ctrl->Left()) + Move.X),
+                                          Wrap32(std::int64_t(Ctrl->Top()) + Move.Y), Ctrl->Width(), Ctrl->Height(),
+                                          BaseDX, BaseDY, Group.Destructions());
         });
         if (!Alive) return;
         FDragStartX = X;
@@ -193,7 +197,7 @@ void TdzContainerPanel::MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift
                 // Only what the grid moves is set: a group of thousands is mostly on it already.
                 if (Ctrl->Selected() && (Ctrl->Left() % S != 0 || Ctrl->Top() % S != 0))
                     SetBoundsByDesignAmountOf(Ctrl, Ctrl->Left() / S * S, Ctrl->Top() / S * S, Ctrl->Width(),
-                                                  Ctrl->Height(), BaseDX, BaseDY);
+                                                  Ctrl->Height(), BaseDX, BaseDY, Group.Destructions());
             });
             if (!Alive) return;
         } else if (FRubberShape) {
@@ -315,7 +319,8 @@ void TdzContainerPanel::NudgeSelectedCtrls(int L, int T, int W, int H, int dX, i
         const int NewTop = Wrap32(I64(Ctrl->Top()) + dY);
         const int NewWidth = std::max(Wrap32(I64(Ctrl->Width()) + dW), M);
         const int NewHeight = std::max(Wrap32(I64(Ctrl->Height()) + dH), M);
-        SetBoundsByDesignAmountOf(Ctrl, NewLeft, NewTop, NewWidth, NewHeight, dX ? BaseDX : 0, dY ? BaseDY : 0);
+        SetBoundsByDesignAmountOf(Ctrl, NewLeft, NewTop, NewWidth, NewHeight, dX ? BaseDX : 0, dY ? BaseDY : 0,
+                                  Destroyed);
     });
 }
 

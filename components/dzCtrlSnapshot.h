@@ -49,6 +49,8 @@ public:
     }
     // Whether the surface still stands.
     bool SurfaceAlive() const { return bool(FSurface); }
+    // The components destroyed since the snapshot was taken.
+    const vcl::TDestructionLog& Destructions() const { return FDestroyed; }
 
 private:
     bool Live(const TdzBaseDragResize* ACtrl) const {

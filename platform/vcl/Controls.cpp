@@ -104,13 +104,20 @@ void TControl::SetParent(TWinControl* AParent) {
     if (FParentColor && Color() != Before) Perform(CM_COLORCHANGED);
 }
 
-TRect TControl::NormalisedBounds() const {
-    std::int64_t L = FLeft, T = FTop, R = std::int64_t(FLeft) + FWidth, B = std::int64_t(FTop) + FHeight;
+namespace {
+
+// The bounds (ALeft, ATop, AWidth, AHeight) with their edges ordered and clamped to int.
+inline TRect Normalised(int ALeft, int ATop, int AWidth, int AHeight) {
+    std::int64_t L = ALeft, T = ATop, R = std::int64_t(ALeft) + AWidth, B = std::int64_t(ATop) + AHeight;
     if (R < L) std::swap(L, R);
     if (B < T) std::swap(T, B);
     auto Clamp = [](std::int64_t V) { return int(std::clamp<std::int64_t>(V, INT_MIN, INT_MAX)); };
     return TRect(Clamp(L), Clamp(T), Clamp(R), Clamp(B));
 }
+
+}  // namespace
+
+TRect TControl::NormalisedBounds() const { return Normalised(FLeft, FTop, FWidth, FHeight); }
 
 void TControl::SetLeft(int AValue) { SetBounds(AValue, FTop, FWidth, FHeight); }
 void TControl::SetTop(int AValue) { SetBounds(FLeft, AValue, FWidth, FHeight); }
@@ -119,7 +126,7 @@ void TControl::SetHeight(int AValue) { SetBounds(FLeft, FTop, FWidth, AValue); }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-    const TRect Old = NormalisedBounds();
+    const TRect Old = Normalised(FLeft, FTop, FWidth, FHeight);
     const bool Resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
     FTop = ATop;
@@ -128,7 +135,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FWindowed) {
         static_cast<TWinControl*>(this)->SyncNativeGeometry();
     } else if (FParent && FVisible) {
-        const TRect New = NormalisedBounds();
+        const TRect New = Normalised(FLeft, FTop, FWidth, FHeight);
         TRect Both;
         // In a move batch the damage is gathered into one area anyway: a step that
         // keeps the control overlapping its old place asks once.
@@ -811,7 +818,8 @@ void TWinControl::PropagateFont() {
 void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) {
     TState& S = *FState;
     if (!S.Own) return;
-    const QRect R = dzqt::ToQRect(AControl && AControl->ScaledByParent() ? S.ChildScale.RectToScreen(ARect) : ARect);
+    const bool Scaled = !S.ChildScale.IsIdentity() && AControl && AControl->ScaledByParent();
+    const QRect R = dzqt::ToQRect(Scaled ? S.ChildScale.RectToScreen(ARect) : ARect);
     if (R.isEmpty()) return;
     // During a paint pass, a control that is still to be painted in this pass and lies
     // wholly inside the painted area will be drawn anyway: asking again would repaint forever.

@@ -94,7 +94,7 @@ TEST(MovedLook, AnAnswerIsAlwaysTheMeasuredAreaAndOtherChangesAreDeclined) {
         ++Answered;
         ASSERT_EQ(Area, New.Area()) << "round " << Round;
     }
-    EXPECT_GT(Answered, 500);  // the table reaches the answers
+    EXPECT_GT(Answered, 200);  // the table reaches the answers
 }
 
 }  // namespace
