@@ -306,7 +306,7 @@ void TDesignerForm::BuildMenu() {
                         ShowError("Cannot paste: " + std::string(E.what()) + ".");
                     }
                 }));
-    AddSelectionItem(Edit, "D&uplicate", ShortCut('D', {ssCtrl}), 1, [this] { FSurface->DuplicateSelectedCtrls(); });
+    AddSelectionItem(Edit, "Dupl&icate", ShortCut('D', {ssCtrl}), 1, [this] { FSurface->DuplicateSelectedCtrls(); });
     Separator(Edit);
     AddMenuItem(Edit, "Add &Box", ShortCut('B', {ssCtrl}), Command([this] { AddBox(); }));
     AddMenuItem(Edit, "Add &Line", ShortCut('L', {ssCtrl}), Command([this] { AddLine(); }));
@@ -316,7 +316,10 @@ void TDesignerForm::BuildMenu() {
     });
     Separator(Edit);
     AddMenuItem(Edit, "Select &All", ShortCut('A', {ssCtrl}), Command([this] { FSurface->SelectAllCtrls(); }));
-    FSelectModeItem = AddMenuItem(Edit, "Selection &Rectangle Mode", 0, Command([this] {
+    // With the keyboard alone: one object after another, then the arrows move it.
+    AddMenuItem(Edit, "Select &Next", ShortCut(vcl::VK_NEXT, {ssCtrl}), Command([this] { SelectNextObject(true); }));
+    AddMenuItem(Edit, "Select Pre&vious", ShortCut(vcl::VK_PRIOR, {ssCtrl}), Command([this] { SelectNextObject(false); }));
+    FSelectModeItem = AddMenuItem(Edit, "Selection Rectangle &Mode", 0, Command([this] {
                                       FSurface->SetSelectMode(FSelectModeItem->Checked());
                                       FSelectModeButton->SetDown(FSelectModeItem->Checked());
                                   }));
@@ -342,10 +345,10 @@ void TDesignerForm::BuildMenu() {
     Distribute("Distribute Centres Verticall&y", dkVertCentres);
     Separator(Arrange);
     AddSelectionItem(Arrange, "Make Same &Width", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, false); });
-    AddSelectionItem(Arrange, "Make Same &Height", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(false, true); });
+    AddSelectionItem(Arrange, "Make Same He&ight", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(false, true); });
     AddSelectionItem(Arrange, "Make Same &Size", 0, 2, [this] { FSurface->MakeSelectedCtrlsSameSize(true, true); });
     Separator(Arrange);
-    AddSelectionItem(Arrange, "C&ascade", 0, 1, [this] { FSurface->CascadeSelectedCtrls(24); });
+    AddSelectionItem(Arrange, "Casca&de", 0, 1, [this] { FSurface->CascadeSelectedCtrls(24); });
     Separator(Arrange);
     AddSelectionItem(Arrange, "Bring to &Front", ShortCut(vcl::VK_HOME, {ssCtrl}), 1, [this] { FSurface->BringToFrontCtrl(-1); });
     AddSelectionItem(Arrange, "Send to Bac&k", ShortCut(vcl::VK_END, {ssCtrl}), 1, [this] { FSurface->SendToBackCtrl(-1); });
@@ -586,12 +589,27 @@ void TDesignerForm::AddBox() {
     Box.Width = 120;
     Box.Height = 70;
     Box.Fill = vcl::RGB(255, 214, 153);
-    Box.Label = "Box " + std::to_string(FSurface->CtrlList()->Count() + 1);
+    Box.Label = NextBoxLabel();
     MakeBox(Box);
     vcl::Application->ProcessMessages();
     // The new box is the frontmost object once enrolled: adding it is an undo step.
     if (FSurface->CtrlList()->Count() > 0) FHistory->RecordAdded({FSurface->CtrlList()->Last()}, "Add Box");
     ShowMessageText("Added a box");
+}
+
+std::string TDesignerForm::NextBoxLabel() const {
+    // One more than the highest "Box N" there is: the count of objects skipped numbers
+    // for the lines and repeated them after a deletion.
+    long long Highest = 0;
+    for (const TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
+        const auto* Box = dynamic_cast<const TBoxObject*>(Ctrl);
+        if (!Box || Box->Label().size() < 5 || Box->Label().size() > 13 || Box->Label().compare(0, 4, "Box ") != 0) continue;
+        const std::string Digits = Box->Label().substr(4);
+        if (Digits[0] == '0' || !std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; }))
+            continue;
+        Highest = std::max(Highest, std::stoll(Digits));
+    }
+    return "Box " + std::to_string(Highest + 1);
 }
 
 void TDesignerForm::AddLine() {
@@ -815,10 +833,11 @@ void TDesignerForm::ExportPicture(bool AAll) {
 }
 
 void TDesignerForm::PrintDesign() {
+    // The job's title, and the name the dialog offers for a PDF file ("plan.pdf").
+    vcl::Printer()->SetTitle(FFileName.empty() ? "design" : BaseName(FFileName));
     vcl::TPrintDialog Dialog(this);
     if (!Dialog.Execute()) return;
     try {
-        vcl::Printer()->SetTitle(FFileName.empty() ? "Design" : FFileName);
         FSurface->PrintCtrls(vcl::Printer());
     } catch (const vcl::Exception& E) {
         ShowError(E.Message() + ".");
@@ -957,7 +976,7 @@ void TDesignerForm::BuildContextMenu() {
         ShowMessageText("Deleted the selection");
     });
     Separator(Root);
-    vcl::TMenuItem* Arrange = AddMenuItem(Root, "&Arrange", 0, nullptr);
+    vcl::TMenuItem* Arrange = AddMenuItem(Root, "A&rrange", 0, nullptr);
     FContextItems.emplace_back(Arrange, 2);  // each of its commands needs two at least
     Item(Arrange, "Align &Left Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alLeft); });
     Item(Arrange, "Align &Right Edges", 2, [this] { FSurface->AlignSelectedCtrls(vcl::alRight); });
@@ -983,6 +1002,8 @@ void TDesignerForm::BuildContextMenu() {
         if (FSurface->UngroupSelectedCtrls()) ShowMessageText("Ungrouped the selection");
         else ShowMessageText("Select a group first");
     }));
+    // Shown for a locked object under the pointer: it is unlocked and selected.
+    FUnlockHereItem = AddMenuItem(Root, "Un&lock", 0, Command([this] { UnlockContextObject(); }));
     Separator(Root);
     Item(Root, "Select &All", 0, [this] { FSurface->SelectAllCtrls(); });
 
@@ -997,6 +1018,8 @@ void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled
     // the surface's pixels.
     FContextPoint = FSurface->ViewZoom() ? FSurface->ChildScale().PointToScreen(AClientPoint) : AClientPoint;
     TdzBaseDragResize* Hit = ObjectAt(AClientPoint);
+    FContextLocked = Hit && Hit->Locked() ? Hit : nullptr;
+    FUnlockHereItem->SetVisible(FContextLocked != nullptr);
     if (!Hit) {
         FSurface->DeSelectAllCtrls();
     } else if (!Hit->Selected()) {
@@ -1019,6 +1042,20 @@ void TDesignerForm::SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled
     FContextMenu->Popup(Screen.X, Screen.Y);
 }
 
+void TDesignerForm::UnlockContextObject() {
+    // The object may have gone while the menu was open: it is looked for by address.
+    const void* Wanted = FContextLocked;
+    FContextLocked = nullptr;
+    for (TdzBaseDragResize* Ctrl : *FSurface->CtrlList()) {
+        if (Ctrl != Wanted || !Ctrl->Locked()) continue;
+        Ctrl->SetLocked(false);
+        FSurface->DeSelectAllCtrls();
+        Ctrl->SetSelected(true);
+        ShowMessageText("Unlocked the object");
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- help
 
 std::string TDesignerForm::ShortcutsText() const {
@@ -1030,7 +1067,9 @@ std::string TDesignerForm::ShortcutsText() const {
             const vcl::TMenuItem* Child = AItem->Items(I);
             if (Child->Caption() == "-") continue;
             std::string Caption;
-            for (char C : Child->Caption())
+            // Undo and Redo as the commands they are, not the step they would take now.
+            const std::string& Shown = Child == FUndoItem ? "&Undo" : Child == FRedoItem ? "&Redo" : Child->Caption();
+            for (char C : Shown)
                 if (C != '&') Caption += C;
             if (!Caption.empty() && Caption.back() == '.') Caption.erase(Caption.find_last_not_of('.') + 1);
             const std::string Path = APath.empty() ? Caption : APath + " > " + Caption;
@@ -1041,9 +1080,8 @@ std::string TDesignerForm::ShortcutsText() const {
             for (vcl::TShortCut Other : Child->SecondaryShortCuts())
                 if (std::find(Texts.begin(), Texts.end(), vcl::ShortCutToText(Other)) == Texts.end())
                     Texts.push_back(vcl::ShortCutToText(Other));
-            std::string Keys;
-            for (const std::string& T : Texts) Keys += (Keys.empty() ? "" : ", ") + T;
-            if (!Keys.empty()) Text += Keys + "\t" + Path + "\n";
+            // One key a line: the dialog's tab stops keep a column only for short keys.
+            for (const std::string& T : Texts) Text += T + "\t" + Path + "\n";
             Walk(Child, Path);
         }
     };
@@ -1054,10 +1092,12 @@ std::string TDesignerForm::ShortcutsText() const {
     Text += "Escape\tEnd a drag where it stands (a selection rectangle selects nothing)\n";
     Text += "Ctrl+Click\tAdd an object to the selection; Ctrl+drag: a selection rectangle\n";
     Text += "Alt\tHeld while dragging: no snapping to guides or the grid\n";
-    Text += "Wheel / Shift+Wheel\tScroll up and down / left and right\n";
+    Text += "Wheel\tScroll up and down\n";
+    Text += "Shift+Wheel\tScroll left and right\n";
     Text += "Ctrl+Wheel\tZoom in and out about the pointer\n";
-    Text += "Right-click\tThe object's menu (cut, copy, paste here, duplicate, arrange, order, group)\n";
+    Text += "Right-click\tThe object's menu (cut, copy, paste here, duplicate, arrange, order, group; unlock)\n";
     Text += "Double-click\tEdit a box's label in place (in a group: select the member alone first)\n";
+    Text += "Padlock\tMarks a locked object, which clicks pass by (right-click it: Unlock)\n";
     Text += "\nIn the property panel and a label's field\n";
     Text += "Enter\tApply the value (one step to undo) and go back to the surface\n";
     Text += "Escape\tPut the value back and go back to the surface\n";

@@ -29,6 +29,9 @@ public:
     // Opens APath as the program's start does with a file on its command line; false
     // (and the message shown) when the file cannot be opened.
     bool OpenFile(const std::string& APath);
+    // Help > Keyboard Shortcuts: every key of the menus and of the surface, one a line
+    // ("key<Tab>what it does").
+    std::string ShortcutsText() const;
 
 protected:
     void WndProc(vcl::TMessage& AMessage) override;
@@ -63,10 +66,10 @@ private:
     void OpenRecentFile(std::size_t AIndex);
     void ShowRecentFiles();
     void WriteRecentFiles() const;
-    // Help > Keyboard Shortcuts: every key of the menus and of the surface.
-    std::string ShortcutsText() const;
     void ShowShortcuts();
     void SurfaceContextPopup(vcl::TPoint AClientPoint, bool& AHandled);
+    // The context menu's Unlock: the locked object it was opened on, unlocked and selected.
+    void UnlockContextObject();
     // The frontmost object that takes a press at AClientPoint (lines near their stroke).
     TdzBaseDragResize* ObjectAt(vcl::TPoint AClientPoint) const;
     void BuildToolStrip();
@@ -106,6 +109,8 @@ private:
     bool Modified() const;
 
     void AddBox();
+    // "Box N" for the next box added: N one above the highest in the design.
+    std::string NextBoxLabel() const;
     void AddLine();
     static constexpr int MinZoom = 20, MaxZoom = 1500;
     // Free room kept right of and below the design, so that it can grow by dragging.
@@ -170,6 +175,11 @@ private:
         vcl::TRect Bounds;
     };
     TSelectionUnits SelectionUnits() const;
+    // Edit > Select Next / Select Previous: the next object (or group) in stacking order
+    // after the selection, or before it, alone; the view scrolls to show it.
+    void SelectNextObject(bool AForward);
+    // Scrolls the view as little as shows ASurfaceRect (the surface's pixels).
+    void ScrollIntoView(const vcl::TRect& ASurfaceRect);
     // Greys what the selection (or an empty design) gives nothing to.
     void UpdateCommandStates(const TSelectionUnits& AUnits);
     // Repaints the objects locked or unlocked since the last look, so that their
@@ -216,6 +226,9 @@ private:
     std::vector<std::pair<vcl::TMenuItem*, int>> FContextItems;
     vcl::TMenuItem* FPasteHereItem = nullptr;
     vcl::TMenuItem* FPasteItem = nullptr;
+    vcl::TMenuItem* FUnlockHereItem = nullptr;
+    // The locked object the context menu was asked for on (compared by address only).
+    const void* FContextLocked = nullptr;
     // Whether the clipboard holds a design, as last told (WM_CLIPBOARDUPDATE).
     bool FCanPaste = false;
     winapi::HWND FClipboardListener = nullptr;

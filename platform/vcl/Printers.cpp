@@ -83,6 +83,9 @@ TPrinter* Printer() {
 }
 
 bool TPrintDialog::Execute() {
+    // The dialog names the PDF file it offers after the document ("plan.json" gives
+    // "plan.pdf"), in the current folder, or the home folder when that lies outside it.
+    Printer()->NativePrinter()->setDocName(QString::fromStdString(Printer()->Title()));
     QPrintDialog Dialog(Printer()->NativePrinter(), QApplication::activeWindow());
     Dialog.setWindowTitle(QStringLiteral("Print"));
     return Dialog.exec() == QDialog::Accepted;

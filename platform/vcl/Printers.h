@@ -57,7 +57,8 @@ private:
 // The application's printer, made when first asked for.
 TPrinter* Printer();
 
-// Qt's print dialog for Printer(): true when the user chose to print.
+// Qt's print dialog for Printer(): true when the user chose to print. Printing into a
+// file, it offers one named after the printer's Title.
 class TPrintDialog : public TCommonDialog {
 public:
     explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}

@@ -3,7 +3,12 @@
 // group, and Export All an object. The designer's own window, offscreen, clicked with
 // real mouse events.
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "BoxObject.h"
 #include "DesignerForm.h"
 #include "DesignerSurface.h"
 #include "PropertyPanel.h"
@@ -281,4 +287,136 @@ TEST_F(DesignerCommandsTest, ALockedObjectShowsAPadlockOnTheScreenOnly) {
     EXPECT_EQ(MarkIn(Screen(), 100).first, 0) << "unlocked";
     Run(Item("Edit", "Undo Unlock"));
     EXPECT_GT(MarkIn(Screen(), 100).first, 20) << "locked again by the undo";
+}
+
+// No two entries of one menu share an access key: with two, the key only moves the
+// highlight between them and runs neither (Alt+A, H did not distribute).
+TEST_F(DesignerCommandsTest, EachMenuGivesEveryAccessKeyToOneEntry) {
+    std::vector<const vcl::TMenuItem*> Roots = {Form->Menu()->Items()};
+    for (int I = 0; I < Form->ComponentCount(); ++I)
+        if (auto* Popup = dynamic_cast<vcl::TPopupMenu*>(Form->Components(I))) Roots.push_back(Popup->Items());
+    std::function<void(const vcl::TMenuItem*, const std::string&)> Check = [&](const vcl::TMenuItem* AMenu,
+                                                                                const std::string& APath) {
+        std::map<char, std::string> Taken;
+        for (int I = 0; I < AMenu->Count(); ++I) {
+            const vcl::TMenuItem* Entry = AMenu->Items(I);
+            const std::string& Caption = Entry->Caption();
+            const std::size_t Amp = Caption.find('&');
+            if (Amp != std::string::npos && Amp + 1 < Caption.size()) {
+                const char Key = char(std::tolower((unsigned char)Caption[Amp + 1]));
+                const auto [At, Fresh] = Taken.emplace(Key, Caption);
+                EXPECT_TRUE(Fresh) << APath << ": \"" << Caption << "\" and \"" << At->second << "\" share " << Key;
+            }
+            if (Entry->Count() > 0) Check(Entry, APath + " > " + Caption);
+        }
+    };
+    for (const vcl::TMenuItem* Root : Roots) Check(Root, Root == Form->Menu()->Items() ? "menu bar" : "context menu");
+}
+
+// A box added is numbered one above the highest "Box N" (the sample's five boxes and
+// two lines made the next one "Box 8").
+TEST_F(DesignerCommandsTest, AnAddedBoxTakesTheNextNumber) {
+    auto LastLabel = [&] { return dynamic_cast<TBoxObject*>(Surface->CtrlList()->Last())->Label(); };
+    Run(Item("Edit", "Add Box"));
+    EXPECT_EQ(LastLabel(), "Box 6");
+    Run(Item("Edit", "Add Line"));
+    Run(Item("Edit", "Add Box"));
+    EXPECT_EQ(LastLabel(), "Box 7");
+}
+
+// A right-click on a locked object offers Unlock, which unlocks and selects that one
+// object as a step to undo; elsewhere the entry is not shown.
+TEST_F(DesignerCommandsTest, TheContextMenuUnlocksTheLockedObjectUnderThePointer) {
+    vcl::TMenuItem* Unlock = nullptr;
+    for (int I = 0; I < Form->ComponentCount() && !Unlock; ++I)
+        if (auto* Popup = dynamic_cast<vcl::TPopupMenu*>(Form->Components(I)))
+            for (int J = 0; J < Popup->Items()->Count(); ++J)
+                if (Popup->Items()->Items(J)->Caption() == "Un&lock") Unlock = Popup->Items()->Items(J);
+    ASSERT_NE(Unlock, nullptr);
+    Click(100, 95);
+    Run(Item("Arrange", "Lock"));
+    TdzBaseDragResize* Box1 = Surface->CtrlList()->Items(0);
+    ASSERT_TRUE(Box1->Locked());
+
+    dztest::MouseClick(Surface, 250, 185, vcl::mbRight);  // the second box
+    dztest::ProcessMessages();
+    EXPECT_FALSE(Unlock->Visible());
+    dztest::MouseClick(Surface, 100, 95, vcl::mbRight);
+    dztest::ProcessMessages();
+    ASSERT_TRUE(Unlock->Visible());
+    Run(Unlock);
+    EXPECT_FALSE(Box1->Locked());
+    EXPECT_TRUE(Box1->Selected());
+    EXPECT_EQ(Surface->CtrlList()->SelCount(), 1);
+    Run(Item("Edit", "Undo Unlock"));
+    EXPECT_TRUE(Box1->Locked());
+}
+
+// The shortcut list gives one key a line, short enough for the dialog's tab column,
+// and Undo and Redo by their names (it listed "Ctrl+Shift+Z, Ctrl+Y" on one line,
+// pushing its command out of the column, and "Undo Add Box" after a step).
+TEST_F(DesignerCommandsTest, TheShortcutListGivesOneKeyALineAndTheCommandsByName) {
+    Run(Item("Edit", "Add Box"));
+    std::istringstream Lines(Form->ShortcutsText());
+    std::set<std::string> Seen;
+    for (std::string Line; std::getline(Lines, Line);) {
+        const std::size_t Tab = Line.find('\t');
+        if (Tab == std::string::npos) continue;  // headings and gaps
+        EXPECT_EQ(Line.find('\t', Tab + 1), std::string::npos) << Line;
+        EXPECT_LE(Tab, 14u) << "a key too long for the column: " << Line;
+        Seen.insert(Line);
+    }
+    for (const char* Expected : {"Ctrl+Z\tEdit > Undo", "Ctrl+Shift+Z\tEdit > Redo", "Ctrl+Y\tEdit > Redo",
+                                 "Ctrl++\tView > Zoom In", "Del\tEdit > Delete"})
+        EXPECT_TRUE(Seen.contains(Expected)) << Expected;
+}
+
+// With the keyboard alone, Select Next and Select Previous go from one thing to the
+// next in stacking order, a group as one and locked objects passed by, round at the
+// ends; the view scrolls to show what they select.
+TEST_F(DesignerCommandsTest, SelectNextAndPreviousStepThroughTheThingsAndBringThemIntoView) {
+    // The sample, back to front: Box 1 to Box 5, then the two lines.
+    const TdzCtrlList* List = Surface->CtrlList();
+    auto Selected = [&] {
+        std::string Names;
+        for (int I = 0; I < List->Count(); ++I)
+            if (List->Items(I)->Selected()) Names += std::to_string(I);
+        return Names;
+    };
+    vcl::TMenuItem* Next = Item("Edit", "Select Next");
+    vcl::TMenuItem* Previous = Item("Edit", "Select Previous");
+    Click(100, 95);
+    Click(250, 185, {vcl::ssCtrl});
+    Run(Item("Arrange", "Group"));
+    Click(400, 95);
+    Run(Item("Arrange", "Lock"));  // Box 3
+    Surface->DeSelectAllCtrls();
+
+    Run(Next);
+    EXPECT_EQ(Selected(), "01") << "the group first";
+    Run(Next);
+    EXPECT_EQ(Selected(), "3") << "Box 3 passed by";
+    Run(Previous);
+    EXPECT_EQ(Selected(), "01");
+    Run(Previous);
+    EXPECT_EQ(Selected(), "6") << "round to the front line";
+    Run(Next);
+    EXPECT_EQ(Selected(), "01");
+
+    // Zoomed in far, the next thing lies beyond the view: it scrolls to it.
+    for (int I = 0; I < 5; ++I) Run(Item("View", "Zoom In"));
+    vcl::TScrollBox* Scroller = nullptr;
+    for (int I = 0; I < Form->ComponentCount() && !Scroller; ++I)
+        Scroller = dynamic_cast<vcl::TScrollBox*>(Form->Components(I));
+    ASSERT_NE(Scroller, nullptr);
+    Run(Next);
+    Run(Next);  // Box 5, at (640, 60)
+    ASSERT_EQ(Selected(), "4");
+    const vcl::TRect Shown =
+        Surface->ChildScale().RectToScreen(vcl::Bounds(List->Items(4)->Left(), List->Items(4)->Top(), 120, 70));
+    const int Left = Scroller->HorzScrollBar()->Position(), Top = Scroller->VertScrollBar()->Position();
+    EXPECT_GE(Shown.Left, Left);
+    EXPECT_LE(Shown.Right, Left + Scroller->ClientWidth()) << "Box 5 in view";
+    EXPECT_GE(Shown.Top, Top);
+    EXPECT_LE(Shown.Bottom, Top + Scroller->ClientHeight());
 }

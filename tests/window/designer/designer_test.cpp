@@ -3,6 +3,7 @@
 // tool-strip clicks, a design survives save, new and open exactly, a broken file is
 // refused with the design left as it was, and an export carries the labels as the
 // screen shows them, transparency included.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -165,6 +166,28 @@ TEST_F(DesignerWindow, ExportAllSuggestsTheDesignsNameBesideIt) {
     Pause(300);
     EXPECT_TRUE(Dismiss(Again, "Return"));
     EXPECT_TRUE(WaitForFile(Plans / "floor.svg")) << "the last export's format";
+}
+
+// Printing into a PDF file (what the print dialog offers where no printer is set up)
+// writes the design to a file named after it, in the folder the dialog offers: the
+// designer's own folder within the home folder (it offered "print.pdf").
+TEST_F(DesignerWindow, PrintIntoAPdfFileNamedAfterTheDesign) {
+    FileDialog("ctrl+s", Dir / "floor.json");
+    ASSERT_TRUE(WaitForFile(Dir / "floor.json")) << App->Stderr();
+    // Started again with the test's folder as its home: the file goes nowhere else.
+    App->Kill();
+    const std::string Home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", Dir.c_str(), 1);
+    App = std::make_unique<Process>(std::vector<std::string>{Program, (Dir / "floor.json").string()}, Dir.string());
+    setenv("HOME", Home.c_str(), 1);
+    Window = WaitForWindow("floor.json - Designer");
+    ASSERT_FALSE(Window.empty()) << App->Stderr();
+    const std::string Dialog = KeysForWindow("ctrl+p");
+    ASSERT_FALSE(Dialog.empty()) << "no print dialog";
+    Pause(300);
+    EXPECT_TRUE(Dismiss(Dialog, "Return"));
+    ASSERT_TRUE(WaitForFile(Dir / "floor.pdf")) << "printed elsewhere: " << App->Stderr();
+    EXPECT_EQ(ReadFile(Dir / "floor.pdf").substr(0, 5), "%PDF-");
 }
 
 // Where the sample design puts its second box.
