@@ -422,6 +422,7 @@ TRect TdzBaseDragResize::HandleRectAround(const TRect& ABand, int AIndex) const 
 }
 
 void TdzBaseDragResize::CalcGrabPoints(const TRect& R) {
+    FLookPlaced = R == FLook.Frame;
     const int H = FLook.HandleSize / 2;
     for (int I = 0; I < kGrabHandleCount; ++I) {
         const TdzGrabHandleKind& Kind = GrabHandleKind(I);
@@ -509,6 +510,7 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
     // the layer has nothing to learn.
     if (Hide && !FLook.FrameShown && FLook.Handles.Empty()) return;
     TdzSelectionDrawer* Layer = SelectionLayer();
+    if (!Hide && Layer && MoveDrawnCompanions(Layer)) return;
     const TRect OldArea = Layer ? Layer->ShownArea(this) : FLook.Area();
     const bool OldBandShown = FLook.FrameShown;
     const TRect OldBand = FLook.Frame;
@@ -522,6 +524,7 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
     } else {
         const bool Shown = Visible() && !FDispOnly;
         FLook.Frame = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
+        FLookPlaced = false;  // until the points follow
         FLook.FrameShown = Shown;
         if (!FMoveOnly) {
             CalcGrabPoints(FLook.Frame);
@@ -529,6 +532,33 @@ void TdzBaseDragResize::UpdateDrawnCompanions() {
         }
     }
     DrawnCompanionsChanged(OldArea, OldBandShown, OldBand, OldHandles, OldPoints);
+}
+
+bool TdzBaseDragResize::MoveDrawnCompanions(TdzSelectionDrawer* ALayer) {
+    using U32 = std::uint32_t;
+    const bool Shown = Visible() && !FDispOnly;
+    if (!FLookPlaced || FMoveOnly || FLook.FrameShown != Shown ||
+        !(FLook.Handles == (Shown ? FGrabHandleSet : TdzGrabHandleSet::None())))
+        return false;
+    const TRect Frame = Rect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height()));
+    const U32 DX = U32(Frame.Left) - U32(FLook.Frame.Left), DY = U32(Frame.Top) - U32(FLook.Frame.Top);
+    if ((U32(Frame.Right) - U32(FLook.Frame.Right) - DX) != 0 || (U32(Frame.Bottom) - U32(FLook.Frame.Bottom) - DY) != 0)
+        return false;  // resized
+    if (DX == 0 && DY == 0) return true;
+    // The area moves alike while what it covers cannot wrap: it and the amount lie
+    // within 2^29 of zero, and so every shown coordinate, before and after.
+    constexpr U32 kNear = U32(1) << 29;
+    auto Near = [](U32 AValue) { return AValue + kNear < 2 * kNear; };
+    const TRect OldArea = ALayer->ShownArea(this);
+    if (OldArea.Right <= OldArea.Left || OldArea.Bottom <= OldArea.Top || !Near(U32(OldArea.Left)) ||
+        !Near(U32(OldArea.Top)) || !Near(U32(OldArea.Right)) || !Near(U32(OldArea.Bottom)) || !Near(DX) ||
+        !Near(DY) || FLook.HandleSize <= 0 || FLook.HandleSize >= int(2 * kNear))
+        return false;
+    FLook.Frame = Frame;
+    for (TPoint& P : FLook.HandlePoints) P = TPoint(int(U32(P.X) + DX), int(U32(P.Y) + DY));
+    const int X = int(DX), Y = int(DY);
+    ALayer->Moved(this, OldArea, TRect(OldArea.Left + X, OldArea.Top + Y, OldArea.Right + X, OldArea.Bottom + Y));
+    return true;
 }
 
 void TdzBaseDragResize::DrawnCompanionsChanged(const TRect& AOldArea, bool AOldBandShown, const TRect& AOldBand,
@@ -571,6 +601,7 @@ void TdzBaseDragResize::SetGrabHandleSize(int Value) {
     if (!FCompanionsCreated || Value == FLook.HandleSize) return;  // no handles to size yet
     const TRect OldArea = FLook.Area();
     FLook.HandleSize = Value;
+    FLookPlaced = false;  // the points stand for the old size until the next update
     if (TdzSelectionDrawer* Layer = SelectionLayer(); Layer && !FLook.Handles.Empty()) Layer->Changed(this, OldArea);
     // The handles are re-placed by the next handle update.
     for (TdzBaseGrabHandle* Handle : FGrabHandle) {

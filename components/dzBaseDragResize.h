@@ -365,6 +365,11 @@ private:
     void UpdateGrabHandles();
     // The handle update for frame and handles that the panel's selection layer draws.
     void UpdateDrawnCompanions();
+    // The same for a frame that only moved with the object, its handles placed around it
+    // and the same parts shown: frame, handles and their area in the layer move by one
+    // amount, measured by nothing. False when the change is another one (the caller
+    // places them as usual).
+    bool MoveDrawnCompanions(TdzSelectionDrawer* ALayer);
     // What the layer draws changed from AOld* to the present state: it repaints.
     void DrawnCompanionsChanged(const vcl::TRect& AOldArea, bool AOldBandShown, const vcl::TRect& AOldBand,
                                 TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints);
@@ -418,6 +423,10 @@ private:
     // The handles' places, size and fill; with a selection layer also whether the frame
     // and which handles show, as the layer draws them.
     TdzSelectionLook FLook;
+    // Whether FLook's handle points are the ones CalcGrabPoints places around FLook.Frame
+    // at FLook.HandleSize: then a frame that only moves carries them along by the same
+    // amount (what CalcGrabPoints gives for the moved frame, in wrapping arithmetic).
+    bool FLookPlaced = false;
     TdzBaseRubberBand* FRubberBand = nullptr;
     TdzGrabHandleSet FGrabHandleSet = TdzGrabHandleSet::All();
     int FGrabIndex = -1;
