@@ -200,6 +200,7 @@ private:
     vcl::TMenuItem* FShowGridItem = nullptr;
     vcl::TMenuItem* FSnapToGridItem = nullptr;
     vcl::TMenuItem* FRulersItem = nullptr;
+    vcl::TMenuItem* FPropertiesItem = nullptr;
     std::vector<std::pair<vcl::TMenuItem*, int>> FGridSizeItems;
     vcl::TStatusBar* FStatusBar = nullptr;
     TdzDesignHistory* FHistory = nullptr;

@@ -38,6 +38,12 @@ void TDesignerForm::BuildViewMenu(vcl::TMenuItem* AViewMenu) {
                                   SaveViewSettings();
                               }));
     FRulersItem->SetAutoCheck(true);
+    // Hidden, the surface takes its width (a narrow window has room for the design).
+    FPropertiesItem = AddMenuItem(AViewMenu, "&Property Panel", 0, Command([this] {
+                                      FPropertyPanel->SetVisible(FPropertiesItem->Checked());
+                                      SaveViewSettings();
+                                  }));
+    FPropertiesItem->SetAutoCheck(true);
 }
 
 void TDesignerForm::BuildViewTools() {
@@ -63,11 +69,14 @@ void TDesignerForm::BuildViewTools() {
     const bool ShowGrid = Settings.ReadBool(ViewSection, "ShowGrid", false);
     const bool SnapToGrid = Settings.ReadBool(ViewSection, "SnapToGrid", false);
     const bool Rulers = Settings.ReadBool(ViewSection, "Rulers", false);
+    const bool Properties = Settings.ReadBool(ViewSection, "PropertyPanel", true);
     FSurface->SetShowGrid(ShowGrid);
     FSurface->SetSnapToGrid(SnapToGrid);
     FShowGridItem->SetChecked(ShowGrid);
     FSnapToGridItem->SetChecked(SnapToGrid);
     FRulersItem->SetChecked(Rulers);
+    FPropertiesItem->SetChecked(Properties);
+    FPropertyPanel->SetVisible(Properties);
     ShowRulers(Rulers);
     SetGridSize(GridSize);
 }
@@ -94,12 +103,13 @@ void TDesignerForm::UpdateRulers() {
 
 void TDesignerForm::SaveViewSettings() const {
     // Read before the window is built, the settings are not written until it is.
-    if (!FRulersItem || !FViewArea) return;
+    if (!FRulersItem || !FPropertiesItem || !FViewArea) return;
     vcl::TIniFile Settings(SettingsFileName());
     Settings.WriteBool(ViewSection, "ShowGrid", FSurface->ShowGrid());
     Settings.WriteBool(ViewSection, "SnapToGrid", FSurface->SnapToGrid());
     Settings.WriteInteger(ViewSection, "GridSize", FSurface->GridSize());
     Settings.WriteBool(ViewSection, "Rulers", FRulersItem->Checked());
+    Settings.WriteBool(ViewSection, "PropertyPanel", FPropertiesItem->Checked());
     Settings.UpdateFile();
 }
 

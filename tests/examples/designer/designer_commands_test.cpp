@@ -420,3 +420,33 @@ TEST_F(DesignerCommandsTest, SelectNextAndPreviousStepThroughTheThingsAndBringTh
     EXPECT_GE(Shown.Top, Top);
     EXPECT_LE(Shown.Bottom, Top + Scroller->ClientHeight());
 }
+
+// View > Property Panel hides the panel, the view taking its width, and the choice is
+// kept for the next start.
+TEST_F(DesignerCommandsTest, ThePropertyPanelCanBeHiddenAndStaysSo) {
+    auto Parts = [](TDesignerForm* AForm) {
+        std::pair<TPropertyPanel*, vcl::TScrollBox*> Found{};
+        for (int I = 0; I < AForm->ComponentCount(); ++I) {
+            if (auto* Panel = dynamic_cast<TPropertyPanel*>(AForm->Components(I))) Found.first = Panel;
+            if (auto* Box = dynamic_cast<vcl::TScrollBox*>(AForm->Components(I))) Found.second = Box;
+        }
+        return Found;
+    };
+    auto [Panel, Scroller] = Parts(Form);
+    ASSERT_TRUE(Panel && Scroller);
+    ASSERT_TRUE(Panel->Visible());
+    const int Width = Scroller->Width();
+    vcl::TMenuItem* Toggle = Item("View", "Property Panel");
+    EXPECT_TRUE(Toggle->Checked());
+    Run(Toggle);
+    EXPECT_FALSE(Panel->Visible());
+    EXPECT_EQ(Scroller->Width(), Width + Panel->Width());
+
+    vcl::Free(Form);
+    Form = new TDesignerForm(nullptr);
+    Form->Show();
+    dztest::ProcessMessages();
+    EXPECT_FALSE(Parts(Form).first->Visible()) << "kept in the settings";
+    Run(Item("View", "Property Panel"));
+    EXPECT_TRUE(Parts(Form).first->Visible());
+}
