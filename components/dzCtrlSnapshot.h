@@ -3,6 +3,7 @@
 // That code may free, hide, reparent, delete or add objects, or free the surface itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,8 +43,11 @@ public:
     }
     template <class TVisit>
     void ForEach(TVisit&& AVisit) const {
-        for (TdzBaseDragResize* Ctrl : FCtrls) {
+        const std::size_t Count = FCtrls.size();
+        for (std::size_t I = 0; I < Count; ++I) {
             if (!FSurface) return;
+            if (I + kReadAhead < Count) ReadAhead(FCtrls[I + kReadAhead]);
+            TdzBaseDragResize* Ctrl = FCtrls[I];
             if (Live(Ctrl)) AVisit(Ctrl);
         }
     }
@@ -53,6 +57,14 @@ public:
     const vcl::TDestructionLog& Destructions() const { return FDestroyed; }
 
 private:
+    // A walk over a hundred thousand objects would wait for memory at every object it
+    // reaches: the object a few steps ahead is asked for meanwhile. Only a hint to the
+    // processor, which reads nothing (the object may be gone by then).
+    static constexpr std::size_t kReadAhead = 4;
+    static void ReadAhead(const TdzBaseDragResize* ACtrl) {
+        const char* At = reinterpret_cast<const char*>(ACtrl);
+        for (std::size_t Offset = 0; Offset < sizeof(TdzBaseDragResize); Offset += 64) __builtin_prefetch(At + Offset);
+    }
     bool Live(const TdzBaseDragResize* ACtrl) const {
         // While no object has left the list, every one taken is still in it. Only then
         // is the object read: one whose destruction had begun before the snapshot was

@@ -157,7 +157,17 @@ void ChildIndex::FilePending() {
     }
     std::vector<std::uint32_t> Pending;
     Pending.swap(FPending);
-    for (std::uint32_t Slot : Pending) {
+    // The marks of a group move lie all over memory: the entries and controls a few
+    // marks ahead are asked for while this one is filed (a hint that reads nothing).
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t I = 0; I < Pending.size(); ++I) {
+        if (I + 2 * kAhead < Pending.size()) __builtin_prefetch(&FEntries[Pending[I + 2 * kAhead]]);
+        if (I + kAhead < Pending.size()) {
+            const char* Control = reinterpret_cast<const char*>(FEntries[Pending[I + kAhead]].Control);
+            __builtin_prefetch(Control);
+            __builtin_prefetch(Control + 64);
+        }
+        const std::uint32_t Slot = Pending[I];
         Entry& E = FEntries[Slot];
         if (!E.Pending) continue;  // marked twice
         E.Pending = false;
