@@ -338,7 +338,7 @@ void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidt
     if (Height() != AOldHeight) FBaseHeight = UnscaledSize(Height());
 }
 
-void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
+bool TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     // The formulas of a zoom step from 100 %: the size follows the rounded edges, the
     // position is truncated.
     using I64 = std::int64_t;
@@ -354,7 +354,7 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     try {
         SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
                   Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
-        if (Destroyed.Destroyed(this)) return;  // an override's handler freed the object
+        if (Destroyed.Destroyed(this)) return false;  // an override's handler freed the object
         if (!ParentFont()) {
             // A font that no change has reported yet stands at the object's zoom.
             if (!FBaseFontSizeKnown) NoteBaseFontSize();
@@ -364,10 +364,12 @@ void TdzBaseDragResize::PlaceAtZoom(int AZoom) {
         if (!Destroyed.Destroyed(this)) FPlacingAtZoom = Placing;
         throw;
     }
+    if (Destroyed.Destroyed(this)) return false;  // the font change's handler freed it
     FPlacingAtZoom = Placing;
+    return true;
 }
 
-void TdzBaseDragResize::ReselectAfterZoom() {
+void TdzBaseDragResize::ReselectAfterZoom(bool ARepainted) {
     // An object on its own, out of a drag, in the step's batch: deselecting and selecting
     // again would only take it out of the selection set and back (whose order does not
     // matter), clear the grab state and put the handle update off to the batch's end.
@@ -385,7 +387,9 @@ void TdzBaseDragResize::ReselectAfterZoom() {
     }
     FGrabIndex = -1;
     FIsInSelfRect = false;
-    Invalidate();
+    // The repaint the reselection asked for, unless the zoom change asked for it at the
+    // same bounds just now.
+    if (!ARepainted) Invalidate();
 }
 
 TRect TdzBaseDragResize::Extent() { return TRect(Left(), Top(), Add32(Left(), Width()), Add32(Top(), Height())); }

@@ -72,9 +72,10 @@ protected:
 class TdzObjectsOfSurface {
 protected:
     ~TdzObjectsOfSurface() = default;
-    // Places ACtrl at AZoom percent of its base geometry; the zoom ACtrl stands at.
-    static void PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom);
-    static void SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom);
+    // Places ACtrl at AZoom percent of its base geometry (false: a handler freed it);
+    // the zoom ACtrl stands at (true: it changed, and ACtrl repainted).
+    static bool PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom);
+    static bool SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom);
     // SetBounds with the base position moving by (ABaseDX, ABaseDY); the same for the
     // next bounds change someone else makes (a scroll), and forgetting that again.
     static void SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth, int AHeight,
@@ -89,8 +90,9 @@ protected:
     static void EndMouseOperationOf(TdzBaseDragResize* ACtrl);
     static void UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl);
     // After a zoom step placed the selected ACtrl: as deselecting and selecting it again
-    // (frame and handles around the new bounds, the grab index cleared).
-    static void ReselectAfterZoomOf(TdzBaseDragResize* ACtrl);
+    // (frame and handles around the new bounds, the grab index cleared). ARepainted:
+    // ACtrl asked for its repaint since it was placed.
+    static void ReselectAfterZoomOf(TdzBaseDragResize* ACtrl, bool ARepainted);
     // For the surface's destructor: the objects standing on AControl forget ASurface, so
     // that nothing the control's base runs as it frees them reaches the surface.
     static void LetObjectsGo(vcl::TWinControl* AControl, const TdzDesignSurface* ASurface);
@@ -392,10 +394,11 @@ private:
     // flip and carrying the grab index over); false when a handler freed the object.
     bool SettleMirror();
     // Places the object at AZoom percent of its base geometry (and a font of its own at
-    // AZoom percent of its base size), leaving the base as it is.
-    void PlaceAtZoom(int AZoom);
+    // AZoom percent of its base size), leaving the base as it is. False when a handler
+    // freed the object.
+    bool PlaceAtZoom(int AZoom);
     // SetSelected(false) and SetSelected(true) after a zoom step; see the definition.
-    void ReselectAfterZoom();
+    void ReselectAfterZoom(bool ARepainted);
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
     // while zoomed, each of Left, Top, Width and Height that changed is scaled back.
     void UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidth, int AOldHeight);
@@ -511,8 +514,12 @@ inline TdzSelectionTracker*& TdzSelectionTracker::TrackerOf(TdzBaseDragResize* A
 inline int& TdzSelectionTracker::TrackerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FSelectionSlot; }
 inline TdzMemberGroup*& TdzMemberGroup::GroupOf(TdzBaseDragResize* ACtrl) { return ACtrl->FGroup; }
 inline void TdzMemberGroup::PlaceCompanionsOf(TdzBaseDragResize* ACtrl) { ACtrl->PlaceCompanions(); }
-inline void TdzObjectsOfSurface::PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom) { ACtrl->PlaceAtZoom(AZoom); }
-inline void TdzObjectsOfSurface::SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom) { ACtrl->SetZoomValue(AZoom); }
+inline bool TdzObjectsOfSurface::PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom) { return ACtrl->PlaceAtZoom(AZoom); }
+inline bool TdzObjectsOfSurface::SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom) {
+    const bool Changes = ACtrl->FZoomValue != AZoom;
+    ACtrl->SetZoomValue(AZoom);
+    return Changes;
+}
 inline void TdzObjectsOfSurface::SetBoundsByDesignAmountOf(TdzBaseDragResize* ACtrl, int ALeft, int ATop, int AWidth,
                                                            int AHeight, int ABaseDX, int ABaseDY) {
     ACtrl->SetBoundsByDesignAmount(ALeft, ATop, AWidth, AHeight, ABaseDX, ABaseDY);
@@ -529,7 +536,9 @@ inline void TdzObjectsOfSurface::DropBaseShiftOf(TdzBaseDragResize* ACtrl) { ACt
 inline bool TdzObjectsOfSurface::OperatesMouseOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FOperateMouse; }
 inline void TdzObjectsOfSurface::EndMouseOperationOf(TdzBaseDragResize* ACtrl) { ACtrl->EndMouseOperation(); }
 inline void TdzObjectsOfSurface::UpdateGrabHandlesOf(TdzBaseDragResize* ACtrl) { ACtrl->UpdateGrabHandles(); }
-inline void TdzObjectsOfSurface::ReselectAfterZoomOf(TdzBaseDragResize* ACtrl) { ACtrl->ReselectAfterZoom(); }
+inline void TdzObjectsOfSurface::ReselectAfterZoomOf(TdzBaseDragResize* ACtrl, bool ARepainted) {
+    ACtrl->ReselectAfterZoom(ARepainted);
+}
 inline int& TdzSelectionDrawer::DrawerSlotOf(TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline int TdzSelectionDrawer::DrawerSlotOf(const TdzBaseDragResize* ACtrl) { return ACtrl->FLayerSlot; }
 inline void TdzSelectionDrawer::MouseDownOf(TdzBaseDragResize* ACtrl, vcl::TMouseButton AButton,

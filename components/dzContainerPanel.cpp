@@ -331,13 +331,12 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     const vcl::TMoveBatch Batch(this);
     if (AZoomValue == 100) {
         if (FZoomCurrensValue == FZoomOriginValue) return;
-        LockScrollRanges(Ranges, FCtrlList);
+        dzpanel::TScrollRangeHolder Lock(Ranges);
         FZoomValue = 100;
         SetChildrenZoomHint(100);
-        TdzCtrlSnapshot(this, FCtrlList).ForEach([](TdzBaseDragResize* Ctrl) {
-            const vcl::TDestructionLog Destroyed;
-            PlaceAtZoomOf(Ctrl, 100);
-            if (!Destroyed.Destroyed(Ctrl)) SetZoomValueOf(Ctrl, 100);
+        TdzCtrlSnapshot(this, FCtrlList).ForEach([&Lock](TdzBaseDragResize* Ctrl) {
+            Lock.Add(Ctrl);
+            if (PlaceAtZoomOf(Ctrl, 100)) SetZoomValueOf(Ctrl, 100);
         });
         if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;
@@ -358,22 +357,18 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
 
     // The zoom actually applied, exactly.
     FZoomValue = Wrap32(std::int64_t(FZoomCurrensValue) * 100 / FZoomOriginValue);
-    LockScrollRanges(Ranges, FCtrlList, First);
+    dzpanel::TScrollRangeHolder Lock(Ranges);
     SetChildrenZoomHint(FZoomValue);
     // The objects' bounds changes run handlers that may free, hide or add objects: the
     // objects there at the start are walked by weak reference (a new one is enrolled at
     // the zoom already set).
-    const TdzCtrlSnapshot Ctrls(this, FCtrlList);
-    int Index = 0;
+    const TdzCtrlSnapshot Ctrls(this, FCtrlList, false, First);
     Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
-        if (Index++ < First) return;
-        // A log, not a weak reference per object: the handlers may free it.
-        const vcl::TDestructionLog Destroyed;
-        PlaceAtZoomOf(Ctrl, FZoomValue);
-        if (Destroyed.Destroyed(Ctrl)) return;
-        SetZoomValueOf(Ctrl, FZoomValue);
+        Lock.Add(Ctrl);
+        if (!PlaceAtZoomOf(Ctrl, FZoomValue)) return;  // a handler freed it
+        const bool Repainted = SetZoomValueOf(Ctrl, FZoomValue);
         // Re-places frame and handles around the new bounds and clears the grab index.
-        if (Ctrl->Selected()) ReselectAfterZoomOf(Ctrl);
+        if (Ctrl->Selected()) ReselectAfterZoomOf(Ctrl, Repainted);
     });
     if (!Alive) return;
     FZoomBeforeValue = FZoomCurrensValue;

@@ -818,6 +818,8 @@ void TWinControl::PropagateFont() {
 void TWinControl::InvalidateChild(const TControl* AControl, const TRect& ARect) {
     TState& S = *FState;
     if (!S.Own) return;
+    // A move batch whose damage holds all of the control on screen already: nothing to add.
+    if (S.MoveBatches > 0 && !S.Painting && S.MoveDamage.Covers()) return;
     const bool Scaled = !S.ChildScale.IsIdentity() && AControl && AControl->ScaledByParent();
     const QRect R = dzqt::ToQRect(Scaled ? S.ChildScale.RectToScreen(ARect) : ARect);
     if (R.isEmpty()) return;

@@ -10,7 +10,8 @@ bool TWinControl::MovingInBatch() const { return FState->MoveBatches > 0; }
 TMoveBatch::TGathering::TGathering(TWinControl* AControl) : FControl(AControl) {
     if (!FControl) return;
     FAlive = TWeakRef<TWinControl>(FControl);
-    ++FControl->FState->MoveBatches;
+    TWinControl::TState& S = *FControl->FState;
+    if (S.MoveBatches++ == 0) S.MoveDamage.Begin(S.Own ? S.Own->ShownRect() : QRect());
 }
 
 TMoveBatch::TGathering::~TGathering() {

@@ -288,3 +288,25 @@ TEST(Painting, AMoveBatchRepaintsWhatItsChildrenLeftAndReachedOnceItEnds) {
         EXPECT_EQ(Shown.pixelColor(0, 30), Qc(clBlue));
     }
 }
+
+// Past the rectangles it keeps, a move batch stops gathering only once their bounds
+// hold all of the control that shows: a child that then moves outside the area
+// gathered so far is still repainted where it arrives.
+TEST(Painting, AMoveBatchRepaintsAChildThatMovesOutsideTheAreaOfManyMovedBefore) {
+    Scene S;
+    S.Surface->SetBounds(0, 0, 200, 80);
+    S.Surface->Show();
+    S.Surface->NativeWidget()->show();
+    std::vector<Swatch*> Moved;
+    for (int I = 0; I < 40; ++I) Moved.push_back(S.Add(2 * I, 10, 2, 2, clBlue));
+    Swatch* Last = S.Add(150, 60, 10, 10, clGreen);
+    dztest::ProcessMessages();
+    const int LastPaints = Last->Paints;
+    {
+        const TMoveBatch Batch(S.Surface);
+        for (Swatch* M : Moved) M->SetBounds(M->Left(), M->Top() + 20, 2, 2);
+        Last->SetBounds(120, 60, 10, 10);
+    }
+    dztest::ProcessMessages();
+    EXPECT_GT(Last->Paints, LastPaints);
+}

@@ -59,13 +59,6 @@ ChildIndex::Area ChildIndex::AreaOf(const vcl::TControl* AControl, vcl::TRect R)
     return Zero ? Area{R.Left, R.Top, R.Left, R.Top} : Area{R.Left, R.Top, R.Right - 1, R.Bottom - 1};
 }
 
-ChildIndex::Cells ChildIndex::CellsOf(const Area& A, std::int64_t AFactor) {
-    // A monotonic map of coordinates to cells (the arithmetic shift rounds down), with
-    // the same cells for a query as for a filing: any factor is correct, and the one
-    // of the children's zoom keeps them in their cells.
-    auto Cell = [AFactor](int V) { return int((std::int64_t(V) * AFactor) >> kCellFactorShift); };
-    return Cells{Cell(A.X1), Cell(A.Y1), Cell(A.X2), Cell(A.Y2)};
-}
 
 void ChildIndex::Changed(vcl::TControl* AControl) {
     if (AControl->Visible()) {
@@ -110,6 +103,10 @@ void ChildIndex::SetScale(const vcl::TViewScale& AScale) {
         if (vcl::TControl* Control = FEntries[Slot].Control) File(Control);
 }
 
+bool ChildIndex::SpansMany(const Cells& C) {
+    return (std::int64_t(C.X2) - C.X1 + 1) * (std::int64_t(C.Y2) - C.Y1 + 1) > kMaxCells;
+}
+
 void ChildIndex::SetCellScale(int APercent) {
     if (APercent <= 0) return;
     const std::int64_t Factor = std::max<std::int64_t>(1, (kCellFactorAt100 * 100 + APercent / 2) / APercent);
@@ -121,6 +118,20 @@ void ChildIndex::SetCellScale(int APercent) {
     FCellFactor = Factor;
     ++FCellGen;
     FOldCellCount = FEntries.size() - 1 - FFree.size() - FFreedInWalk.size();
+    // The few children in no cell (the large ones) at once, so that a step that places
+    // all the others leaves no slot to look for at the next query.
+    for (std::size_t I = 0; I < FLarge.size();) {
+        const std::uint32_t Slot = FLarge[I];
+        Entry& E = FEntries[Slot];
+        MarkCurrent(E);
+        if (SpansMany(CellsNow(E.Filed))) {
+            ++I;
+            continue;
+        }
+        FLarge[I] = FLarge.back();
+        FLarge.pop_back();
+        AddToCells(Slot);
+    }
 }
 
 void ChildIndex::MarkCurrent(Entry& E) {
@@ -296,9 +307,10 @@ void ChildIndex::TrimSlots() {
 
 void ChildIndex::AddToCells(std::uint32_t ASlot) {
     Entry& E = FEntries[ASlot];
-    const auto [CX1, CY1, CX2, CY2] = CellsNow(E.Filed);
+    const Cells C = CellsNow(E.Filed);
+    const auto [CX1, CY1, CX2, CY2] = C;
     E.CellGen = FCellGen;
-    E.Large = (std::int64_t(CX2) - CX1 + 1) * (std::int64_t(CY2) - CY1 + 1) > kMaxCells;
+    E.Large = SpansMany(C);
     if (E.Large) {
         FLarge.push_back(ASlot);
         return;

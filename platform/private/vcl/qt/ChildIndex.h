@@ -127,7 +127,15 @@ private:
         int X1, Y1, X2, Y2;
         friend bool operator==(const Cells&, const Cells&) = default;
     };
-    static Cells CellsOf(const Area& A, std::int64_t AFactor);
+    static Cells CellsOf(const Area& A, std::int64_t AFactor) {
+        // A monotonic map of coordinates to cells (the arithmetic shift rounds down), the
+        // same for a query as for a filing: any factor is correct, and the one of the
+        // children's zoom keeps them in their cells.
+        auto Cell = [AFactor](int V) { return int((std::int64_t(V) * AFactor) >> kCellFactorShift); };
+        return Cells{Cell(A.X1), Cell(A.Y1), Cell(A.X2), Cell(A.Y2)};
+    }
+    // Whether a child in these cells is kept in the list of large children.
+    static bool SpansMany(const Cells& C);
     // The cells of the query or the filing of A now.
     Cells CellsNow(const Area& A) const { return CellsOf(A, FCellFactor); }
     // The cells the slot is filed in.

@@ -14,6 +14,9 @@ namespace dzqt {
 
 class GatheredDamage {
 public:
+    // A batch begins: AShown is the part of the widget on screen now, beyond which no
+    // damage reaches it (what comes into view later, Qt exposes and paints).
+    void Begin(const QRect& AShown) { FShown = AShown; }
     void Add(const QRect& ARect) {
         if (ARect.isEmpty()) return;
         // QRect's union, written out: a batch adds thousands of rectangles.
@@ -22,9 +25,17 @@ public:
         else
             FBounds.setCoords(std::min(FBounds.left(), ARect.left()), std::min(FBounds.top(), ARect.top()),
                               std::max(FBounds.right(), ARect.right()), std::max(FBounds.bottom(), ARect.bottom()));
-        if (FRects.size() <= kKept) FRects.push_back(ARect);
+        if (FRects.size() <= kKept) {
+            FRects.push_back(ARect);
+            return;
+        }
+        FCovers = !FShown.isEmpty() && FBounds.left() <= FShown.left() && FBounds.top() <= FShown.top() &&
+                  FBounds.right() >= FShown.right() && FBounds.bottom() >= FShown.bottom();
     }
     bool IsEmpty() const { return FBounds.isEmpty(); }
+    // Whether the damage is one rectangle already that holds all the widget shows: more
+    // changes nothing (a zoom step, the move of a whole design).
+    bool Covers() const { return FCovers; }
     // Hands the damage to AAdd (called with each rectangle) and starts empty again.
     template <class TAdd>
     void Take(TAdd&& AAdd) {
@@ -35,6 +46,7 @@ public:
         }
         FRects.clear();
         FBounds = QRect();
+        FCovers = false;
     }
 
 private:
@@ -42,6 +54,8 @@ private:
     static constexpr std::size_t kKept = 16;
     std::vector<QRect> FRects;
     QRect FBounds;
+    QRect FShown;
+    bool FCovers = false;
 };
 
 }  // namespace dzqt

@@ -35,6 +35,8 @@ public:
     void PaintDirtyNow();
     // Sets the pointer shape only when it really changes.
     void ApplyCursor(Qt::CursorShape AShape);
+    // The part of the widget that its ancestors leave on screen (empty when hidden).
+    QRect ShownRect() const;
 
 protected:
     bool event(QEvent* AEvent) override;
@@ -55,8 +57,6 @@ private:
     void FlushDirty();
     // Follows the control's csOpaque style (checked again at every paint).
     void SyncOpaque();
-    // The part of the widget that its ancestors leave on screen (empty when hidden).
-    QRect ShownRect() const;
     vcl::TWinControl* FControl = nullptr;
     DamageArea FDirty;
     QRect FShown;
