@@ -352,16 +352,17 @@ void TdzSelectionLayer::Paint() {
         if (!Meets(FShownArea[Slot], Near) || !Meets(AreaOnScreen(FShownArea[Slot]), Clip)) continue;
         const TdzBaseDragResize* Ctrl = FShown[Slot];
         const TdzSelectionLook& Look = Ctrl->SelectionLook();
-        const TRect Frame = FrameOnScreen(Ctrl);
-        TdzGrabHandleSet Handles;
+        TPaintItem& Item = Items.emplace_back();
+        Item.Slot = Slot;
+        Item.Frame = FrameOnScreen(Ctrl);
         for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!Look.Handles.Contains(I)) continue;
-            const TRect Handle = HandleOnScreen(Ctrl, I, Frame);
+            const TRect Handle = HandleOnScreen(Ctrl, I, Item.Frame);
             if (!Meets(Handle, Clip)) continue;
-            Handles = Handles.With(I);
+            Item.Handles = Item.Handles.With(I);
+            Item.HandleRects[I] = Handle;
             HandlePixels += PixelsWithin(Handle, Clip);
         }
-        Items.push_back({Slot, Handles, Frame});
     }
     const std::int64_t ClipPixels = PixelsWithin(Clip, Clip);
     if (HandlePixels > ClipPixels && ClipPixels <= kMaxCoveragePixels)
@@ -379,7 +380,7 @@ void TdzSelectionLayer::Paint() {
         int Count = 0;
         for (int I = 0; I < kGrabHandleCount; ++I) {
             if (!Item.Handles.Contains(I)) continue;
-            const TRect Handle = Offset(HandleOnScreen(Ctrl, I, Item.Frame), DX, DY);
+            const TRect Handle = Offset(Item.HandleRects[I], DX, DY);
             if (Count > 0 || !PaintGrabHandle(Pixels, Handle, Look.HandleFill)) Handles[Count++] = Handle;
         }
         PaintHandles(C, Handles, Count, Look.HandleFill);
@@ -398,38 +399,50 @@ void TdzSelectionLayer::DropCoveredHandles(std::vector<TPaintItem>& AItems, cons
     // The bits of [X1, X2) in word I of a row.
     auto Bits = [](int X1, int X2, std::size_t I) {
         const int From = std::max(X1 - int(I * 64), 0), To = std::min(X2 - int(I * 64), 64);
+        if (To <= From) return std::uint64_t(0);
         const std::uint64_t Upper = To == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << To) - 1;
         return Upper & ~((std::uint64_t(1) << From) - 1);
     };
     for (auto Item = AItems.rbegin(); Item != AItems.rend(); ++Item) {
-        const TdzBaseDragResize* Ctrl = FShown[Item->Slot];
         for (int I = kGrabHandleCount - 1; I >= 0; --I) {
             if (!Item->Handles.Contains(I)) continue;
-            const TRect R = HandleOnScreen(Ctrl, I, Item->Frame);
+            const TRect& R = Item->HandleRects[I];
             const int X1 = std::max(R.Left, AClip.Left) - AClip.Left, X2 = std::min(R.Right, AClip.Right) - AClip.Left;
             const int Y1 = std::max(R.Top, AClip.Top) - AClip.Top, Y2 = std::min(R.Bottom, AClip.Bottom) - AClip.Top;
             const std::size_t W1 = std::size_t(X1) / 64, W2 = (std::size_t(X2) + 63) / 64;
-            // The same bits in every row: worked out once for a handle of a few words.
-            constexpr std::size_t kKept = 4;
-            std::uint64_t Kept[kKept];
-            for (std::size_t K = W1; K < W2 && K - W1 < kKept; ++K) Kept[K - W1] = Bits(X1, X2, K);
-            auto MaskAt = [&](std::size_t K) { return K - W1 < kKept ? Kept[K - W1] : Bits(X1, X2, K); };
+            std::uint64_t* First = Covered.data() + std::size_t(Y1) * Words;
+            const std::uint64_t* End = Covered.data() + std::size_t(Y2) * Words;
+            if (W2 - W1 <= 2) {
+                // A handle within two words of a row (as handles mostly are): the same
+                // two masks in every row.
+                const std::uint64_t M0 = Bits(X1, X2, W1), M1 = W2 - W1 == 2 ? Bits(X1, X2, W1 + 1) : 0;
+                const std::size_t K1 = W2 - W1 == 2 ? W1 + 1 : W1;
+                // Every row read, with no branch per row: a handle is a few rows high.
+                std::uint64_t Open = 0;
+                for (const std::uint64_t* Row = First; Row < End; Row += Words)
+                    Open |= (~Row[W1] & M0) | (~Row[K1] & M1);
+                if (Open == 0) {
+                    Item->Handles = Item->Handles.Without(I);
+                    continue;
+                }
+                for (std::uint64_t* Row = First; Row < End; Row += Words) {
+                    Row[W1] |= M0;
+                    Row[K1] |= M1;
+                }
+                continue;
+            }
             bool Hidden = true;
-            for (int Y = Y1; Y < Y2 && Hidden; ++Y) {
-                const std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
+            for (const std::uint64_t* Row = First; Row < End && Hidden; Row += Words)
                 for (std::size_t K = W1; K < W2 && Hidden; ++K) {
-                    const std::uint64_t Mask = MaskAt(K);
+                    const std::uint64_t Mask = Bits(X1, X2, K);
                     Hidden = (Row[K] & Mask) == Mask;
                 }
-            }
             if (Hidden) {
                 Item->Handles = Item->Handles.Without(I);
                 continue;
             }
-            for (int Y = Y1; Y < Y2; ++Y) {
-                std::uint64_t* Row = Covered.data() + std::size_t(Y) * Words;
-                for (std::size_t K = W1; K < W2; ++K) Row[K] |= MaskAt(K);
-            }
+            for (std::uint64_t* Row = First; Row < End; Row += Words)
+                for (std::size_t K = W1; K < W2; ++K) Row[K] |= Bits(X1, X2, K);
         }
     }
 }

@@ -107,6 +107,8 @@ private:
         std::size_t Slot;
         TdzGrabHandleSet Handles;
         vcl::TRect Frame;  // FrameOnScreen of the object
+        // HandleOnScreen of each handle in Handles, worked out once for the paint.
+        vcl::TRect HandleRects[kGrabHandleCount];
     };
     // Takes out of AItems (in paint order) each handle that the handles painted after it
     // cover entirely within AClip.
