@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QImage>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-#include <QTransform>
 
 #include "qt/GraphicsGlue.h"
+#include "qt/PixelTarget.h"
 
 namespace vcl {
 
@@ -29,39 +27,23 @@ TRect Normalized(const TRect& R) {
                  std::max(R.Top, R.Bottom));
 }
 
-bool Writable(QImage::Format AFormat) {
-    return AFormat == QImage::Format_RGB32 || AFormat == QImage::Format_ARGB32 ||
-           AFormat == QImage::Format_ARGB32_Premultiplied;
-}
-
 }  // namespace
 
 TCanvasPixels::TCanvasPixels(TCanvas* ACanvas) {
     if (ACanvas == nullptr || ACanvas->Pen()->Mode() != pmCopy) return;
     // The painter as any drawing call has it: with the canvas's clip given.
     QPainter* P = ACanvas->Painter();
-    if (P == nullptr || !P->isActive() || P->opacity() != 1.0) return;
-    QPaintEngine* Engine = P->paintEngine();
-    if (Engine == nullptr || Engine->type() != QPaintEngine::Raster) return;
-    QPaintDevice* Device = Engine->paintDevice();
-    if (Device == nullptr || Device->devType() != QInternal::Image) return;
-    auto* Image = static_cast<QImage*>(Device);
-    if (!Writable(Image->format()) || Image->devicePixelRatio() != 1.0) return;
-    const QTransform T = P->deviceTransform();
-    if (T.type() > QTransform::TxTranslate || std::floor(T.dx()) != T.dx() || std::floor(T.dy()) != T.dy() ||
-        std::abs(T.dx()) > kPlainCoordinate || std::abs(T.dy()) > kPlainCoordinate)
-        return;
-    const int DX = int(T.dx()), DY = int(T.dy());
-    // Device pixels the paint reaches: the picture, within the clip of the paint under
-    // way (the device's), within the painter's own.
-    QRegion Clip(0, 0, Image->width(), Image->height());
-    if (!Engine->systemClip().isEmpty()) Clip &= Engine->systemClip();
+    if (P == nullptr) return;
+    int DX = 0, DY = 0;
+    const dzqt::PixelTarget Target = dzqt::PixelsUnder(*P, DX, DY);
+    if (!Target.Ready()) return;
+    QRegion Clip;
+    for (const QRect& R : Target.Clip) Clip += R;
     if (P->hasClipping()) Clip &= P->clipRegion().translated(DX, DY);
     for (const QRect& R : Clip)
         FClip.push_back(TRect(R.left() - DX, R.top() - DY, R.left() + R.width() - DX, R.top() + R.height() - DY));
-    // The painter writes into these very pixels (it detached them when it began).
-    FBits = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(Image->constBits()));
-    FStride = Image->bytesPerLine() / 4;
+    FBits = Target.Bits;
+    FStride = Target.Stride;
     FDX = DX;
     FDY = DY;
 }
@@ -69,9 +51,8 @@ TCanvasPixels::TCanvasPixels(TCanvas* ACanvas) {
 std::uint32_t TCanvasPixels::PixelOf(TColor AColor) {
     for (int I = 0; I < FColorCount; ++I)
         if (FColors[I].Color == AColor) return FColors[I].Pixel;
-    // Opaque: the same word in each of the formats written.
     TColorPixel& Kept = FColors[FNextColor];
-    Kept = {AColor, dzqt::ToQColor(AColor).rgba() | 0xFF000000u};
+    Kept = {AColor, dzqt::OpaquePixel(dzqt::ToQColor(AColor).rgba())};
     FNextColor = (FNextColor + 1) % kKeptColors;
     if (FColorCount < kKeptColors) ++FColorCount;
     return Kept.Pixel;

@@ -24,6 +24,7 @@
 #include "qt/DottedOutline.h"
 #include "qt/Geometry.h"
 #include "qt/GraphicsGlue.h"
+#include "qt/PixelTarget.h"
 #include "vcl/SysUtils.h"
 
 namespace vcl {
@@ -314,6 +315,7 @@ void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
     FState.Clip = AClip;
     FState.Used = false;
     FState.ClipDue = false;
+    FState.Pixels = nullptr;
 }
 
 void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip) {
@@ -322,10 +324,19 @@ void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& A
     FState.DueClip = APainterClip;
 }
 
+void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip,
+                          const dzqt::PixelTarget* APixels, int ADX, int ADY) {
+    BindPainter(APainter, AClip, APainterClip);
+    FState.Pixels = APixels && APixels->Ready() ? APixels : nullptr;
+    FState.PixelsDX = ADX;
+    FState.PixelsDY = ADY;
+}
+
 void TCanvas::UnbindPainter() {
     FState.Bound = nullptr;
     FState.Clip = TRect();
     FState.ClipDue = false;
+    FState.Pixels = nullptr;
 }
 
 QPainter* TCanvas::Painter() const { return Target(true); }
@@ -489,7 +500,24 @@ void TCanvas::Polyline(const TPoint* APoints, int ACount) {
     FPenPos = Saved;
 }
 
+bool TCanvas::FillStraight(const TRect& ARect) {
+    // While the clip is due, the painter clips to nothing but the device's clip, which
+    // the pixels hold, and this canvas has not handed the painter out: the painter's
+    // fill of an opaque colour with a copying pen sets exactly these pixels.
+    if (!FState.Pixels || !FState.ClipDue || !FState.Bound) return false;
+    const TBrush* B = Brush();
+    if (B->Style() != bsSolid || (B->Bitmap() != nullptr && !B->Bitmap()->Empty())) return false;
+    if (FPen && FPen->Mode() != pmCopy) return false;
+    FState.Used = true;
+    const QRect R = NormalizedRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom) & FromQtRect(FState.DueClip);
+    if (!R.isEmpty())
+        FState.Pixels->Fill(R.translated(FState.PixelsDX, FState.PixelsDY),
+                            dzqt::OpaquePixel(dzqt::ToQColor(B->Color()).rgba()));
+    return true;
+}
+
 void TCanvas::FillRect(const TRect& ARect) {
+    if (FillStraight(ARect)) return;
     // The fill of the part inside a clip still due is the fill clipped by the painter:
     // setting a clip costs the painter more than most fills.
     QPainter* P = BeginDraw(false);

@@ -12,6 +12,10 @@
 class QPainter;
 class QImage;
 
+namespace dzqt {
+struct PixelTarget;
+}
+
 namespace vcl {
 
 class TBitmap;
@@ -153,6 +157,10 @@ public:
     // coordinates) is what it should clip to. Fills of rectangles clip themselves to it;
     // the painter is given it only when something else draws, or asks for the painter.
     void BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip);
+    // The same where APixels holds the painter's pixels, the canvas origin at (ADX, ADY)
+    // of them: while the clip is still due, a solid fill is written there straight.
+    void BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip,
+                     const dzqt::PixelTarget* APixels, int ADX, int ADY);
     void UnbindPainter();
     QPainter* Painter() const;
     // Whether anything has asked for the painter since BindPainter: every drawing call,
@@ -174,7 +182,12 @@ private:
         // A clip the bound painter has still to be given (see BindPainter).
         bool ClipDue = false;
         TRect DueClip;
+        // The painter's pixels, while a solid fill may be written there (see BindPainter).
+        const dzqt::PixelTarget* Pixels = nullptr;
+        int PixelsDX = 0, PixelsDY = 0;
     };
+    // A fill of ARect written straight into the painter's pixels; false when it cannot be.
+    bool FillStraight(const TRect& ARect);
     // The painter set up for one drawing call (mode, no anti-aliasing, brush origin at
     // the canvas origin); nullptr when the canvas cannot draw. AClipped false leaves a
     // clip still due to the painter unset: the caller clips its drawing itself.

@@ -250,6 +250,79 @@ TEST(Painting, TheClipBoxIsThePartOfTheControlThePaintRepaints) {
     }
 }
 
+// Children that fill with a plain colour have their fills written straight into a picture
+// of 32-bit pixels, and through the painter on any other: the pixels are the same for
+// fills reaching past the child, in either corner order, with an exclusive-or pen, a
+// patterned brush, after other drawing or the painter taken, and in parts at an offset.
+TEST(Painting, SolidFillsOfChildrenWrittenStraightGiveThePaintersPixels) {
+    struct Filler : TGraphicControl {
+        using TGraphicControl::TGraphicControl;
+        std::function<void(TCanvas*)> Draw;
+        void Paint() override {
+            // Every paint starts alike.
+            Canvas()->Brush()->SetStyle(bsSolid);
+            Canvas()->Pen()->SetMode(pmCopy);
+            Draw(Canvas());
+        }
+    };
+    const std::vector<std::pair<TRect, std::function<void(TCanvas*)>>> Children = {
+        {TRect(5, 5, 45, 35),
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clRed);
+             C->FillRect(TRect(-10, -10, 200, 200));
+             C->Brush()->SetColor(clBlue);
+             C->FillRect(TRect(30, 20, 4, 3));
+         }},
+        {TRect(30, 20, 40, 30),
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clLime);
+             C->FillRect(TRect(2, 2, 38, 28));
+             C->Pen()->SetMode(pmXor);
+             C->Brush()->SetColor(clYellow);
+             C->FillRect(TRect(0, 0, 20, 30));
+             C->Pen()->SetMode(pmCopy);
+             C->Brush()->SetStyle(bsDiagCross);
+             C->FillRect(TRect(20, 0, 40, 30));
+         }},
+        {TRect(60, 10, 30, 60),
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clNavy);
+             C->FillRect(TRect(0, 0, 30, 20));
+             C->Pen()->SetColor(clMaroon);
+             C->Rectangle(3, 3, 20, 40);
+             C->Brush()->SetColor(clTeal);
+             C->FillRect(TRect(10, 30, 50, 90));
+         }},
+        {TRect(20, 50, 30, 25),
+         [](TCanvas* C) {
+             if (QPainter* P = C->Painter()) P->setOpacity(0.5);
+             C->Brush()->SetColor(clPurple);
+             C->FillRect(TRect(0, 0, 30, 25));
+         }},
+        {TRect(45, 45, 0, 10), [](TCanvas* C) { C->FillRect(TRect(-5, -5, 5, 5)); }},
+    };
+    Scene S;
+    for (const auto& [Bounds, Draw] : Children) {
+        auto* Child = new Filler(S.Surface);
+        Child->Draw = Draw;
+        Child->SetParent(S.Surface);
+        Child->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Bottom);
+    }
+    QWidget* W = S.Surface->NativeWidget();
+    for (const QRegion& Part : {QRegion(W->rect()), QRegion(8, 7, 30, 50) + QRegion(50, 15, 27, 40)}) {
+        SCOPED_TRACE(Part.rectCount());
+        auto Render = [&](QImage::Format AFormat) {
+            QImage Image(110, 90, AFormat);
+            Image.fill(Qt::magenta);
+            W->render(&Image, QPoint(3, 5), Part);
+            return Image.convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage Written = Render(QImage::Format_RGB32), Painted = Render(QImage::Format_RGB888);
+        EXPECT_TRUE(Written == Painted);
+        EXPECT_EQ(Written.pixelColor(3 + 8, 5 + 30), Qc(clRed));
+    }
+}
+
 }  // namespace
 
 // A move batch holds its children's repaints back until the outermost batch ends, then

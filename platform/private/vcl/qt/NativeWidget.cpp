@@ -17,6 +17,7 @@
 #include "qt/InputRouter.h"
 #include "qt/MessageQueue.h"
 #include "qt/PainterBaseline.h"
+#include "qt/PixelTarget.h"
 #include "vcl/Forms.h"
 
 namespace dzqt {
@@ -73,6 +74,12 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
     const bool OneRect = ARegion.rectCount() == 1;
     const QRect Bounding = ARegion.boundingRect();
     PainterBaseline Shared(APainter);
+    // A child whose clip is left to its canvas writes its solid fills straight into the
+    // pixels: its origin lies at its place plus the painter's own translation.
+    int BaseDX = 0, BaseDY = 0;
+    const bool Translated = APainter.worldTransform().type() <= QTransform::TxTranslate &&
+                            (!APainter.viewTransformEnabled() || APainter.window() == APainter.viewport());
+    const PixelTarget Pixels = Translated ? PixelsUnder(APainter, BaseDX, BaseDY) : PixelTarget();
     for (std::uint32_t Slot : Order) {
         vcl::TControl* Node = Index.At(Slot);
         if (!Node) continue;
@@ -130,8 +137,11 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
             else ClipDue = Shared.Enter(QRect(), &Clip, R.topLeft());
         }
         const vcl::TRect Area(0, 0, R.width(), R.height());
-        if (ClipDue) Graphic->Canvas()->BindPainter(&APainter, Area, ToTRect(Shared.DueClip()));
-        else Graphic->Canvas()->BindPainter(&APainter, Area);
+        if (ClipDue)
+            Graphic->Canvas()->BindPainter(&APainter, Area, ToTRect(Shared.DueClip()), &Pixels, BaseDX + R.x(),
+                                           BaseDY + R.y());
+        else
+            Graphic->Canvas()->BindPainter(&APainter, Area);
         try {
             ControlAccess::Paint(Graphic);
         } catch (...) {
