@@ -282,7 +282,7 @@ void TdzBaseDragResize::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
     TWinControl* P = Parent();
     if (!P) return;
 
-    if (P->ClientHeight() > Top() || Add32(Top(), Height()) > 0 || Add32(Left(), Width()) < 0 ||
+    if (Add32(Top(), Height()) > 0 || P->ClientHeight() > Top() || Add32(Left(), Width()) < 0 ||
         P->ClientWidth() < Left())
         PlaceCompanionsAfterMove();
 
@@ -549,19 +549,10 @@ bool TdzBaseDragResize::MoveDrawnCompanions(TdzSelectionDrawer* ALayer) {
     if ((U32(Frame.Right) - U32(FLook.Frame.Right) - DX) != 0 || (U32(Frame.Bottom) - U32(FLook.Frame.Bottom) - DY) != 0)
         return false;  // resized
     if (DX == 0 && DY == 0) return true;
-    // The area moves alike while what it covers cannot wrap: it and the amount lie
-    // within 2^29 of zero, and so every shown coordinate, before and after.
-    constexpr U32 kNear = U32(1) << 29;
-    auto Near = [](U32 AValue) { return AValue + kNear < 2 * kNear; };
-    const TRect OldArea = ALayer->ShownArea(this);
-    if (OldArea.Right <= OldArea.Left || OldArea.Bottom <= OldArea.Top || !Near(U32(OldArea.Left)) ||
-        !Near(U32(OldArea.Top)) || !Near(U32(OldArea.Right)) || !Near(U32(OldArea.Bottom)) || !Near(DX) ||
-        !Near(DY) || FLook.HandleSize <= 0 || FLook.HandleSize >= int(2 * kNear))
-        return false;
+    // The layer takes the moved area first; the look follows at once.
+    if (FLook.HandleSize <= 0 || !ALayer->MovedBy(this, int(DX), int(DY))) return false;
     FLook.Frame = Frame;
     for (TPoint& P : FLook.HandlePoints) P = TPoint(int(U32(P.X) + DX), int(U32(P.Y) + DY));
-    const int X = int(DX), Y = int(DY);
-    ALayer->Moved(this, OldArea, TRect(OldArea.Left + X, OldArea.Top + Y, OldArea.Right + X, OldArea.Bottom + Y));
     return true;
 }
 

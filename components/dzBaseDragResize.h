@@ -113,6 +113,10 @@ public:
     virtual void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) = 0;
     // The same for a frame and handles that only moved, ANewArea being what they cover now.
     virtual void Moved(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea, const vcl::TRect& ANewArea) = 0;
+    // ACtrl's frame and handles are about to move by (ADX, ADY) in wrapping arithmetic,
+    // the same parts showing: the area the layer knows moves along, as Moved would take
+    // it, when it can tell that it moves alike (true); else nothing changes (false).
+    virtual bool MovedBy(TdzBaseDragResize* ACtrl, int ADX, int ADY) = 0;
     // What ACtrl draws, as the layer last learnt it; empty when it shows nothing.
     virtual vcl::TRect ShownArea(const TdzBaseDragResize* ACtrl) const = 0;
     // Handle AIndex of ACtrl disappeared: a drag that a press on it started ends.

@@ -225,6 +225,23 @@ void TdzSelectionLayer::Moved(TdzBaseDragResize* ACtrl, const TRect& AOldArea, c
         Unshow(ACtrl);
 }
 
+bool TdzSelectionLayer::MovedBy(TdzBaseDragResize* ACtrl, int ADX, int ADY) {
+    // The area moves alike while what it covers cannot wrap: it and the amount lie
+    // within 2^29 of zero, and so every shown coordinate, before and after (the handle
+    // size, below 2^30, keeps the handles' far edges inside int as well).
+    using U32 = std::uint32_t;
+    constexpr U32 kNear = U32(1) << 29;
+    auto Near = [](int AValue) { return U32(AValue) + kNear < 2 * kNear; };
+    const int Slot = DrawerSlotOf(ACtrl);
+    if (Slot < 0) return false;
+    const TRect Old = FShownArea[std::size_t(Slot)];
+    if (Old.Right <= Old.Left || Old.Bottom <= Old.Top || !Near(Old.Left) || !Near(Old.Top) || !Near(Old.Right) ||
+        !Near(Old.Bottom) || !Near(ADX) || !Near(ADY) || ACtrl->SelectionLook().HandleSize >= int(2 * kNear))
+        return false;
+    Moved(ACtrl, Old, TRect(Old.Left + ADX, Old.Top + ADY, Old.Right + ADX, Old.Bottom + ADY));
+    return true;
+}
+
 bool TdzSelectionLayer::HoldRepaint(const TRect& AOld, const TRect& ANew) {
     if (!FPanel->MovingInBatch() || !FPanel->DeferUntilUpdateEnds(this)) return false;
     for (const TRect& A : {AOld, ANew}) {

@@ -35,6 +35,7 @@ public:
     void Changed(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea) override;
     // The same when the caller knows what the look covers now (ANewArea: a look that only moved).
     void Moved(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea, const vcl::TRect& ANewArea) override;
+    bool MovedBy(TdzBaseDragResize* ACtrl, int ADX, int ADY) override;
     // What ACtrl draws (its SelectionLook().Area()), as the layer last learnt it; empty when it
     // shows nothing. Every change of what an object draws reaches Changed, so this is
     // always the area of the object's look, read without touching the object.
