@@ -339,6 +339,12 @@ void TdzBaseDragResize::UpdateBaseBounds(int AOldLeft, int AOldTop, int AOldWidt
 }
 
 bool TdzBaseDragResize::PlaceAtZoom(int AZoom) {
+    // A log, not a weak reference.
+    const vcl::TDestructionLog Destroyed;
+    return PlaceAtZoom(AZoom, Destroyed);
+}
+
+bool TdzBaseDragResize::PlaceAtZoom(int AZoom, const vcl::TDestructionLog& AWatch) {
     // The formulas of a zoom step from 100 %: the size follows the rounded edges, the
     // position is truncated.
     using I64 = std::int64_t;
@@ -349,22 +355,20 @@ bool TdzBaseDragResize::PlaceAtZoom(int AZoom) {
     const I64 ScaledBottom = RoundDiv((I64(FBaseTop) + FBaseHeight) * Z, 100);
     const bool Placing = FPlacingAtZoom;
     FPlacingAtZoom = true;
-    // A zoom step places every object: a log, not a weak reference each.
-    const vcl::TDestructionLog Destroyed;
     try {
         SetBounds(Clamp32(I64(FBaseLeft) * Z / 100), Clamp32(I64(FBaseTop) * Z / 100),
                   Clamp32(ScaledRight - ScaledLeft), Clamp32(ScaledBottom - ScaledTop));
-        if (Destroyed.Destroyed(this)) return false;  // an override's handler freed the object
+        if (AWatch.Destroyed(this)) return false;  // an override's handler freed the object
         if (!ParentFont()) {
             // A font that no change has reported yet stands at the object's zoom.
             if (!FBaseFontSizeKnown) NoteBaseFontSize();
             Font()->SetSize(Clamp32(RoundDiv(I64(FBaseFontSize) * Z, 100)));
         }
     } catch (...) {
-        if (!Destroyed.Destroyed(this)) FPlacingAtZoom = Placing;
+        if (!AWatch.Destroyed(this)) FPlacingAtZoom = Placing;
         throw;
     }
-    if (Destroyed.Destroyed(this)) return false;  // the font change's handler freed it
+    if (AWatch.Destroyed(this)) return false;  // the font change's handler freed it
     FPlacingAtZoom = Placing;
     return true;
 }

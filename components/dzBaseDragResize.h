@@ -75,6 +75,8 @@ protected:
     // Places ACtrl at AZoom percent of its base geometry (false: a handler freed it);
     // the zoom ACtrl stands at (true: it changed, and ACtrl repainted).
     static bool PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom);
+    // The same with AWatch, a log that lives around the call (a walk's).
+    static bool PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom, const vcl::TDestructionLog& AWatch);
     static bool SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom);
     // SetBounds with the base position moving by (ABaseDX, ABaseDY); the same for the
     // next bounds change someone else makes (a scroll), and forgetting that again.
@@ -401,6 +403,9 @@ private:
     // AZoom percent of its base size), leaving the base as it is. False when a handler
     // freed the object.
     bool PlaceAtZoom(int AZoom);
+    // The same, AWatch being a log that lives around the call and that learns whether
+    // the object is freed by it: a zoom step over thousands keeps one, not one per object.
+    bool PlaceAtZoom(int AZoom, const vcl::TDestructionLog& AWatch);
     // SetSelected(false) and SetSelected(true) after a zoom step; see the definition.
     void ReselectAfterZoom(bool ARepainted);
     // Carries a bounds change into the base geometry: at 100 % the base is the geometry;
@@ -519,6 +524,9 @@ inline int& TdzSelectionTracker::TrackerSlotOf(TdzBaseDragResize* ACtrl) { retur
 inline TdzMemberGroup*& TdzMemberGroup::GroupOf(TdzBaseDragResize* ACtrl) { return ACtrl->FGroup; }
 inline void TdzMemberGroup::PlaceCompanionsOf(TdzBaseDragResize* ACtrl) { ACtrl->PlaceCompanions(); }
 inline bool TdzObjectsOfSurface::PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom) { return ACtrl->PlaceAtZoom(AZoom); }
+inline bool TdzObjectsOfSurface::PlaceAtZoomOf(TdzBaseDragResize* ACtrl, int AZoom, const vcl::TDestructionLog& AWatch) {
+    return ACtrl->PlaceAtZoom(AZoom, AWatch);
+}
 inline bool TdzObjectsOfSurface::SetZoomValueOf(TdzBaseDragResize* ACtrl, int AZoom) {
     const bool Changes = ACtrl->FZoomValue != AZoom;
     ACtrl->SetZoomValue(AZoom);

@@ -334,9 +334,12 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
         dzpanel::TScrollRangeHolder Lock(Ranges);
         FZoomValue = 100;
         SetChildrenZoomHint(100);
-        TdzCtrlSnapshot(this, FCtrlList).ForEach([&Lock](TdzBaseDragResize* Ctrl) {
+        // The walk's log tells whether a handler freed the object it works on: one that
+        // it reaches was not freed before.
+        const TdzCtrlSnapshot Ctrls(this, FCtrlList);
+        Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
             Lock.Add(Ctrl);
-            if (PlaceAtZoomOf(Ctrl, 100)) SetZoomValueOf(Ctrl, 100);
+            if (PlaceAtZoomOf(Ctrl, 100, Ctrls.Destructions())) SetZoomValueOf(Ctrl, 100);
         });
         if (!Alive) return;
         FZoomBeforeValue = FZoomOriginValue;
@@ -360,12 +363,12 @@ void TdzContainerPanel::SetZoomValue(int AZoomValue) {
     dzpanel::TScrollRangeHolder Lock(Ranges);
     SetChildrenZoomHint(FZoomValue);
     // The objects' bounds changes run handlers that may free, hide or add objects: the
-    // objects there at the start are walked by weak reference (a new one is enrolled at
-    // the zoom already set).
+    // objects there at the start are walked by address beside the snapshot's log of
+    // destructions (a new one is enrolled at the zoom already set).
     const TdzCtrlSnapshot Ctrls(this, FCtrlList, false, First);
     Ctrls.ForEach([&](TdzBaseDragResize* Ctrl) {
         Lock.Add(Ctrl);
-        if (!PlaceAtZoomOf(Ctrl, FZoomValue)) return;  // a handler freed it
+        if (!PlaceAtZoomOf(Ctrl, FZoomValue, Ctrls.Destructions())) return;  // a handler freed it
         const bool Repainted = SetZoomValueOf(Ctrl, FZoomValue);
         // Re-places frame and handles around the new bounds and clears the grab index.
         if (Ctrl->Selected()) ReselectAfterZoomOf(Ctrl, Repainted);
