@@ -35,6 +35,21 @@ private:
     bool FHadOld = false;
 };
 
+// A second designer with settings of its own in ADir; AWindow its window once it is
+// up (above the first), "" when none came.
+std::unique_ptr<Process> StartSecondDesigner(const fs::path& ADir, std::string& AWindow) {
+    fs::create_directories(ADir);
+    const auto Before = VisibleWindows();
+    std::unique_ptr<Process> Second;
+    {
+        const TScopedEnv Config("XDG_CONFIG_HOME", (ADir / "config").string());
+        const TScopedEnv State("XDG_STATE_HOME", (ADir / "state").string());
+        Second = std::make_unique<Process>(std::vector<std::string>{Program}, ADir.string());
+    }
+    AWindow = WaitForNewWindow(Before, 15000);
+    return Second;
+}
+
 }  // namespace
 
 TEST_F(DesignerWindow, ACopyInOneDesignerPastesInASecondOne) {
@@ -49,16 +64,8 @@ TEST_F(DesignerWindow, ACopyInOneDesignerPastesInASecondOne) {
     Keys("ctrl+c");
 
     // The second designer, with settings of its own, comes up above the first.
-    const fs::path SecondDir = Dir / "second";
-    fs::create_directories(SecondDir);
-    const auto Before = VisibleWindows();
-    std::unique_ptr<Process> Second;
-    {
-        const TScopedEnv Config("XDG_CONFIG_HOME", (SecondDir / "config").string());
-        const TScopedEnv State("XDG_STATE_HOME", (SecondDir / "state").string());
-        Second = std::make_unique<Process>(std::vector<std::string>{Program}, SecondDir.string());
-    }
-    const std::string SecondWindow = WaitForNewWindow(Before, 15000);
+    std::string SecondWindow;
+    const std::unique_ptr<Process> Second = StartSecondDesigner(Dir / "second", SecondWindow);
     ASSERT_FALSE(SecondWindow.empty()) << "no second designer window; stderr:\n" << Second->Stderr();
     ASSERT_EQ(Xdo("getwindowname " + SecondWindow), "Untitled - Designer");
     Focus(SecondWindow);
@@ -84,16 +91,8 @@ TEST_F(DesignerWindow, ACopyInOneDesignerPastesInASecondOne) {
 // A second designer that is already running learns of a copy made in the first: its
 // Paste, greyed while the clipboard held no design, comes alive and Ctrl+V pastes.
 TEST_F(DesignerWindow, ASecondDesignerRunningBeforeTheCopyPastesIt) {
-    const fs::path SecondDir = Dir / "second";
-    fs::create_directories(SecondDir);
-    const auto Before = VisibleWindows();
-    std::unique_ptr<Process> Second;
-    {
-        const TScopedEnv Config("XDG_CONFIG_HOME", (SecondDir / "config").string());
-        const TScopedEnv State("XDG_STATE_HOME", (SecondDir / "state").string());
-        Second = std::make_unique<Process>(std::vector<std::string>{Program}, SecondDir.string());
-    }
-    const std::string SecondWindow = WaitForNewWindow(Before, 15000);
+    std::string SecondWindow;
+    const std::unique_ptr<Process> Second = StartSecondDesigner(Dir / "second", SecondWindow);
     ASSERT_FALSE(SecondWindow.empty()) << "no second designer window; stderr:\n" << Second->Stderr();
     auto SecondTitle = [&] { return Xdo("getwindowname " + SecondWindow); };
     Focus(SecondWindow);
