@@ -2,37 +2,46 @@
 
 #include <algorithm>
 
-int LockMarkExtent(const vcl::TViewScale& AScale) { return AScale.LengthToDesign(LockMarkSize); }
+#include "vcl/Types.h"
 
-int LockMarkInset(const vcl::TViewScale& AScale) { return AScale.LengthToDesign(3); }
+int LockMarkExtent(const vcl::TViewScale& AScale) {
+    // Drawn in design units, the mark needs six of them for its shape: up to 200 % it
+    // keeps its screen size, beyond that it grows with the zoom (as a part of its object).
+    return std::max(AScale.LengthToDesign(LockMarkSize), LockMarkSize / 2);
+}
+
+namespace {
+
+// The width of the white edge around the mark's parts.
+int LockMarkEdge(const vcl::TViewScale& AScale) { return std::max(1, LockMarkExtent(AScale) / LockMarkSize); }
+
+}  // namespace
+
+int LockMarkInset(const vcl::TViewScale& AScale) {
+    // Clear of the object's outline, white edge included.
+    return std::max(AScale.LengthToDesign(3), 2 * LockMarkEdge(AScale));
+}
 
 void DrawLockMark(vcl::TCanvas* ACanvas, int AX, int AY, const vcl::TViewScale& AScale) {
-    // Laid out on a 12 x 12 grid of screen pixels: the shackle's arch above, the body
-    // below, a keyhole in it; dark grey edged with white, to show on any fill.
+    // Filled rectangles on a 12 x 12 grid of the mark's side: the shackle's bar and legs
+    // above, the body below with a keyhole; dark grey, edged in white to show on any
+    // fill. Rectangles only, so that a coarse grid (few design units at a high zoom)
+    // keeps the shape, symmetric.
     const int S = LockMarkExtent(AScale);
     auto At = [S](int AGrid) { return AGrid * S / LockMarkSize; };
-    const int Pen = std::max(1, At(2));
-    const vcl::TColor Dark = vcl::RGB(70, 70, 70);
-
-    // The shackle: a rounded outline, its lower half hidden by the body.
-    ACanvas->Brush()->SetStyle(vcl::bsClear);
-    ACanvas->Pen()->SetStyle(vcl::psSolid);
-    ACanvas->Pen()->SetColor(vcl::clWhite);
-    ACanvas->Pen()->SetWidth(Pen + std::max(1, At(1)) * 2);
-    ACanvas->RoundRect(AX + At(3), AY + At(1), AX + At(9), AY + At(9), At(5), At(5));
-    ACanvas->Pen()->SetColor(Dark);
-    ACanvas->Pen()->SetWidth(Pen);
-    ACanvas->RoundRect(AX + At(3), AY + At(1), AX + At(9), AY + At(9), At(5), At(5));
-
-    // The body, edged in white.
-    ACanvas->Pen()->SetWidth(std::max(1, At(1)));
-    ACanvas->Pen()->SetColor(vcl::clWhite);
+    auto Part = [&](int L, int T, int R, int B, int AGrow) {
+        ACanvas->FillRect(vcl::TRect(AX + At(L) - AGrow, AY + At(T) - AGrow, AX + At(R) + AGrow, AY + At(B) + AGrow));
+    };
+    const int Edge = LockMarkEdge(AScale);
+    ACanvas->Pen()->SetStyle(vcl::psClear);
     ACanvas->Brush()->SetStyle(vcl::bsSolid);
-    ACanvas->Brush()->SetColor(Dark);
-    ACanvas->Rectangle(AX + At(1), AY + At(5), AX + At(11), AY + At(12));
-
-    // The keyhole.
-    ACanvas->Pen()->SetColor(vcl::clWhite);
+    for (const int Grow : {Edge, 0}) {
+        ACanvas->Brush()->SetColor(Grow ? vcl::clWhite : vcl::RGB(70, 70, 70));
+        Part(3, 1, 9, 3, Grow);    // the shackle's bar
+        Part(3, 3, 5, 6, Grow);    // its legs
+        Part(7, 3, 9, 6, Grow);
+        Part(1, 6, 11, 12, Grow);  // the body
+    }
     ACanvas->Brush()->SetColor(vcl::clWhite);
-    ACanvas->Rectangle(AX + At(5), AY + At(7), AX + At(7), AY + At(10));
+    Part(5, 8, 7, 10, 0);  // the keyhole
 }

@@ -9,7 +9,7 @@
 
 // Draws the padlock with its top-left corner at (AX, AY) of ACanvas, in the canvas's
 // units; AScale is how its parent shows it, so that the mark keeps its screen size
-// (LockMarkSize pixels square) at any zoom.
+// (LockMarkSize pixels square) up to 200 %, and grows with the zoom beyond.
 void DrawLockMark(vcl::TCanvas* ACanvas, int AX, int AY, const vcl::TViewScale& AScale);
 constexpr int LockMarkSize = 12;
 // The mark's side, and the gap it keeps from an edge, in the canvas's units.

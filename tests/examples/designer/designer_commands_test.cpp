@@ -243,11 +243,11 @@ TEST_F(DesignerCommandsTest, ALockedObjectShowsAPadlockOnTheScreenOnly) {
     const QRgb Mark = qRgb(70, 70, 70);
     // The mark's pixels in the corner of the first box (40, 60, 120 x 70) at the zoom,
     // and how wide they spread.
-    auto MarkIn = [&](const QImage& AImage, int AZoom, int AOriginX = 40, int AOriginY = 60) {
+    auto MarkIn = [&](const QImage& AImage, int AZoom, int AOriginX = 40, int AOriginY = 60, int AArea = 24) {
         const int Right = (AOriginX + 120) * AZoom / 100, Top = AOriginY * AZoom / 100;
         int Count = 0, MinX = INT32_MAX, MaxX = -1;
-        for (int Y = Top; Y < Top + 20; ++Y)
-            for (int X = Right - 24; X < Right; ++X)
+        for (int Y = Top; Y < Top + AArea; ++Y)
+            for (int X = Right - AArea; X < Right; ++X)
                 if (X >= 0 && Y >= 0 && X < AImage.width() && Y < AImage.height() && (AImage.pixel(X, Y) | 0xFF000000) == Mark) {
                     ++Count;
                     MinX = std::min(MinX, X);
@@ -274,6 +274,11 @@ TEST_F(DesignerCommandsTest, ALockedObjectShowsAPadlockOnTheScreenOnly) {
     const auto [ZoomedCount, ZoomedWidth] = MarkIn(Screen(), Zoom);
     EXPECT_GT(ZoomedCount, 20) << "zoomed in";
     EXPECT_LE(ZoomedWidth, 13) << "the screen size kept";
+    // Far in, the mark grows with the box, its shape whole (it had shrunk to nothing).
+    while (Surface->ZoomValue() < 800) Run(Item("View", "Zoom In"));
+    const auto [FarCount, FarWidth] = MarkIn(Screen(), Surface->ZoomValue(), 40, 60, 80);
+    EXPECT_GT(FarCount, 600) << "at " << Surface->ZoomValue() << " %";
+    EXPECT_LE(FarWidth, 48);
     Run(Item("View", "Actual Size (100 %)"));
 
     const fs::path Png = Home / "all.png";
