@@ -451,7 +451,7 @@ void TdzBaseDragResize::PlaceCompanionsAfterMove() {
     // moved object at the batch's end. A selection change still waits for that end, so
     // that a zoom step's reselection leaves the layer's drawing order as it was.
     if (FLayerLink && P && P->MovingInBatch()) {
-        UpdateGrabHandles();
+        UpdateDrawnCompanions();  // the handle update with a layer
         return;
     }
     PlaceCompanions();

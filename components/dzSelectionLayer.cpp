@@ -244,13 +244,21 @@ bool TdzSelectionLayer::MovedBy(TdzBaseDragResize* ACtrl, int ADX, int ADY) {
 
 bool TdzSelectionLayer::HoldRepaint(const TRect& AOld, const TRect& ANew) {
     if (!FPanel->MovingInBatch() || !FPanel->DeferUntilUpdateEnds(this)) return false;
-    for (const TRect& A : {AOld, ANew}) {
-        if (A.Right <= A.Left || A.Bottom <= A.Top) continue;
-        if (FHeldArea.Right <= FHeldArea.Left || FHeldArea.Bottom <= FHeldArea.Top)
+    auto Empty = [](const TRect& A) { return A.Right <= A.Left || A.Bottom <= A.Top; };
+    auto Hold = [&](const TRect& A) {
+        if (Empty(FHeldArea))
             FHeldArea = A;
         else
             FHeldArea = TRect(std::min(FHeldArea.Left, A.Left), std::min(FHeldArea.Top, A.Top),
                               std::max(FHeldArea.Right, A.Right), std::max(FHeldArea.Bottom, A.Bottom));
+    };
+    // Both areas at once when both cover something (a move), as the bounds of the two.
+    if (!Empty(AOld) && !Empty(ANew)) {
+        Hold(TRect(std::min(AOld.Left, ANew.Left), std::min(AOld.Top, ANew.Top), std::max(AOld.Right, ANew.Right),
+                   std::max(AOld.Bottom, ANew.Bottom)));
+    } else {
+        if (!Empty(AOld)) Hold(AOld);
+        if (!Empty(ANew)) Hold(ANew);
     }
     return true;
 }

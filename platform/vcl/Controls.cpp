@@ -139,7 +139,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         TRect Both;
         // In a move batch the damage is gathered into one area anyway: a step that
         // keeps the control overlapping its old place asks once.
-        if (FParent->MovingInBatch() && IntersectsOrTouches(Old, New, Both)) {
+        if (FParent->FState->MoveBatches > 0 && IntersectsOrTouches(Old, New, Both)) {
             FParent->InvalidateChild(this, Both);
         } else {
             FParent->InvalidateChild(this, Old);
