@@ -168,18 +168,24 @@ TEST_F(DesignerWindow, ExportAllSuggestsTheDesignsNameBesideIt) {
     EXPECT_TRUE(WaitForFile(Plans / "floor.svg")) << "the last export's format";
 }
 
-// Printing into a PDF file (what the print dialog offers where no printer is set up)
+// Printing into a PDF file (what the print dialog offers where no printer can be reached)
 // writes the design to a file named after it, in the folder the dialog offers: the
 // designer's own folder within the home folder (it offered "print.pdf").
 TEST_F(DesignerWindow, PrintIntoAPdfFileNamedAfterTheDesign) {
     FileDialog("ctrl+s", Dir / "floor.json");
     ASSERT_TRUE(WaitForFile(Dir / "floor.json")) << App->Stderr();
-    // Started again with the test's folder as its home: the file goes nowhere else.
+    // Started again with the test's folder as its home and a print server that is not
+    // there: the file goes nowhere else, and a printer set up on this machine prints nothing.
     App->Kill();
     const std::string Home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* Cups = std::getenv("CUPS_SERVER");
+    const std::string CupsBefore = Cups ? Cups : "";
     setenv("HOME", Dir.c_str(), 1);
+    setenv("CUPS_SERVER", (Dir / "no-print-server").c_str(), 1);
     App = std::make_unique<Process>(std::vector<std::string>{Program, (Dir / "floor.json").string()}, Dir.string());
     setenv("HOME", Home.c_str(), 1);
+    if (Cups) setenv("CUPS_SERVER", CupsBefore.c_str(), 1);
+    else unsetenv("CUPS_SERVER");
     Window = WaitForWindow("floor.json - Designer");
     ASSERT_FALSE(Window.empty()) << App->Stderr();
     const std::string Dialog = KeysForWindow("ctrl+p");
