@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPolygonF>
+#include <QTransform>
 
 #include "qt/BmpCodec.h"
 #include "qt/DeviceContexts.h"
@@ -316,6 +317,8 @@ void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip) {
     FState.Used = false;
     FState.ClipDue = false;
     FState.Pixels = nullptr;
+    FState.DueWorld = nullptr;
+    FState.Touched = false;
 }
 
 void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip) {
@@ -325,11 +328,14 @@ void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& A
 }
 
 void TCanvas::BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip,
-                          const dzqt::PixelTarget* APixels, int ADX, int ADY) {
+                          const dzqt::PixelTarget* APixels, int ADX, int ADY, const QTransform* AWorld,
+                          TPoint AOrigin) {
     BindPainter(APainter, AClip, APainterClip);
     FState.Pixels = APixels && APixels->Ready() ? APixels : nullptr;
     FState.PixelsDX = ADX;
     FState.PixelsDY = ADY;
+    FState.DueWorld = AWorld;
+    FState.DueOrigin = AOrigin;
 }
 
 void TCanvas::UnbindPainter() {
@@ -337,13 +343,25 @@ void TCanvas::UnbindPainter() {
     FState.Clip = TRect();
     FState.ClipDue = false;
     FState.Pixels = nullptr;
+    FState.DueWorld = nullptr;
 }
 
 QPainter* TCanvas::Painter() const { return Target(true); }
 
+void TCanvas::GiveDueWorld() const {
+    FState.Touched = true;
+    if (!FState.DueWorld) return;
+    QTransform World = *FState.DueWorld;
+    World.translate(FState.DueOrigin.X, FState.DueOrigin.Y);
+    FState.DueWorld = nullptr;
+    FState.Bound->setWorldTransform(World);
+}
+
 QPainter* TCanvas::Target(bool AClipped) const {
     FState.Used = true;
     if (FState.Bound) {
+        // The coordinate system before the clip, which is given in the canvas's coordinates.
+        GiveDueWorld();
         if (AClipped && FState.ClipDue) {
             FState.ClipDue = false;
             FState.Bound->setClipRect(FromQtRect(FState.DueClip));
@@ -617,6 +635,7 @@ TColor TCanvas::Pixels(int AX, int AY) const {
     const QImage* Image = nullptr;
     QPoint At(AX, AY);
     if (FState.Bound) {
+        GiveDueWorld();
         QPaintDevice* Device = FState.Bound->device();
         if (Device == nullptr || Device->devType() != QInternal::Image) return Invalid;
         Image = static_cast<QImage*>(Device);

@@ -11,6 +11,7 @@
 
 class QPainter;
 class QImage;
+class QTransform;
 
 namespace dzqt {
 struct PixelTarget;
@@ -158,14 +159,19 @@ public:
     // the painter is given it only when something else draws, or asks for the painter.
     void BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip);
     // The same where APixels holds the painter's pixels, the canvas origin at (ADX, ADY)
-    // of them: while the clip is still due, a solid fill is written there straight.
+    // of them: while the clip is still due, a solid fill is written there straight. The
+    // painter's coordinate system is still to be moved too: the canvas gives it
+    // AWorld translated by AOrigin when something first asks for the painter.
     void BindPainter(QPainter* APainter, const TRect& AClip, const TRect& APainterClip,
-                     const dzqt::PixelTarget* APixels, int ADX, int ADY);
+                     const dzqt::PixelTarget* APixels, int ADX, int ADY, const QTransform* AWorld, TPoint AOrigin);
     void UnbindPainter();
     QPainter* Painter() const;
     // Whether anything has asked for the painter since BindPainter: every drawing call,
     // GDI+ on the canvas handle and direct use of Painter() do.
     bool PainterUsed() const { return FState.Used; }
+    // Whether the painter was handed out since BindPainter (fills written straight into
+    // its pixels leave it untouched).
+    bool PainterTouched() const { return FState.Touched; }
 
 private:
     friend class TBitmap;
@@ -185,6 +191,10 @@ private:
         // The painter's pixels, while a solid fill may be written there (see BindPainter).
         const dzqt::PixelTarget* Pixels = nullptr;
         int PixelsDX = 0, PixelsDY = 0;
+        // A world transform the bound painter has still to be given (see BindPainter).
+        const QTransform* DueWorld = nullptr;
+        TPoint DueOrigin;
+        bool Touched = false;
     };
     // A fill of ARect written straight into the painter's pixels; false when it cannot be.
     bool FillStraight(const TRect& ARect);
@@ -192,6 +202,8 @@ private:
     // the canvas origin); nullptr when the canvas cannot draw. AClipped false leaves a
     // clip still due to the painter unset: the caller clips its drawing itself.
     QPainter* BeginDraw(bool AClipped = true) const;
+    // Gives the bound painter the coordinate system still due (see BindPainter).
+    void GiveDueWorld() const;
     QPainter* Target(bool AClipped) const;
     mutable std::unique_ptr<TPen> FPen;
     mutable std::unique_ptr<TBrush> FBrush;

@@ -300,6 +300,18 @@ TEST(Painting, SolidFillsOfChildrenWrittenStraightGiveThePaintersPixels) {
              C->FillRect(TRect(0, 0, 30, 25));
          }},
         {TRect(45, 45, 0, 10), [](TCanvas* C) { C->FillRect(TRect(-5, -5, 5, 5)); }},
+        // One that moves the painter's origin itself, then one that only fills.
+        {TRect(75, 60, 20, 15),
+         [](TCanvas* C) {
+             if (QPainter* P = C->Painter()) P->translate(5, 0);
+             C->Brush()->SetColor(clRed);
+             C->FillRect(TRect(0, 0, 10, 10));
+         }},
+        {TRect(5, 75, 10, 4),
+         [](TCanvas* C) {
+             C->Brush()->SetColor(clBlack);
+             C->FillRect(TRect(0, 0, 10, 4));
+         }},
     };
     Scene S;
     for (const auto& [Bounds, Draw] : Children) {
@@ -320,6 +332,11 @@ TEST(Painting, SolidFillsOfChildrenWrittenStraightGiveThePaintersPixels) {
         const QImage Written = Render(QImage::Format_RGB32), Painted = Render(QImage::Format_RGB888);
         EXPECT_TRUE(Written == Painted);
         EXPECT_EQ(Written.pixelColor(3 + 8, 5 + 30), Qc(clRed));
+        if (Part.rectCount() > 1) continue;
+        EXPECT_EQ(Written.pixelColor(3 + 63, 5 + 13), Qc(clMaroon)) << "the outline after a fill";
+        EXPECT_EQ(Written.pixelColor(3 + 77, 5 + 62), Qc(clTeal)) << "the fill moved with the origin";
+        EXPECT_EQ(Written.pixelColor(3 + 87, 5 + 62), Qc(clRed));
+        EXPECT_EQ(Written.pixelColor(3 + 5, 5 + 75), Qc(clBlack)) << "the next child at its own place";
     }
 }
 

@@ -139,7 +139,7 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
         const vcl::TRect Area(0, 0, R.width(), R.height());
         if (ClipDue)
             Graphic->Canvas()->BindPainter(&APainter, Area, ToTRect(Shared.DueClip()), &Pixels, BaseDX + R.x(),
-                                           BaseDY + R.y());
+                                           BaseDY + R.y(), &Shared.World(), vcl::TPoint(R.x(), R.y()));
         else
             Graphic->Canvas()->BindPainter(&APainter, Area);
         try {
@@ -148,9 +148,14 @@ void PaintGraphicChildren(vcl::TWinControl* AControl, QPainter& APainter, const 
             vcl::Application->HandleException(Graphic);
         }
         // The control may be gone: only a child still in the list is unbound. One still
-        // filed under its slot is (slots are not reused during the walk).
-        if (Index.At(Slot) == Node || S.Children.count(Node)) Graphic->Canvas()->UnbindPainter();
-        Shared.Leave();
+        // filed under its slot is (slots are not reused during the walk). A child gone
+        // is taken to have changed the painter.
+        bool Touched = true;
+        if (Index.At(Slot) == Node || S.Children.count(Node)) {
+            Touched = Graphic->Canvas()->PainterTouched();
+            Graphic->Canvas()->UnbindPainter();
+        }
+        Shared.Leave(Touched);
     }
     S.Painting = false;
     S.PaintRegion = QRegion();

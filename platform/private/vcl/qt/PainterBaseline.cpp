@@ -39,6 +39,7 @@ PainterBaseline::~PainterBaseline() {
 }
 
 bool PainterBaseline::Enter(const QRect& AClip, const QRegion* ARegionClip, const QPoint& AOrigin) {
+    FLeftToCanvas = false;
     if (!FDirect) {
         FPainter.save();
         if (ARegionClip) FPainter.setClipRegion(*ARegionClip);
@@ -48,20 +49,22 @@ bool PainterBaseline::Enter(const QRect& AClip, const QRegion* ARegionClip, cons
     }
     // The same world transform as translate(AOrigin) gives; under a whole-pixel translation
     // the clip moved by -AOrigin lands on the same device pixels.
-    QTransform World = FWorld;
-    World.translate(AOrigin.x(), AOrigin.y());
-    FPainter.setWorldTransform(World);
     if (ARegionClip) {
+        QTransform World = FWorld;
+        World.translate(AOrigin.x(), AOrigin.y());
+        FPainter.setWorldTransform(World);
         FPainter.setClipRegion(ARegionClip->translated(-AOrigin));
         return false;
     }
     // Clipping off leaves the paint's own area, as a replacing clip would have.
     if (FPainter.hasClipping()) FPainter.setClipping(false);
     FDueClip = AClip.translated(-AOrigin);
+    FLeftToCanvas = true;
     return true;
 }
 
 bool PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter) {
+    FLeftToCanvas = false;
     if (FDirect && !ARegionClip) {
         FPainter.setWorldTransform(AChildToPainter * FWorld);
         if (FPainter.hasClipping()) FPainter.setClipping(false);
@@ -79,11 +82,12 @@ bool PainterBaseline::EnterMapped(const QRect& AClip, const QRegion* ARegionClip
     return false;
 }
 
-void PainterBaseline::Leave() {
+void PainterBaseline::Leave(bool AChildTouched) {
     if (!FDirect) {
         FPainter.restore();
         return;
     }
+    if (FLeftToCanvas && !AChildTouched) return;
     // The brush origin is compared as the painter reports it, in whole pixels: the canvas
     // only ever sets whole pixels.
     if (FPainter.compositionMode() != FComposition || FPainter.renderHints() != FHints ||

@@ -30,8 +30,11 @@ public:
     // the walk; ARegionClip, when not null, is the same clip as a region of several
     // rectangles): what translate(AOrigin) after setClipRect(AClip) does. Returns true when
     // the rectangle is left for the child's canvas to set (DueClip, in the child's
-    // coordinates), the painter then clipping to nothing but the paint's own area.
+    // coordinates), the painter then clipping to nothing but the paint's own area; the
+    // move of the origin is then left to the canvas too (World() translated by AOrigin),
+    // as most children only fill, which needs neither.
     bool Enter(const QRect& AClip, const QRegion* ARegionClip, const QPoint& AOrigin);
+    const QTransform& World() const { return FWorld; }
     // The same for a child that paints in units of its own: clips to AClip (or
     // ARegionClip) in the painter's coordinates before the walk, then maps the child's
     // coordinates through AChildToPainter. Returns true when a rectangular clip is left
@@ -40,8 +43,10 @@ public:
     // the paint draws the same, or outside the paint's area, which the device clips away.
     bool EnterMapped(const QRect& AClip, const QRegion* ARegionClip, const QTransform& AChildToPainter);
     const QRect& DueClip() const { return FDueClip; }
-    // Undoes what the child painted with changed, before the next one enters.
-    void Leave();
+    // Undoes what the child painted with changed, before the next one enters. A child
+    // that did not touch the painter (AChildTouched false) after an Enter that left the
+    // clip and origin to its canvas changed nothing.
+    void Leave(bool AChildTouched = true);
 
 private:
     QPainter& FPainter;
@@ -50,6 +55,8 @@ private:
     bool FDirect;
     QTransform FWorld;
     QRect FDueClip;
+    // The last Enter left the clip and origin to the child's canvas.
+    bool FLeftToCanvas = false;
     QPen FPen;
     QBrush FBrush;
     QFont FFont;
