@@ -554,7 +554,7 @@ bool TdzBaseDragResize::MoveDrawnCompanions(TdzSelectionDrawer* ALayer) {
         return false;  // resized
     if (DX == 0 && DY == 0) return true;
     // The layer takes the moved area first; the look follows at once.
-    if (FLook.HandleSize <= 0 || !ALayer->MovedBy(this, int(DX), int(DY))) return false;
+    if (!ALayer->MovedBy(this, int(DX), int(DY))) return false;
     FLook.Frame = Frame;
     for (TPoint& P : FLook.HandlePoints) P = TPoint(int(U32(P.X) + DX), int(U32(P.Y) + DY));
     return true;

@@ -7,6 +7,23 @@
 
 #include "components/dzSelectionPaint.h"
 
+// The area AArea of a look moved by (ADX, ADY), the look's frame and handles moving
+// alike: false when that may not be the moved look's area, as the coordinates it
+// covers could wrap. Every coordinate an area covers lies inside it, so an area and
+// an amount within 2^29 of zero, and a handle size above 0 and below 2^30 (which keeps
+// the handles' far edges inside int), move without wrapping.
+inline bool MoveLookArea(const vcl::TRect& AArea, int ADX, int ADY, int AHandleSize, vcl::TRect& AMoved) {
+    using U32 = std::uint32_t;
+    constexpr U32 kNear = U32(1) << 29;
+    auto Near = [](int AValue) { return U32(AValue) + kNear < 2 * kNear; };
+    if (AArea.Right <= AArea.Left || AArea.Bottom <= AArea.Top || !Near(AArea.Left) || !Near(AArea.Top) ||
+        !Near(AArea.Right) || !Near(AArea.Bottom) || !Near(ADX) || !Near(ADY) || AHandleSize <= 0 ||
+        AHandleSize >= int(2 * kNear))
+        return false;
+    AMoved = vcl::TRect(AArea.Left + ADX, AArea.Top + ADY, AArea.Right + ADX, AArea.Bottom + ADY);
+    return true;
+}
+
 // Whether ALook is the old look (AOldFrameShown, AOldFrame, AOldHandles, AOldPoints, of
 // area AOldArea) with its frame and all its handle points moved by one amount, the old
 // area and the amount lying within 2^29 of zero; then AArea is AOldArea moved by that
@@ -20,17 +37,9 @@ inline bool MovedLookArea(const TdzSelectionLook& ALook, bool AOldFrameShown, co
                           TdzGrabHandleSet AOldHandles, const vcl::TPoint* AOldPoints, const vcl::TRect& AOldArea,
                           vcl::TRect& AArea) {
     using U32 = std::uint32_t;
-    constexpr U32 kNear = U32(1) << 29;
-    auto Near = [](U32 AValue) { return AValue + kNear < 2 * kNear; };
     if (ALook.FrameShown != AOldFrameShown || !(ALook.Handles == AOldHandles)) return false;
-    if (AOldArea.Right <= AOldArea.Left || AOldArea.Bottom <= AOldArea.Top) return false;
-    if (!Near(U32(AOldArea.Left)) || !Near(U32(AOldArea.Top)) || !Near(U32(AOldArea.Right)) ||
-        !Near(U32(AOldArea.Bottom)))
-        return false;
-    if (ALook.HandleSize <= 0 || ALook.HandleSize >= int(2 * kNear)) return false;
     const vcl::TRect& F = ALook.Frame;
     const U32 DX = U32(F.Left) - U32(AOldFrame.Left), DY = U32(F.Top) - U32(AOldFrame.Top);
-    if (!Near(DX) || !Near(DY)) return false;
     // Set bits: some coordinate moved otherwise (in wrapping arithmetic).
     U32 Moved = (U32(F.Right) - U32(AOldFrame.Right) - DX) | (U32(F.Bottom) - U32(AOldFrame.Bottom) - DY);
     if (!ALook.Handles.Empty()) {
@@ -39,8 +48,5 @@ inline bool MovedLookArea(const TdzSelectionLook& ALook, bool AOldFrameShown, co
             Moved |= (U32(P.X) - U32(O.X) - DX) | (U32(P.Y) - U32(O.Y) - DY);
         }
     }
-    if (Moved != 0) return false;
-    const int X = int(DX), Y = int(DY);
-    AArea = vcl::TRect(AOldArea.Left + X, AOldArea.Top + Y, AOldArea.Right + X, AOldArea.Bottom + Y);
-    return true;
+    return Moved == 0 && MoveLookArea(AOldArea, int(DX), int(DY), ALook.HandleSize, AArea);
 }

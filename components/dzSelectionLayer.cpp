@@ -6,6 +6,7 @@
 #include "components/dzBaseDragResize.h"
 #include "components/dzDesignSurface.h"
 #include "components/dzInt32.h"
+#include "components/dzMovedLook.h"
 #include "components/dzSelectionPaint.h"
 #include "vcl/CanvasPixels.h"
 #include "vcl/Messages.h"
@@ -210,10 +211,14 @@ TRect TdzSelectionLayer::ShownArea(const TdzBaseDragResize* ACtrl) const {
 }
 
 void TdzSelectionLayer::Changed(TdzBaseDragResize* ACtrl, const TRect& AOldArea) {
-    Moved(ACtrl, AOldArea, ACtrl->SelectionLook().Area());
+    Update(ACtrl, AOldArea, ACtrl->SelectionLook().Area());
 }
 
-void TdzSelectionLayer::Moved(TdzBaseDragResize* ACtrl, const TRect& AOldArea, const TRect& Area) {
+void TdzSelectionLayer::Moved(TdzBaseDragResize* ACtrl, const TRect& AOldArea, const TRect& ANewArea) {
+    Update(ACtrl, AOldArea, ANewArea);
+}
+
+void TdzSelectionLayer::Update(TdzBaseDragResize* ACtrl, const TRect& AOldArea, const TRect& Area) {
     FHandleReach = std::max(FHandleReach, ACtrl->SelectionLook().HandleSize);
     if (!HoldRepaint(AOldArea, Area)) {
         Repaint(AOldArea);
@@ -226,19 +231,12 @@ void TdzSelectionLayer::Moved(TdzBaseDragResize* ACtrl, const TRect& AOldArea, c
 }
 
 bool TdzSelectionLayer::MovedBy(TdzBaseDragResize* ACtrl, int ADX, int ADY) {
-    // The area moves alike while what it covers cannot wrap: it and the amount lie
-    // within 2^29 of zero, and so every shown coordinate, before and after (the handle
-    // size, below 2^30, keeps the handles' far edges inside int as well).
-    using U32 = std::uint32_t;
-    constexpr U32 kNear = U32(1) << 29;
-    auto Near = [](int AValue) { return U32(AValue) + kNear < 2 * kNear; };
     const int Slot = DrawerSlotOf(ACtrl);
     if (Slot < 0) return false;
     const TRect Old = FShownArea[std::size_t(Slot)];
-    if (Old.Right <= Old.Left || Old.Bottom <= Old.Top || !Near(Old.Left) || !Near(Old.Top) || !Near(Old.Right) ||
-        !Near(Old.Bottom) || !Near(ADX) || !Near(ADY) || ACtrl->SelectionLook().HandleSize >= int(2 * kNear))
-        return false;
-    Moved(ACtrl, Old, TRect(Old.Left + ADX, Old.Top + ADY, Old.Right + ADX, Old.Bottom + ADY));
+    TRect New;
+    if (!MoveLookArea(Old, ADX, ADY, ACtrl->SelectionLook().HandleSize, New)) return false;
+    Update(ACtrl, Old, New);
     return true;
 }
 

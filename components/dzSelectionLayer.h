@@ -80,6 +80,8 @@ private:
     // the handle pressed, and the point is kept where its object finds that handle.
     vcl::TPoint ToObjects(int X, int Y, const THit* AHit = nullptr) const;
     void Repaint(const vcl::TRect& AArea);
+    // What Changed and Moved do, AArea being what ACtrl's look covers now.
+    void Update(TdzBaseDragResize* ACtrl, const vcl::TRect& AOldArea, const vcl::TRect& AArea);
     // During a move batch of the panel the repaints of the objects' changes are held and
     // made once as the area bounding them when the batch ends (a group move of thousands
     // would ask twice per object, only to repaint the whole view). False outside one:
