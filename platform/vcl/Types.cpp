@@ -8,10 +8,6 @@
 
 namespace vcl {
 
-int TRect::Width() const { return Clamp32(std::int64_t(Right) - Left); }
-
-int TRect::Height() const { return Clamp32(std::int64_t(Bottom) - Top); }
-
 TRect Bounds(int ALeft, int ATop, int AWidth, int AHeight) {
     return TRect(ALeft, ATop, Wrap32(std::int64_t(ALeft) + AWidth), Wrap32(std::int64_t(ATop) + AHeight));
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "vcl/Int32.h"
+
 namespace vcl {
 
 using Byte = std::uint8_t;
@@ -32,8 +34,9 @@ struct TRect {
     constexpr TRect(TPoint ATopLeft, TPoint ABottomRight)
         : Left(ATopLeft.X), Top(ATopLeft.Y), Right(ABottomRight.X), Bottom(ABottomRight.Y) {}
     // Extents are computed in 64 bits and clamped, so extreme rectangles never overflow.
-    int Width() const;
-    int Height() const;
+    // Inline: every move, paint and hit test asks them many times.
+    int Width() const { return Clamp32(std::int64_t(Right) - Left); }
+    int Height() const { return Clamp32(std::int64_t(Bottom) - Top); }
     TPoint TopLeft() const { return {Left, Top}; }
     TPoint BottomRight() const { return {Right, Bottom}; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }

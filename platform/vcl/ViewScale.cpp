@@ -15,10 +15,6 @@ std::int64_t FloorDiv(std::int64_t A, std::int64_t B) {
 
 std::int64_t CeilDiv(std::int64_t A, std::int64_t B) { return -FloorDiv(-A, B); }
 
-int Clamp32(std::int64_t AValue) {
-    return int(std::clamp<std::int64_t>(AValue, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
 TViewScale::TViewScale(int ANumerator, int ADenominator) {
