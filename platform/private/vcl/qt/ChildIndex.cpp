@@ -134,12 +134,6 @@ void ChildIndex::SetCellScale(int APercent) {
     }
 }
 
-void ChildIndex::MarkCurrent(Entry& E) {
-    if (E.CellGen == FCellGen) return;
-    E.CellGen = FCellGen;
-    --FOldCellCount;
-}
-
 void ChildIndex::FileOldCells() {
     for (std::uint32_t Slot = 1; Slot < FEntries.size(); ++Slot) {
         Entry& E = FEntries[Slot];

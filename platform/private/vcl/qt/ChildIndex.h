@@ -145,7 +145,11 @@ private:
     // Files again the slots still filed at the old cell size.
     void FileOldCells();
     // The slot is filed at the present cell size (or out of the cells).
-    void MarkCurrent(Entry& E);
+    void MarkCurrent(Entry& E) {
+        if (E.CellGen == FCellGen) return;
+        E.CellGen = FCellGen;
+        --FOldCellCount;
+    }
     // Whether A lies in the cells the slot is filed in. At 100 %: no coordinate differs
     // from the filed one's in a bit above the cell's.
     bool InFiledCells(const Entry& E, const Area& A) const {
