@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -310,22 +311,31 @@ TEST_F(SelectionLayerTest, FramesAndHandlesWrittenStraightLookAsTheCanvasDrawsTh
         dztest::ProcessMessages();
         const QRegion Parts[] = {QRegion(0, 0, 640, 480), QRegion(15, 12, 90, 70) + QRegion(120, 40, 61, 97),
                                  QRegion(33, 47, 7, 130)};
-        for (const QRegion& Part : Parts) {
-            SCOPED_TRACE(Part.boundingRect().x());
-            auto Render = [&](QImage::Format AFormat) {
-                QImage Image(700, 520, AFormat);
-                Image.fill(Qt::magenta);
-                Panel->NativeWidget()->render(&Image, QPoint(11, 7), Part);
-                return Image.convertToFormat(QImage::Format_RGB32);
-            };
-            const QImage Written = Render(QImage::Format_ARGB32_Premultiplied);
-            const QImage Drawn = Render(QImage::Format_RGB888);
-            int Differ = 0;
-            for (int Y = 0; Y < Written.height(); ++Y)
-                for (int X = 0; X < Written.width(); ++X)
-                    if (Written.pixel(X, Y) != Drawn.pixel(X, Y) && ++Differ <= 5) ADD_FAILURE() << X << "," << Y;
-            EXPECT_EQ(Differ, 0);
-        }
+        // Also partly outside a picture at a negative origin, and on pictures of more
+        // device pixels than pixels.
+        const struct {
+            QPoint Origin;
+            double Ratio;
+        } Targets[] = {{{11, 7}, 1}, {{-37, -23}, 1}, {{5, -9}, 1.25}, {{-3, 4}, 2}};
+        for (const QRegion& Part : Parts)
+            for (const auto& Target : Targets) {
+                SCOPED_TRACE(std::to_string(Part.boundingRect().x()) + " at " + std::to_string(Target.Origin.x()) +
+                             ", ratio " + std::to_string(Target.Ratio));
+                auto Render = [&](QImage::Format AFormat) {
+                    QImage Image(int(700 * Target.Ratio), int(520 * Target.Ratio), AFormat);
+                    Image.setDevicePixelRatio(Target.Ratio);
+                    Image.fill(Qt::magenta);
+                    Panel->NativeWidget()->render(&Image, Target.Origin, Part);
+                    return Image.convertToFormat(QImage::Format_RGB32);
+                };
+                const QImage Written = Render(QImage::Format_ARGB32_Premultiplied);
+                const QImage Drawn = Render(QImage::Format_RGB888);
+                int Differ = 0;
+                for (int Y = 0; Y < Written.height(); ++Y)
+                    for (int X = 0; X < Written.width(); ++X)
+                        if (Written.pixel(X, Y) != Drawn.pixel(X, Y) && ++Differ <= 5) ADD_FAILURE() << X << "," << Y;
+                EXPECT_EQ(Differ, 0);
+            }
     }
 }
 

@@ -338,6 +338,23 @@ TEST(Painting, SolidFillsOfChildrenWrittenStraightGiveThePaintersPixels) {
         EXPECT_EQ(Written.pixelColor(3 + 87, 5 + 62), Qc(clRed));
         EXPECT_EQ(Written.pixelColor(3 + 5, 5 + 75), Qc(clBlack)) << "the next child at its own place";
     }
+    // Partly outside the picture at a negative origin, and on pictures of more device
+    // pixels than pixels.
+    const struct {
+        QPoint Origin;
+        double Ratio;
+    } Targets[] = {{{-20, -13}, 1}, {{40, 30}, 1}, {{-6, 2}, 1.25}, {{1, -4}, 2}};
+    for (const auto& Target : Targets) {
+        SCOPED_TRACE(std::to_string(Target.Origin.x()) + ", ratio " + std::to_string(Target.Ratio));
+        auto Render = [&](QImage::Format AFormat) {
+            QImage Image(int(110 * Target.Ratio), int(90 * Target.Ratio), AFormat);
+            Image.setDevicePixelRatio(Target.Ratio);
+            Image.fill(Qt::magenta);
+            W->render(&Image, Target.Origin, QRegion(8, 7, 30, 50) + QRegion(50, 15, 27, 40));
+            return Image.convertToFormat(QImage::Format_RGB32);
+        };
+        EXPECT_TRUE(Render(QImage::Format_RGB32) == Render(QImage::Format_RGB888));
+    }
 }
 
 }  // namespace
