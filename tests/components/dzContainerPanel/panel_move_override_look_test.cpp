@@ -51,6 +51,7 @@ TEST_P(MoveOverrideLookTest, FramesHandlesAndHitTestsFollowWhereTheObjectReallyI
         auto* O = new TOverridingObject(nullptr);
         O->SetName("O" + std::to_string(Objects.size()));
         O->SetBounds(L, T, 30, 20);
+        O->SetFillColor(vcl::clBlue);
         O->SetParent(Panel);
         Objects.push_back(O);
         return O;
@@ -125,6 +126,7 @@ TEST_P(MoveOverrideLookTest, FramesHandlesAndHitTestsFollowWhereTheObjectReallyI
         for (TOverridingObject* O : Objects) {
             auto* F = new TTestObject(nullptr);
             F->SetBounds(O->Left(), O->Top(), O->Width(), O->Height());
+            F->SetFillColor(vcl::clBlue);
             F->SetParent(Other);
             Fresh.push_back(F);
         }

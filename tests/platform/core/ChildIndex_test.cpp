@@ -187,10 +187,12 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughRandomChanges) {
 TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughZoomStepsAtAnyCellSize) {
     // A zoom step places every child at a scale of its base geometry after the zoom
     // hint; some children do not follow (they keep their bounds, move elsewhere, hide,
-    // leave or come), and hint and step are apart sometimes, as a host may place
-    // children itself. Probed in the middle of a step (children still in the cells of
-    // the size before) and after it, the index finds what a walk of the list finds.
+    // leave or come, go to another parent and back), and hint and step are apart
+    // sometimes, as a host may place children itself. Probed in the middle of a step
+    // (children still in the cells of the size before) and after it, the index finds
+    // what a walk of the list finds.
     Surface S(1000, 1000);
+    Host* Away = new Host(nullptr);
     std::mt19937 Random(7);
     auto Below = [&](int N) { return int(Random() % unsigned(N)); };
     struct Kid {
@@ -240,6 +242,7 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughZoomStepsAtAnyCellSize) {
                         break;
                     }
                     case 4: break;  // keeps its bounds
+                    case 5: K.Control->SetParent(K.Control->Parent() == S.Root ? static_cast<TWinControl*>(Away) : S.Root); break;
                     default: {
                         const TRect& B = K.Base;
                         K.Control->SetBounds(Scaled(B.Left, Z), Scaled(B.Top, Z), Scaled(B.Right, Z) - Scaled(B.Left, Z),
@@ -253,6 +256,7 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughZoomStepsAtAnyCellSize) {
         Check(Round);
         if (HasFatalFailure()) break;
     }
+    Free(Away);
 }
 
 // What a paint does to a later sibling, and what the surface shows once it settled.
