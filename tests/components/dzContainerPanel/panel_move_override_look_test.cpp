@@ -203,7 +203,13 @@ TEST_P(MoveOverrideLookTest, FramesHandlesAndHitTestsFollowWhereTheObjectReallyI
     CheckAgainstFresh("a group drag");
     dztest::KeyPress(Panel, vcl::VK_RIGHT);
     CheckAgainstFresh("a nudge");
+    // The selection changes again in the middle of the zoom step (the view zoom places
+    // no object: then in the drag after it).
+    Deselected = Objects[9];
+    Selected = Objects[2];
     Panel->SetZoomValue(150);
+    EXPECT_EQ(Objects[9]->Selected(), ViewZoom);
+    EXPECT_EQ(Objects[2]->Selected(), !ViewZoom);
     CheckAgainstFresh("zoomed to 150 %");
     Drag(-5, 4);
     CheckAgainstFresh("a group drag at 150 %");
