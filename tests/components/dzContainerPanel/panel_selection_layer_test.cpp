@@ -32,6 +32,14 @@ protected:
         dztest::ProcessMessages();
         dztest::ProcessMessages();
     }
+    // An empty panel, shown at 150 % by view transform or at 100 %.
+    void StartAgain(bool AViewZoom) {
+        for (TdzBaseDragResize* O : std::vector<TdzBaseDragResize*>(Panel->CtrlList()->begin(), Panel->CtrlList()->end()))
+            vcl::Free(O);
+        Panel->SetViewZoom(AViewZoom);
+        Panel->SetZoomValue(AViewZoom ? 150 : 100);
+        Show();
+    }
     QColor PixelAt(int X, int Y) const { return Panel->NativeWidget()->grab().toImage().pixelColor(X, Y); }
     // How many pixels of a repaint of APart alone differ from AWhole there.
     int PixelsThatDifferInPart(const QImage& AWhole, const QRect& APart) const {
@@ -251,11 +259,7 @@ TEST_F(SelectionLayerTest, APileOfHandlesRepaintedInPartLooksAsRepaintedWhole) {
 TEST_F(SelectionLayerTest, PartsOfALargeOverlappingSelectionLookAsTheWhole) {
     for (const bool ViewZoom : {false, true}) {
         SCOPED_TRACE(ViewZoom);
-        for (TdzBaseDragResize* O : std::vector<TdzBaseDragResize*>(Panel->CtrlList()->begin(), Panel->CtrlList()->end()))
-            vcl::Free(O);
-        Panel->SetViewZoom(ViewZoom);
-        Panel->SetZoomValue(ViewZoom ? 150 : 100);
-        Show();
+        StartAgain(ViewZoom);
         const vcl::TColor Fills[] = {vcl::clWhite, vcl::clRed, vcl::clLime, vcl::clBlue};
         for (int I = 0; I < 320; ++I) {
             TTestObject* O = NewObject("O" + std::to_string(I), 10 + (I * 37) % 250, 10 + (I * 53) % 180, 24 + I % 9, 16 + I % 7);
@@ -293,11 +297,7 @@ TEST_F(SelectionLayerTest, PartsOfALargeOverlappingSelectionLookAsTheWhole) {
 TEST_F(SelectionLayerTest, FramesAndHandlesWrittenStraightLookAsTheCanvasDrawsThem) {
     for (const bool ViewZoom : {false, true}) {
         SCOPED_TRACE(ViewZoom);
-        for (TdzBaseDragResize* O : std::vector<TdzBaseDragResize*>(Panel->CtrlList()->begin(), Panel->CtrlList()->end()))
-            vcl::Free(O);
-        Panel->SetViewZoom(ViewZoom);
-        Panel->SetZoomValue(ViewZoom ? 150 : 100);
-        Show();
+        StartAgain(ViewZoom);
         const vcl::TColor Fills[] = {vcl::clWhite, vcl::clRed, vcl::clLime, vcl::clBlue};
         for (int I = 0; I < 40; ++I) {
             TTestObject* O = NewObject("O" + std::to_string(I), 10 + (I * 37) % 200, 10 + (I * 23) % 150, 5 + I % 30,
