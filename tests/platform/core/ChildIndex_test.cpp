@@ -30,6 +30,14 @@ struct Surface {
         S->SetBounds(L, T, W, H);
         return S;
     }
+    // The topmost shown child at P, found by walking the list from the top.
+    TControl* TopmostByWalk(TPoint P) const {
+        for (int I = Root->ControlCount() - 1; I >= 0; --I) {
+            TControl* C = Root->Controls(I);
+            if (C->Visible() && C->BoundsRect().Contains(P)) return C;
+        }
+        return nullptr;
+    }
     void Show() {
         Root->Show();
         Root->NativeWidget()->show();
@@ -139,17 +147,10 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughRandomChanges) {
         Kids.push_back(S.Add(0, 0, 1, 1));
         Place(Kids.back());
     }
-    auto Walked = [&](TPoint P) -> TControl* {
-        for (int I = S.Root->ControlCount() - 1; I >= 0; --I) {
-            TControl* C = S.Root->Controls(I);
-            if (C->Visible() && C->BoundsRect().Contains(P)) return C;
-        }
-        return nullptr;
-    };
     auto Check = [&](int AStep) {
         for (int I = 0; I < 12; ++I) {
             const TPoint P(Below(1100) - 100, Below(1100) - 100);
-            ASSERT_EQ(S.Root->ControlAtPos(P), Walked(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
+            ASSERT_EQ(S.Root->ControlAtPos(P), S.TopmostByWalk(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
         }
     };
     auto Step = [&] {
@@ -208,17 +209,10 @@ TEST(ChildIndex, HitTestsAgreeWithAWalkOfTheListThroughZoomStepsAtAnyCellSize) {
         Kids.back().Base.Bottom = Base.Top + Kids.back().Control->Height();
     };
     for (int I = 0; I < 120; ++I) Make();
-    auto Walked = [&](TPoint P) -> TControl* {
-        for (int I = S.Root->ControlCount() - 1; I >= 0; --I) {
-            TControl* C = S.Root->Controls(I);
-            if (C->Visible() && C->BoundsRect().Contains(P)) return C;
-        }
-        return nullptr;
-    };
     auto Check = [&](int AStep) {
         for (int I = 0; I < 16; ++I) {
             const TPoint P(Below(1600) - 300, Below(1600) - 300);
-            ASSERT_EQ(S.Root->ControlAtPos(P), Walked(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
+            ASSERT_EQ(S.Root->ControlAtPos(P), S.TopmostByWalk(P)) << "step " << AStep << " at " << P.X << "," << P.Y;
         }
     };
     auto Scaled = [](int V, int Z) { return int(std::int64_t(V) * Z / 100); };
